@@ -1,0 +1,33 @@
+/*
+** The remaining platform helpers: the display-name mapper, the product registry and the
+** install-directory lookup.
+*/
+#ifndef ZYBASE_CONTRACTS_ZY_PLATFORM_H
+#define ZYBASE_CONTRACTS_ZY_PLATFORM_H
+
+#include "frame/zy_export.h"
+
+// A process-wide table from object name to display name.
+class ZYBASE_API DisplayMapper {
+ public:
+  // Copies the display name of name into buffer (size characters, 512 by default) and returns
+  // 1; 0 when the name is not registered or the display name does not fit.
+  static int GetNodeData(const char* name, char* buffer, int size = 512);
+  // Registers or replaces the display name of name; 1, or 0 for null texts.
+  static int AddNode(const char* name, const char* displayName);
+  // 1 when name is registered.
+  static int HasNode(const char* name);
+  // Forgets every name (tests).
+  static void Clear();
+};
+
+extern "C" {
+// Registers the product with the product registry; 1, or 0 for a null or empty name.
+ZYBASE_API int ZyRegInitializeProduct(const char* product, int flags);
+// Writes the directory of key into buffer: "SystemCacheDir" from ZY_SYSTEM_CACHE_DIR, else the
+// user's cache folder + "/zybase"; "UserDataDir" from ZY_USER_DATA_DIR, else the user's data
+// folder + "/zybase". 1, or 0 for another key or when the path does not fit (buffer empty).
+ZYBASE_API int VLXRegGetInstallDir(const char* key, char* buffer, int size);
+}
+
+#endif

@@ -1,0 +1,51 @@
+/*
+** The utility library's calls: message output, file tests, the project configuration and the
+** number-to-text helpers that the value objects write with.
+*/
+#ifndef ZYBASE_CONTRACTS_ZY_UTILITY_H
+#define ZYBASE_CONTRACTS_ZY_UTILITY_H
+
+#include <cstddef>
+
+#include "frame/zy_export.h"
+
+// Receives each formatted message; by default messages go to standard error.
+typedef void (*ZyMessageSink)(const char* message, void* context);
+
+extern "C" {
+// printf-style message output. Returns the number of characters of the message.
+ZYBASE_API int m_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Redirects the messages of m_printf (tests capture them); null restores standard error.
+ZYBASE_API void zy_set_message_sink(ZyMessageSink sink, void* context);
+// 1 when a file of that name exists, else 0 (also for null).
+ZYBASE_API int ffile_exists(const char* name);
+// Writes the shortest text that reads back to the same double into buffer (12.5 gives
+// "12.5"); never writes past size characters. 1, or 0 when it does not fit (buffer empty).
+ZYBASE_API int compiler_float_to_string(double value, char* buffer, int size);
+// Removes trailing blanks and tabs in place; returns text (null stays null).
+ZYBASE_API char* str_del_blanks_trailing(char* text);
+}
+
+// The project configuration of the utility library: one process-wide object. It keeps its own
+// copies of the names it is given.
+class ZYBASE_API FTConfig {
+ public:
+  static FTConfig* getConfiguration();
+
+  void SetProject(const char* name);
+  void SetScenario(const char* name);
+  void SetArchive(const char* name);
+  void ClearProjinfo();
+
+  // The names last given (empty when none), for inspection.
+  const char* Project() const;
+  const char* Scenario() const;
+  const char* Archive() const;
+
+ private:
+  FTConfig();
+  struct Names;
+  Names* names_;
+};
+
+#endif

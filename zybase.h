@@ -1,0 +1,21 @@
+/*
+** zybase: an object model over a file-based object store.
+**
+** Applications include this one header and link the zybase library. It declares the library's
+** exported classes and entry points and the platform calls that applications make themselves.
+*/
+#ifndef ZYBASE_H
+#define ZYBASE_H
+
+#include "frame/zy_export.h"
+
+#include "contracts/zy_pair_list.h"
+#include "contracts/zy_platform.h"
+#include "contracts/zy_store.h"
+#include "contracts/zy_str_list.h"
+#include "contracts/zy_string.h"
+#include "contracts/zy_text_lib.h"
+#include "contracts/zy_units.h"
+#include "contracts/zy_utility.h"
+
+#endif
