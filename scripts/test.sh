@@ -3,6 +3,7 @@
 # and runs the whole test suite in each build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh
 jobs=$(nproc)
 
 run_suite() {
