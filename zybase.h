@@ -18,4 +18,7 @@
 #include "contracts/zy_units.h"
 #include "contracts/zy_utility.h"
 
+#include "values/zy_slot.h"
+#include "values/zy_facet.h"
+
 #endif

@@ -45,7 +45,7 @@ class ZYBASE_API CzyFacet {
   CzyFacet& operator=(const CzyFacet& other);
 
   // Queries: 1 or 0.
-  int GetType() const;  // the ZY_FACET_TYPE
+  ZY_FACET_TYPE GetType() const;
   int IsValid() const;  // type is not ZY_FACET_NONE
   int IsText() const;
   int IsNumber() const;  // a number facet only; a numeric text is not a number here
@@ -83,9 +83,9 @@ class ZYBASE_API CzyFacet {
   // an integer, 2 for a boolean, 11 for a date.
   unsigned int GetValueBufferLength() const;
   // Writes the value text (without the type prefix) into buffer, always terminated within
-  // size characters. Text, integer, boolean: 1 when it fits, else 0 with buffer empty. Number
-  // and list: 1 when the whole join fits, else 0 with buffer empty. No value, a date, a null
-  // buffer or size 0: 0.
+  // size characters. Text, integer, boolean: 1, the text cut to size - 1 characters when it
+  // does not fit. Number and list: 1 when the whole join fits, else 0 with buffer empty. No
+  // value, a date, a null buffer or size 0: 0.
   int GetValue(char* buffer, unsigned long size) const;
   // The value text into out (emptied first); the result of GetValue.
   int GetValue(CzyString& out) const;

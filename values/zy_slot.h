@@ -48,7 +48,7 @@ class ZYBASE_API CzySlot {
   CzySlot& operator=(const CzySlot& other);
 
   // Type queries: 1 or 0.
-  int GetType() const;  // the ZY_SLOT_TYPE
+  ZY_SLOT_TYPE GetType() const;
   int IsValid() const;  // type is not ZY_SLOT_NONE
   int IsText() const;
   // 1 for a number; also 1 for a text that, trimmed, is a non-blank numeric text.
