@@ -8,6 +8,10 @@
 #define ZYBASE_H
 
 #include "frame/zy_export.h"
+#include "frame/zy_api_exception.h"
+#include "frame/zy_base.h"
+#include "frame/zy_entry.h"
+#include "frame/zy_project_path.h"
 
 #include "contracts/zy_pair_list.h"
 #include "contracts/zy_platform.h"
