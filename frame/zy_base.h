@@ -118,9 +118,9 @@ class ZYBASE_API CzyBaseObject : public CzyBase {
   // 1 when the path is present and not empty.
   int HasPath() const;
   // The database name as the store is given it: the file name alone without a path, else the
-  // path, a '\' when the path ends in neither separator, and the file name. Null when there is
-  // no file name. The text belongs to the object and stays valid until the next call or the
-  // object's end.
+  // path, a '\' when the path ends in neither separator, and the file name. Without a file
+  // name it is Fn() (null or empty), never the path alone. The text belongs to the object and
+  // stays valid until the next call or the object's end.
   const char* FnWithPath() const;
 
   // The display name: the mapper's entry for the object name, else the slot "Display Name"
