@@ -25,4 +25,7 @@
 #include "values/zy_slot.h"
 #include "values/zy_facet.h"
 
+#include "objects/zy_value_object.h"
+#include "objects/zy_generic_object.h"
+
 #endif
