@@ -15,7 +15,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "contracts/zy_str_list.h"
@@ -79,13 +79,22 @@ class ZYBASE_API CzyStrListPair {
     std::string name;
     std::string value;
     std::uint64_t data;
+    std::size_t hash;
+    bool live;  // false once deleted: the pair waits for the next compaction
   };
-  // Position of name in pairs_, or -1.
-  int IndexOf(const char* name) const;
-  void Reindex();
 
-  std::vector<Pair> pairs_;
-  std::unordered_map<std::string, int> index_;
+  // Position in pairs_ of the live pair named name, or -1.
+  int IndexOf(std::string_view name, std::size_t hash) const;
+  // Adds the pair, or replaces the value and data word of the held name.
+  void Set(std::string_view name, std::string_view value, std::uint64_t data);
+  void Kill(int position);
+  // Makes room in the index for count pairs; rebuilds it (dropping dead pairs) when short.
+  void Reserve(std::size_t count);
+  void Reindex(std::size_t count);
+
+  std::vector<Pair> pairs_;  // in order of first setting, live and dead
+  std::vector<int> index_;   // open addressing over pairs_ positions; -1 marks a free cell
+  int live_;
   std::string nameDelimiter_;
   std::string pairDelimiter_;
 };

@@ -32,6 +32,8 @@ class ZYBASE_API CListNode {
   void SetData(std::uint64_t data);
 
  private:
+  friend class CDLList;  // scans compare lengths before characters
+
   CzyString text_;
   std::uint64_t data_;
 };
@@ -59,6 +61,11 @@ class ZYBASE_API CDLList {
  protected:
   // Appends a node made of text and data; 1, or 0 for a null text.
   int AppendNode(const char* text, std::uint64_t data);
+  // Position of the first item whose text equals text (with letter case); -1 when none or
+  // when text is null.
+  int FindText(const char* text) const;
+  // Removes every item whose text equals text; 1 when one was removed.
+  int RemoveText(const char* text);
 
   std::vector<std::unique_ptr<CListNode>> nodes_;
 };
@@ -81,7 +88,8 @@ class ZYBASE_API CStrList : public CDLList {
   virtual int AppendList(const CStrList& from);
 
   // Appends the pieces of text between separators, each with data word 0. A null or empty
-  // text or separator appends nothing. Returns the number of pieces appended.
+  // text, or a null separator, appends nothing; an empty separator ("" or '\0') leaves the
+  // whole text as one piece. Returns the number of pieces appended.
   int AddTextList(const char* text, char separator);
   int AddTextList(const char* text, const char* separator);
 
