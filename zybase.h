@@ -27,5 +27,6 @@
 
 #include "objects/zy_value_object.h"
 #include "objects/zy_generic_object.h"
+#include "objects/zy_odb.h"
 
 #endif

@@ -1,0 +1,312 @@
+/*
+** CzyODB and CzySysODB.
+**
+** Names reach the store as given. Where the handle joins or copies names (the database file
+** name with ".obx", parent lists, target database names) it works on whole strings, so no name
+** is cut short and no fixed buffer is overrun; only the store's name and parent listings come
+** back through a 65536-character buffer, which the store fills only within that size.
+*/
+#include "objects/zy_odb.h"
+
+#include <string>
+#include <vector>
+
+#include "contracts/zy_store.h"
+#include "contracts/zy_text_lib.h"
+#include "contracts/zy_utility.h"
+#include "objects/zy_generic_object.h"
+
+namespace {
+
+// The store's listings (object names, parent names) come back in a buffer of this size.
+constexpr int kListBufferSize = 65536;
+
+bool IsEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// Replaces *held with a copy of text (null clears).
+void HoldCopy(char** held, const char* text) {
+  CzyStringLib::Free(*held);
+  *held = CzyStringLib::Duplicate(text);
+}
+
+// Runs a store listing into a fresh buffer and appends its lines to list. The store's result.
+template <typename Listing>
+int AppendListing(CStrList& list, Listing listing) {
+  std::vector<char> buffer(kListBufferSize, '\0');
+  int result = listing(buffer.data(), kListBufferSize);
+  buffer[kListBufferSize - 1] = '\0';
+  list.AddTextList(buffer.data(), '\n');
+  return result;
+}
+
+// Hands out a newly built object only when it is valid; an invalid one is destroyed. The
+// objects come from zero-filled memory of their class's operator new, which gives null rather
+// than throwing, and then no constructor runs.
+template <typename Object>
+Object* KeepIfValid(Object* made) {
+  if (made != nullptr && !made->IsValid()) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+
+}  // namespace
+
+CzyODB::CzyODB(CzyBase* owner, const char* db, const char* context, int create) : CzyBase(owner) {
+  Init();
+  m_db = CzyStringLib::Duplicate(db);
+  SetContext(context);
+  Validate(create);
+}
+
+CzyODB::CzyODB(unsigned long instance, const char* db, const char* context, int create)
+    : CzyBase(instance) {
+  Init();
+  m_db = CzyStringLib::Duplicate(db);
+  SetContext(context);
+  Validate(create);
+}
+
+CzyODB::CzyODB(CzyBase* owner, const char* file, int create) : CzyBase(owner) {
+  Init();
+  SetFile(file);
+  Validate(create);
+}
+
+CzyODB::CzyODB(unsigned long instance, const char* file, int create) : CzyBase(instance) {
+  Init();
+  SetFile(file);
+  Validate(create);
+}
+
+CzyODB::CzyODB(const CzyODB& other) : CzyBase(other) {
+  Init();
+  CopyFrom(other);
+}
+
+CzyODB& CzyODB::operator=(const CzyODB& other) {
+  if (this != &other) {
+    CzyBase::operator=(other);
+    CopyFrom(other);
+  }
+  return *this;
+}
+
+CzyODB::~CzyODB() {
+  if (IsOpen()) Close(0);
+  CzyStringLib::Free(m_db);
+  m_db = nullptr;
+}
+
+void CzyODB::CopyFrom(const CzyODB& other) {
+  m_open = other.m_open;
+  m_readOnly = other.m_readOnly;
+  m_context = other.m_context;
+  HoldCopy(&m_db, other.m_db);
+}
+
+void CzyODB::Init() {
+  m_open = 0;
+  m_readOnly = 0;
+  m_context = 1;
+  m_db = nullptr;
+}
+
+int CzyODB::SetFile(const char* file) {
+  if (IsEmptyText(file)) return 0;
+  HoldCopy(&m_db, file);
+  m_context = 1;
+  return 1;
+}
+
+// ---- state ----
+
+int CzyODB::Exists() { return Exists(DB()); }
+
+int CzyODB::IsOpen() { return m_open != 0 ? 1 : Exists(); }
+
+int CzyODB::CanWrite() { return IsOpen() && !IsReadOnly() ? 1 : 0; }
+
+int CzyODB::IsReadOnly() const { return m_readOnly; }
+void CzyODB::SetOpen(int open) { m_open = open; }
+void CzyODB::SetReadOnly(int readOnly) { m_readOnly = readOnly; }
+
+const char* CzyODB::DB() const { return m_db; }
+void CzyODB::SetDB(const char* db) { HoldCopy(&m_db, db); }
+
+int CzyODB::Context() const { return m_context; }
+
+int CzyODB::SetContext(int context) {
+  m_context = context;
+  return 1;
+}
+
+int CzyODB::SetContext(const char*) { return SetContext(1); }
+
+int CzyODB::CanReachObjects() { return IsValid() && IsOpen() ? 1 : 0; }
+
+// ---- database names ----
+
+int CzyODB::Exists(const char* db) {
+  if (IsEmptyText(db)) return 0;
+  std::string file(db);
+  file += ".obx";
+  return ffile_exists(file.c_str()) ? 1 : 0;
+}
+
+int CzyODB::Delete(const char* db) {
+  if (!Exists(db)) return 0;
+  return _zy_ld_26(db);
+}
+
+int CzyODB::CopyDB(const char* db, const char* newDb) {
+  if (IsEmptyText(db) || IsEmptyText(newDb) || !Exists(db)) return 0;
+  return _zy_ld_36(db, newDb);
+}
+
+// ---- whole database ----
+
+int CzyODB::Create() {
+  int result = _zy_ld_22(DB());
+  if (result) {
+    SetOpen(1);
+    SetReadOnly(0);
+  }
+  return result;
+}
+
+int CzyODB::Delete() { return Delete(DB()); }
+
+int CzyODB::Open(int readOnly) {
+  if (IsOpen()) Close(0);
+  int result = readOnly ? _zy_ld_31(DB()) : _zy_ld_32(DB());
+  if (result) {
+    SetOpen(1);
+    SetReadOnly(readOnly);
+  }
+  return result;
+}
+
+int CzyODB::Close(int save) {
+  if (!IsOpen()) return 0;
+  int result = save ? _zy_ld_34(DB()) : _zy_ld_33(DB());
+  SetOpen(0);
+  return result;
+}
+
+template <typename Work>
+int CzyODB::WithDatabaseClosed(int reopenAlways, Work work) {
+  int wasOpen = IsOpen();
+  int readOnly = IsReadOnly();
+  Close(0);
+  int result = work();
+  if (wasOpen || reopenAlways) Open(readOnly);
+  return result;
+}
+
+int CzyODB::Copy(const char* newDb) {
+  if (!IsValid() || IsEmptyText(newDb)) return 0;
+  return WithDatabaseClosed(0, [&] { return CopyDB(DB(), newDb); });
+}
+
+int CzyODB::ReadObjects(const char* file) {
+  if (!IsValid() || IsEmptyText(file)) return 0;
+  return WithDatabaseClosed(0, [&] { return _zy_ld_50(DB(), file); });
+}
+
+int CzyODB::WriteObjects(const char* file) {
+  if (!IsValid() || IsEmptyText(file)) return 0;
+  return WithDatabaseClosed(0, [&] { return _zy_ld_51(DB(), file, ""); });
+}
+
+int CzyODB::Fix() {
+  if (IsReadOnly()) return 0;
+  int closed = IsOpen() ? Close(0) : 0;
+  int result = _zy_ld_37(DB());
+  if (closed) Open(0);
+  return result;
+}
+
+int CzyODB::DisplayRect2() {
+  if (!IsValid() || !CanWrite()) return 0;
+  _zy_ld_56(DB());
+  return 1;
+}
+
+int CzyODB::SendMessageA(const char* object, const char* message) {
+  if (IsEmptyText(object) || IsEmptyText(message) || !IsValid() || !IsOpen()) return 0;
+  return WithDatabaseClosed(1, [&] { return _zy_ld_30(DB(), object, message); });
+}
+
+// ---- objects ----
+
+int CzyODB::GetObjects(CStrList& names) {
+  if (!CanReachObjects()) return 0;
+  return AppendListing(names, [&](char* buffer, int size) { return _zy_ld_5(DB(), buffer, size); });
+}
+
+int CzyODB::ObjectExists(const char* object) {
+  if (!CanReachObjects() || IsEmptyText(object)) return 0;
+  return _zy_ld_27(DB(), object);
+}
+
+int CzyODB::CreateObject(const char* object, const char* parents) {
+  if (!CanReachObjects() || IsEmptyText(object) || IsReadOnly()) return 0;
+  return _zy_ld_20(DB(), object, parents != nullptr ? parents : "");
+}
+
+int CzyODB::DeleteObjects(CStrList& objects) {
+  if (!CanReachObjects() || IsReadOnly()) return 0;
+  int result = 0;
+  for (int i = 0; i < objects.GetLength(); ++i) {
+    const char* name = objects.GetTextAt(i);
+    if (!IsEmptyText(name)) result = _zy_ld_25(DB(), name);
+  }
+  return result;
+}
+
+int CzyODB::DeleteObjects(const char* objects) {
+  if (IsEmptyText(objects)) return 0;
+  CStrList list;
+  list.AddTextList(objects, '\n');
+  return DeleteObjects(list);
+}
+
+int CzyODB::CopyObject(const char* object, const char* newObject, const char* targetDb) {
+  if (!CanReachObjects() || IsEmptyText(object) || IsEmptyText(newObject)) return 0;
+  int sameDatabase = IsEmptyText(targetDb);
+  if (sameDatabase && IsReadOnly()) return 0;
+  return _zy_ld_38(DB(), object, sameDatabase ? DB() : targetDb, newObject);
+}
+
+int CzyODB::GetParents(const char* object, CStrList& parents) {
+  if (!CanReachObjects() || IsEmptyText(object)) return 0;
+  return AppendListing(parents,
+                       [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
+}
+
+CzyGenericObject* CzyODB::InstantiateObject(const char* object, int create, const char* parents) {
+  if (!CanReachObjects() || IsEmptyText(object)) return nullptr;
+  if (IsReadOnly() && !ObjectExists(object)) return nullptr;
+  return KeepIfValid(new (static_cast<char>(0))
+                         CzyGenericObject(UserInstance(), DB(), object, create, parents, 0));
+}
+
+// ---- CzySysODB ----
+
+CzySysODB::CzySysODB(CzyBase* owner, const char* db, const char* context, int create)
+    : CzyODB(owner, db, context, create) {}
+CzySysODB::CzySysODB(unsigned long instance, const char* db, const char* context, int create)
+    : CzyODB(instance, db, context, create) {}
+CzySysODB::CzySysODB(CzyBase* owner, const char* file, int create) : CzyODB(owner, file, create) {}
+CzySysODB::CzySysODB(unsigned long instance, const char* file, int create)
+    : CzyODB(instance, file, create) {}
+CzySysODB::~CzySysODB() = default;
+
+CzySysGenericObject* CzySysODB::InstantiateObject(const char* object, int create,
+                                                  const char* parents) {
+  if (!CanReachObjects() || IsEmptyText(object)) return nullptr;
+  return KeepIfValid(new (static_cast<char>(0))
+                         CzySysGenericObject(UserInstance(), DB(), object, create, parents));
+}
