@@ -17,6 +17,8 @@
 #include "contracts/zy_string.h"
 #include "frame/zy_export.h"
 
+class CzySlot;
+
 enum ZY_FACET_TYPE {
   ZY_FACET_NONE = 0,  // no value: the facet is not valid
   ZY_FACET_TEXT = 1,
@@ -106,6 +108,13 @@ class ZYBASE_API CzyFacet {
   void Init();
 
  private:
+  // Readers behind SetValue(text, type); the facet has been cleared.
+  void SetTypedValue(char letter, const char* valueText);
+  void SetTypedNumber(const char* valueText);
+  void SetFromSlot(const CzySlot& slot);
+  // Frees member and sets it to a copy of text (null for none).
+  static void ReplaceText(char*& member, const char* text);
+
   char* text_;
   double number_;
   char* units_;

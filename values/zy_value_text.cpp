@@ -1,0 +1,84 @@
+/*
+** The text form of numbers and the comparisons shared by the slot and facet records.
+**
+** A number line is at most 255 characters. "%lf" prints very large magnitudes with hundreds
+** of digits; such a number is printed with "%.17g" instead, which keeps the line short and
+** still reads back to the same double.
+*/
+#include "values/zy_value_text.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "contracts/zy_string.h"
+#include "contracts/zy_units.h"
+
+namespace zyvalue {
+
+namespace {
+
+const int kNumberLineSize = 256;  // 255 characters and the terminator
+const int kResultUnitsSize = 256;
+
+}  // namespace
+
+int CopyTerminated(char* buffer, unsigned long size, const char* text) {
+  if (buffer == nullptr || size == 0) return 0;
+  if (text == nullptr) text = "";
+  size_t length = strlen(text);
+  if (length > size - 1) length = size - 1;
+  memcpy(buffer, text, length);
+  buffer[length] = '\0';
+  return 1;
+}
+
+int JoinLines(const CStrList& lines, char* buffer, unsigned long size) {
+  if (buffer == nullptr || size == 0) return 0;
+  int clamped = size > static_cast<unsigned long>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+  return lines.GetTextList(buffer, clamped, "\n");
+}
+
+CStrList NumberLines(const char* keptText, double number, const char* units) {
+  CStrList lines;
+  if (keptText != nullptr && keptText[0] != '\0') {
+    lines.Append(keptText);
+  } else {
+    char line[kNumberLineSize];
+    int length = snprintf(line, sizeof line, "%lf", number);
+    if (length < 0 || length >= kNumberLineSize) snprintf(line, sizeof line, "%.17g", number);
+    lines.Append(line);
+  }
+  if (units != nullptr) lines.Append(units);
+  return lines;
+}
+
+int TextsEqualIgnoringCase(const char* text, const char* other) {
+  if (text == nullptr || other == nullptr) return 0;
+  return CzyString(text).Compare(other, 1) == 0 ? 1 : 0;
+}
+
+int NumbersEqual(double number, const char* units, double otherNumber, const char* otherUnits) {
+  if (!(number == otherNumber)) return 0;
+  if (units == nullptr) return 1;
+  return TextsEqualIgnoringCase(units, otherUnits);
+}
+
+bool IsNoUnits(const char* units) { return units == nullptr || units[0] == '\n'; }
+
+int ConvertUnits(const char* from, const char* to, double value, double& converted) {
+  // Result units that come back empty would otherwise match an empty target.
+  if (from == nullptr || to == nullptr || to[0] == '\0') return 0;
+  const int wasOpen = units_is_open();
+  if (!wasOpen) units_open();
+  char resultUnits[kResultUnitsSize] = "";
+  double result = value;
+  units_adjust(from, to, &value, &result, resultUnits, "", "b", kResultUnitsSize);
+  resultUnits[kResultUnitsSize - 1] = '\0';
+  if (!wasOpen) units_close();
+  if (!TextsEqualIgnoringCase(resultUnits, to)) return 0;
+  converted = result;
+  return 1;
+}
+
+}  // namespace zyvalue

@@ -1,0 +1,42 @@
+/*
+** Helpers that CzySlot and CzyFacet share: the text form of a number, terminated copies into
+** callers' buffers, the units bracket, and the comparisons both records make. Internal to the
+** library (not exported, not part of zybase.h).
+*/
+#ifndef ZYBASE_VALUES_ZY_VALUE_TEXT_H
+#define ZYBASE_VALUES_ZY_VALUE_TEXT_H
+
+#include "contracts/zy_str_list.h"
+
+namespace zyvalue {
+
+// Copies text (null as "") into buffer, cut to size - 1 characters and always terminated.
+// 1, or 0 with nothing written for a null buffer or size 0.
+int CopyTerminated(char* buffer, unsigned long size, const char* text);
+
+// Joins lines with line feeds into buffer (CStrList::GetTextList); 0 for a null buffer or
+// size 0. Sizes beyond an int are clamped: no join is that long.
+int JoinLines(const CStrList& lines, char* buffer, unsigned long size);
+
+// The lines of a number's text form: the kept text when present and not empty, else the
+// number printed with "%lf"; then the units when present.
+CStrList NumberLines(const char* keptText, double number, const char* units);
+
+// 1 when both texts are present and equal ignoring letter case.
+int TextsEqualIgnoringCase(const char* text, const char* other);
+
+// Number equality: equal numbers (NaN equals nothing) and, when units is present, the other
+// units present and equal ignoring case.
+int NumbersEqual(double number, const char* units, double otherNumber, const char* otherUnits);
+
+// Null, or a text that begins with a line feed.
+bool IsNoUnits(const char* units);
+
+// Converts value from units `from` to units `to` through the units library, opening it for
+// the call when it was closed. 1 with converted set when the result units are `to`; 0 for a
+// null or empty `to`.
+int ConvertUnits(const char* from, const char* to, double value, double& converted);
+
+}  // namespace zyvalue
+
+#endif
