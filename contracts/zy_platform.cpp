@@ -1,0 +1,113 @@
+/*
+** The remaining platform helpers. The display-name mapper and the product registry are
+** process-wide tables that live as long as the process (never destroyed, so objects destroyed
+** at exit can still reach them). The install-directory lookup follows the XDG base-directory
+** rules, with one environment variable per key to point a test or an installation elsewhere.
+*/
+#include "contracts/zy_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<std::string, std::string>& DisplayNames() {
+  static auto* names = new std::unordered_map<std::string, std::string>;
+  return *names;
+}
+
+std::string& ProductName() {
+  static auto* name = new std::string;
+  return *name;
+}
+
+// Copies text with its terminator into buffer when it fits; else empties the buffer. 1 or 0.
+int CopyIfFits(const std::string& text, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  if (text.size() >= static_cast<size_t>(size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return 1;
+}
+
+// The value of an environment variable that is set and not empty, else null.
+const char* NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// The folder of one XDG kind: $xdgVariable, else $HOME + homeSuffix; empty when neither is set.
+std::string XdgFolder(const char* xdgVariable, const char* homeSuffix) {
+  if (const char* xdg = NonEmptyEnv(xdgVariable)) return xdg;
+  if (const char* home = NonEmptyEnv("HOME")) return std::string(home) + homeSuffix;
+  return std::string();
+}
+
+struct InstallKey {
+  const char* key;
+  const char* override_variable;  // names the folder itself
+  const char* xdg_variable;       // names the parent folder of "zybase"
+  const char* home_suffix;        // the XDG default below $HOME
+};
+
+const InstallKey kInstallKeys[] = {
+    {"SystemCacheDir", "ZY_SYSTEM_CACHE_DIR", "XDG_CACHE_HOME", "/.cache"},
+    {"UserDataDir", "ZY_USER_DATA_DIR", "XDG_DATA_HOME", "/.local/share"},
+};
+
+// The folder of key; empty for an unknown key or when no variable names one.
+std::string InstallDir(const char* key) {
+  for (const InstallKey& entry : kInstallKeys) {
+    if (std::strcmp(key, entry.key) != 0) continue;
+    if (const char* dir = NonEmptyEnv(entry.override_variable)) return dir;
+    std::string base = XdgFolder(entry.xdg_variable, entry.home_suffix);
+    return base.empty() ? base : base + "/zybase";
+  }
+  return std::string();
+}
+
+const std::string* FindDisplayName(const char* name) {
+  if (name == nullptr) return nullptr;
+  const auto& names = DisplayNames();
+  auto found = names.find(name);
+  return found != names.end() ? &found->second : nullptr;
+}
+
+}  // namespace
+
+int DisplayMapper::GetNodeData(const char* name, char* buffer, int size) {
+  const std::string* display = FindDisplayName(name);
+  return CopyIfFits(display != nullptr ? *display : std::string(), buffer, size) != 0 &&
+         display != nullptr;
+}
+
+int DisplayMapper::AddNode(const char* name, const char* displayName) {
+  if (name == nullptr || displayName == nullptr) return 0;
+  DisplayNames()[name] = displayName;
+  return 1;
+}
+
+int DisplayMapper::HasNode(const char* name) { return FindDisplayName(name) != nullptr; }
+
+void DisplayMapper::Clear() { DisplayNames().clear(); }
+
+extern "C" {
+
+int ZyRegInitializeProduct(const char* product, int) {
+  if (product == nullptr || product[0] == '\0') return 0;
+  ProductName() = product;
+  return 1;
+}
+
+const char* ZyRegGetProduct() { return ProductName().c_str(); }
+
+int VLXRegGetInstallDir(const char* key, char* buffer, int size) {
+  std::string dir = key != nullptr ? InstallDir(key) : std::string();
+  return CopyIfFits(dir, buffer, size) != 0 && !dir.empty();
+}
+
+}  // extern "C"

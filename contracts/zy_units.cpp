@@ -1,0 +1,68 @@
+/*
+** The units library over the unit table (units_table.h). A conversion maps the value to the
+** dimension's base unit and from there to the target unit, so every pair of units of one
+** dimension converts without a table of pairs. Opening and closing only keep the open state
+** that callers ask for: the table needs no setup, so lookups work whether or not it is open.
+*/
+#include "contracts/zy_units.h"
+
+#include <cstring>
+
+#include "contracts/units_table.h"
+
+namespace {
+
+bool units_opened = false;
+
+// Copies text into buffer when it fits, else empties it; a null buffer or size below 1 takes
+// nothing. 1 when text was copied.
+int CopyIfFits(const char* text, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (text == nullptr || length >= static_cast<size_t>(size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, text, length + 1);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int units_open() {
+  units_opened = true;
+  return 1;
+}
+
+int units_close() {
+  units_opened = false;
+  return 1;
+}
+
+int units_is_open() { return units_opened ? 1 : 0; }
+
+int units_adjust(const char* from, const char* to, const double* value, double* result,
+                 char* resultUnits, const char*, const char*, int resultSize) {
+  const zyunits::Unit* source = zyunits::FindUnit(from);
+  const zyunits::Unit* target = zyunits::FindUnit(to);
+  bool convertible = value != nullptr && result != nullptr && source != nullptr &&
+                     target != nullptr && source->dimension == target->dimension;
+  if (convertible && CopyIfFits(to, resultUnits, resultSize)) {
+    double base = *value * source->factor + source->offset;
+    *result = (base - target->offset) / target->factor;
+    return 1;
+  }
+  if (value != nullptr && result != nullptr) *result = *value;
+  CopyIfFits(from, resultUnits, resultSize);
+  return 0;
+}
+
+int units_get_dimension(const char* units, char* buffer, int size) {
+  const zyunits::Unit* unit = zyunits::FindUnit(units);
+  if (unit == nullptr) return CopyIfFits(nullptr, buffer, size);
+  return CopyIfFits(zyunits::DimensionText(unit->dimension).c_str(), buffer, size);
+}
+
+}  // extern "C"

@@ -1,0 +1,92 @@
+/*
+** The utility library's small calls: message output through a redirectable sink, the file
+** test and the number-to-text helpers.
+**
+** m_printf formats into a stack buffer first and only allocates when a message is longer, so
+** the common short message costs no allocation and no message is ever cut or overflows.
+** compiler_float_to_string relies on std::to_chars, whose plain form gives the shortest text
+** that reads back to the same double.
+*/
+#include "contracts/zy_utility.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void WriteToStandardError(const char* message, void*) {
+  std::fputs(message, stderr);
+  std::fflush(stderr);
+}
+
+ZyMessageSink message_sink = &WriteToStandardError;
+void* message_context = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+int m_printf(const char* format, ...) {
+  if (format == nullptr) return 0;
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (length < 0) {
+    va_end(again);
+    return length;
+  }
+  if (static_cast<size_t>(length) < sizeof small) {
+    va_end(again);
+    message_sink(small, message_context);
+    return length;
+  }
+  std::string large(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(&large[0], large.size(), format, again);
+  va_end(again);
+  message_sink(large.c_str(), message_context);
+  return length;
+}
+
+void zy_set_message_sink(ZyMessageSink sink, void* context) {
+  message_sink = sink != nullptr ? sink : &WriteToStandardError;
+  message_context = sink != nullptr ? context : nullptr;
+}
+
+int ffile_exists(const char* name) {
+  if (name == nullptr || name[0] == '\0') return 0;
+  struct stat info;
+  return stat(name, &info) == 0 && !S_ISDIR(info.st_mode) ? 1 : 0;
+}
+
+int compiler_float_to_string(double value, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  char text[64];
+  std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  size_t length = static_cast<size_t>(end.ptr - text);
+  if (end.ec != std::errc() || length >= static_cast<size_t>(size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+  return 1;
+}
+
+char* str_del_blanks_trailing(char* text) {
+  if (text == nullptr) return nullptr;
+  size_t length = std::strlen(text);
+  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+  text[length] = '\0';
+  return text;
+}
+
+}  // extern "C"
