@@ -1,0 +1,28 @@
+// The functions that run the commands; each returns the process's exit code.
+#ifndef ZYOBX_COMMANDS_H
+#define ZYOBX_COMMANDS_H
+
+#include "command.h"
+
+namespace zyobx {
+
+// Browsing (commands_browse.cpp).
+int RunObjects(const Invocation& invocation);
+int RunSlots(const Invocation& invocation);
+int RunGet(const Invocation& invocation);
+int RunParents(const Invocation& invocation);
+// Editing (commands_edit.cpp).
+int RunSet(const Invocation& invocation);
+// Files and copies (commands_files.cpp).
+int RunExport(const Invocation& invocation);
+int RunImport(const Invocation& invocation);
+int RunCopy(const Invocation& invocation);
+// Maintenance (commands_maintain.cpp).
+int RunCheck(const Invocation& invocation);
+int RunRepair(const Invocation& invocation);
+// The sample database (commands_demo.cpp).
+int RunDemo(const Invocation& invocation);
+
+}  // namespace zyobx
+
+#endif

@@ -1,0 +1,68 @@
+// The writing command set. It opens the database for update first, so a database that another
+// process has open for update is refused with a clear message instead of a write that the
+// store would drop.
+#include <string>
+
+#include "commands.h"
+#include "database.h"
+#include "output.h"
+
+namespace zyobx {
+
+namespace {
+
+// The parents given with --parent, as the lines that the library takes.
+std::string ParentLines(const Invocation& invocation) {
+  std::string lines;
+  for (const std::string& parent : invocation.Values("parent")) {
+    if (!lines.empty()) lines += '\n';
+    lines += parent;
+  }
+  return lines;
+}
+
+}  // namespace
+
+int RunSet(const Invocation& invocation) {
+  const std::string& objectName = invocation.Arg(1);
+  const char* slot = invocation.Arg(2).c_str();
+  const std::string& value = invocation.Arg(3);
+  bool create = invocation.Has("create");
+  bool withUnits = invocation.Has("units");
+  double number = 0;
+  if (withUnits && !CzyStringLib::APIConvertToDouble(value.c_str(), number)) {
+    return Report(invocation, kExitUsage, "VALUE '%s' is not a number (--units needs one)",
+                  value.c_str());
+  }
+  if (invocation.Has("parent") && !create) {
+    return Report(invocation, kExitUsage, "--parent goes with --create");
+  }
+  if (objectName.empty() || invocation.Arg(2).empty()) {
+    return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
+  }
+
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), create ? Access::kCreate : Access::kWrite,
+                         code);
+  if (db == nullptr) return code;
+  std::unique_ptr<CzyGenericObject> object;
+  if (create) {
+    std::string parents = ParentLines(invocation);
+    object.reset(db->InstantiateObject(objectName.c_str(), 1, parents.c_str()));
+    if (object == nullptr) {
+      return Report(invocation, kExitFailed, "cannot create object '%s'", objectName.c_str());
+    }
+  } else {
+    object = OpenObject(invocation, *db, objectName, code);
+    if (object == nullptr) return code;
+  }
+  int written = withUnits ? object->SetValue(slot, number, invocation.Value("units").c_str(), 0)
+                          : object->SetValue(slot, value.c_str(), 0);
+  if (!written) {
+    return Report(invocation, kExitFailed, "cannot write slot '%s' of '%s'", slot,
+                  objectName.c_str());
+  }
+  return kExitOk;
+}
+
+}  // namespace zyobx

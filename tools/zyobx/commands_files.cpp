@@ -1,0 +1,99 @@
+// Commands that move objects between databases and files: export, import, copy.
+#include <string>
+
+#include "commands.h"
+#include "database.h"
+#include "output.h"
+
+namespace zyobx {
+
+namespace {
+
+// Copies the whole database into a new one.
+int CopyDatabase(const Invocation& invocation) {
+  const std::string& target = invocation.Arg(1);
+  std::string targetName = DatabaseName(target);
+  if (CzyODB::Exists(targetName.c_str())) {
+    return Report(invocation, kExitFailed, "database '%s' exists already", target.c_str());
+  }
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
+  if (db == nullptr) return code;
+  if (!db->Copy(targetName.c_str())) {
+    return Report(invocation, kExitFailed, "cannot copy '%s' to '%s'", invocation.Arg(0).c_str(),
+                  target.c_str());
+  }
+  return kExitOk;
+}
+
+// Copies one object into the target database (which may be the source itself): the source is
+// read, the target needs an update open.
+int CopyOneObject(const Invocation& invocation) {
+  const std::string& object = invocation.Value("object");
+  std::string copyName = invocation.Has("as") ? invocation.Value("as") : object;
+  bool sameDatabase = SameDatabase(invocation.Arg(0), invocation.Arg(1));
+  if (object.empty() || copyName.empty()) {
+    return Report(invocation, kExitUsage, "--object and --as need a name");
+  }
+  if (sameDatabase && copyName == object) {
+    return Report(invocation, kExitUsage, "a copy within one database needs --as NAME");
+  }
+  int code = kExitOk;
+  auto source = OpenDatabase(invocation, invocation.Arg(0),
+                             sameDatabase ? Access::kWrite : Access::kRead, code);
+  if (source == nullptr) return code;
+  if (!source->ObjectExists(object.c_str())) {
+    return Report(invocation, kExitNotFound, "no object '%s' in database '%s'", object.c_str(),
+                  source->DB());
+  }
+  std::unique_ptr<CzyODB> target;
+  if (!sameDatabase) {
+    target = OpenDatabase(invocation, invocation.Arg(1), Access::kWrite, code);
+    if (target == nullptr) return code;
+  }
+  if (!source->CopyObject(object.c_str(), copyName.c_str(),
+                          target != nullptr ? target->DB() : nullptr)) {
+    return Report(invocation, kExitFailed, "cannot copy object '%s' to '%s'", object.c_str(),
+                  invocation.Arg(1).c_str());
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunExport(const Invocation& invocation) {
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
+  if (db == nullptr) return code;
+  const std::string& file = invocation.Arg(1);
+  if (file.empty()) return Report(invocation, kExitUsage, "FILE must not be empty");
+  if (!db->WriteObjects(file.c_str())) {
+    return Report(invocation, kExitFailed, "cannot write the objects to '%s'", file.c_str());
+  }
+  return kExitOk;
+}
+
+int RunImport(const Invocation& invocation) {
+  const std::string& file = invocation.Arg(1);
+  if (!ffile_exists(file.c_str())) {
+    return Report(invocation, kExitNotFound, "no file '%s'", file.c_str());
+  }
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kCreate, code);
+  if (db == nullptr) return code;
+  if (!db->ReadObjects(file.c_str())) {
+    return Report(invocation, kExitFailed,
+                  "cannot read objects from '%s' (is it a file written by export?)",
+                  file.c_str());
+  }
+  return kExitOk;
+}
+
+int RunCopy(const Invocation& invocation) {
+  if (invocation.Has("as") && !invocation.Has("object")) {
+    return Report(invocation, kExitUsage, "--as goes with --object");
+  }
+  return invocation.Has("object") ? CopyOneObject(invocation) : CopyDatabase(invocation);
+}
+
+}  // namespace zyobx

@@ -1,0 +1,118 @@
+// Database and object handles for the commands. Missing things are reported before anything is
+// opened, so a typing mistake never creates a file; an update open that fails is told apart
+// from a damaged file by trying a read-only open, which succeeds while another process holds
+// the update lock.
+#include "database.h"
+
+#include <filesystem>
+
+#include "output.h"
+
+namespace zyobx {
+
+namespace {
+
+const char kExtension[] = ".obx";
+
+std::unique_ptr<CzyODB> Failed(int& exitCode, int code) {
+  exitCode = code;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string DatabaseName(const std::string& given) {
+  const std::size_t length = sizeof kExtension - 1;
+  if (given.size() > length && given.compare(given.size() - length, length, kExtension) == 0) {
+    return given.substr(0, given.size() - length);
+  }
+  return given;
+}
+
+unsigned long UserInstance() {
+  static int instance = 0;
+  if (instance == 0) zyBaseLogin(nullptr, &instance);
+  return static_cast<unsigned long>(instance);
+}
+
+namespace {
+
+// A handle on the database: with create, one that makes a missing database.
+std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::string& given,
+                                   bool create, int& exitCode) {
+  std::string name = DatabaseName(given);
+  if (!create && !CzyODB::Exists(name.c_str())) {
+    Report(invocation, kExitNotFound, "no database '%s' (%s%s does not exist)", given.c_str(),
+           name.c_str(), kExtension);
+    return Failed(exitCode, kExitNotFound);
+  }
+  std::unique_ptr<CzyODB> handle(new CzyODB(UserInstance(), name.c_str(), create ? 1 : 0));
+  if (handle == nullptr) {
+    Report(invocation, kExitFailed, "out of memory");
+    return Failed(exitCode, kExitFailed);
+  }
+  if (!handle->IsValid()) {
+    Report(invocation, kExitFailed, "cannot create database '%s'", given.c_str());
+    return Failed(exitCode, kExitFailed);
+  }
+  return handle;
+}
+
+}  // namespace
+
+int ReportInUse(const Invocation& invocation, const std::string& given) {
+  return Report(invocation, kExitFailed,
+                "database '%s' is open for update in another process; try again once it is "
+                "closed",
+                given.c_str());
+}
+
+std::unique_ptr<CzyODB> FindDatabase(const Invocation& invocation, const std::string& given,
+                                     int& exitCode) {
+  return MakeHandle(invocation, given, false, exitCode);
+}
+
+std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::string& given,
+                                     Access access, int& exitCode) {
+  bool existed = CzyODB::Exists(DatabaseName(given).c_str()) != 0;
+  std::unique_ptr<CzyODB> handle =
+      MakeHandle(invocation, given, access == Access::kCreate && !existed, exitCode);
+  if (handle == nullptr) return nullptr;
+  if (!existed) return handle;  // created, and open for update
+  if (handle->Open(access == Access::kRead ? 1 : 0)) return handle;
+  if (access != Access::kRead && handle->Open(1)) {
+    ReportInUse(invocation, given);
+  } else {
+    Report(invocation, kExitFailed,
+           "cannot open database '%s': the file is damaged or not an object database "
+           "(see 'zyobx repair --help')",
+           given.c_str());
+  }
+  return Failed(exitCode, kExitFailed);
+}
+
+std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyODB& db,
+                                             const std::string& object, int& exitCode) {
+  std::unique_ptr<CzyGenericObject> handle(db.InstantiateObject(object.c_str(), 0, nullptr));
+  if (handle != nullptr) return handle;
+  if (!db.ObjectExists(object.c_str())) {
+    exitCode = Report(invocation, kExitNotFound, "no object '%s' in database '%s'",
+                      object.c_str(), db.DB());
+  } else {
+    exitCode = Report(invocation, kExitFailed, "cannot read object '%s'", object.c_str());
+  }
+  return nullptr;
+}
+
+bool SameDatabase(const std::string& a, const std::string& b) {
+  std::string first = DatabaseName(a) + kExtension;
+  std::string second = DatabaseName(b) + kExtension;
+  std::error_code error;
+  std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
+  if (error) return first == second;
+  std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
+  if (error) return first == second;
+  return firstPath == secondPath;
+}
+
+}  // namespace zyobx

@@ -1,0 +1,57 @@
+// Help output. The texts come from the command table, so a new command brings its own help.
+#include "help.h"
+
+#include <string>
+
+namespace zyobx {
+
+void PrintUsageLine(const Command& command, std::FILE* out) {
+  std::fprintf(out, "usage: zyobx %s", command.name);
+  if (command.arguments[0] != '\0') std::fprintf(out, " %s", command.arguments);
+  if (!command.options.empty()) std::fprintf(out, " [options]");
+  std::fprintf(out, "\n");
+}
+
+void PrintGeneralHelp(std::FILE* out) {
+  std::fprintf(out,
+               "zyobx: look into and edit object databases\n"
+               "\n"
+               "usage: zyobx COMMAND [ARGUMENTS] [options]\n"
+               "       zyobx help COMMAND   (or: zyobx COMMAND --help)\n"
+               "\n"
+               "commands:\n");
+  for (const Command& command : Commands()) {
+    std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
+  }
+  std::fprintf(out,
+               "\n"
+               "DB names a database by its file name without \".obx\" (a name with \".obx\" is\n"
+               "accepted too): zyobx objects plant reads plant.obx.\n"
+               "\n"
+               "exit codes: 0 success, 1 the operation failed, 2 bad arguments,\n"
+               "            3 a database, object, slot or file was not found\n");
+}
+
+void PrintCommandHelp(const Command& command, std::FILE* out) {
+  PrintUsageLine(command, out);
+  std::fprintf(out, "\n%s\n", command.summary);
+  if (command.details[0] != '\0') std::fprintf(out, "\n%s\n", command.details);
+  if (command.options.empty()) return;
+  std::fprintf(out, "\noptions:\n");
+  for (const OptionSpec& option : command.options) {
+    std::string form = std::string("--") + option.name;
+    if (option.valueName != nullptr) form += std::string(" ") + option.valueName;
+    std::fprintf(out, "  %-18s ", form.c_str());
+    for (const char* c = option.help; *c != '\0'; ++c) {
+      // continuation lines line up under the first
+      if (*c == '\n') {
+        std::fprintf(out, "\n%21s", "");
+      } else {
+        std::fputc(*c, out);
+      }
+    }
+    std::fprintf(out, "%s\n", option.repeatable ? " (may be repeated)" : "");
+  }
+}
+
+}  // namespace zyobx

@@ -1,0 +1,18 @@
+// The help texts of zyobx: the general help with the command list and the help of one command.
+#ifndef ZYOBX_HELP_H
+#define ZYOBX_HELP_H
+
+#include <cstdio>
+
+#include "command.h"
+
+namespace zyobx {
+
+void PrintGeneralHelp(std::FILE* out);
+void PrintCommandHelp(const Command& command, std::FILE* out);
+// "usage: zyobx NAME ARGUMENTS [options]"
+void PrintUsageLine(const Command& command, std::FILE* out);
+
+}  // namespace zyobx
+
+#endif
