@@ -370,6 +370,11 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
                    std::string& text, char& type, double& number);
   // Checks of every read worker; 0 refuses.
   int CanRead(const char* slot, int inherit);
+  // Long values stand once in a store name list, under the slot's name at the first chunk.
+  void FoldChunkNames(CStrList* names);
+  // Folds the chunks of a store list, fills the CStrList names from it (added or replacing),
+  // frees it and drops facet holders unless withHolders; 1.
+  int DeliverNames(CStrList* store, void* names, int add, int withHolders);
   // Converts a stored text into value as the CzySlot reader does.
   static void TextToSlot(const std::string& text, CzySlot& value);
   // The number text the number writers store: number, and units on a second line.

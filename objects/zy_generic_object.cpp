@@ -1,0 +1,200 @@
+/*
+** CzyGenericObject, CzySysGenericObject and CzySlotUtil.
+**
+** These reach the store directly, with the open-for-this-call rule of their own: a file that
+** the store has open is used and left open; otherwise it is opened here (for update, or
+** read-only for the readers) and closed before returning, with the save step after creating
+** or deleting an object and on a copy's target, without it after reading, after writing the
+** parent list and on a copy's source.
+*/
+#include "objects/zy_generic_object.h"
+
+#include <string>
+#include <vector>
+
+#include "contracts/zy_store.h"
+#include "contracts/zy_text_lib.h"
+
+namespace {
+
+const char kParentSlot[] = "type";
+const int kNameListSize = 65536;
+
+int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+std::string DbName(const char* name) { return name ? name : ""; }
+
+// Opens db for the call unless the store has it open; tells whether it did.
+int OpenForCall(const std::string& db, int readOnly) {
+  if (_zy_ld_57(db.c_str())) return 0;
+  return readOnly ? _zy_ld_31(db.c_str()) : _zy_ld_32(db.c_str());
+}
+
+}  // namespace
+
+// ---- CzyGenericObject ----
+
+CzyGenericObject::CzyGenericObject(CzyBase* owner, const char* file, const char* name,
+                                   int create, const char* parents, int inMemory)
+    : CzyValueObject() {
+  if (owner != nullptr) SetUserInstance(owner->UserInstance());
+  Construct(file, name, create, parents, inMemory, owner != nullptr);
+}
+
+CzyGenericObject::CzyGenericObject(unsigned long instance, const char* file, const char* name,
+                                   int create, const char* parents, int inMemory)
+    : CzyValueObject() {
+  SetUserInstance(instance);
+  Construct(file, name, create, parents, inMemory, 1);
+}
+
+void CzyGenericObject::Construct(const char* file, const char* name, int create,
+                                 const char* parents, int inMemory, int validate) {
+  SetInMemory(inMemory);
+  SetModified(0);
+  SetFn(file);
+  SetObjectName(name);
+  SetClassId(kClassId);
+  if (validate) Validate(create);
+  if (IsValid() && create && HasText(parents)) SetParents(parents, 0);
+  if (InMemory()) LoadObject();
+}
+
+CzyGenericObject::~CzyGenericObject() = default;
+
+void CzyGenericObject::Init() {}
+
+int CzyGenericObject::Create() {
+  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
+  const std::string db = DbName(FnWithPath());
+  int openedHere = 0;
+  if (!_zy_ld_57(db.c_str())) {
+    if (!_zy_ld_32(db.c_str())) {
+      if (_zy_ld_22(db.c_str())) _zy_ld_34(db.c_str());
+      if (!_zy_ld_32(db.c_str())) return 0;
+    }
+    openedHere = 1;
+  }
+  _zy_ld_20(db.c_str(), ObjectName(), "");
+  if (openedHere) _zy_ld_34(db.c_str());
+  return 1;
+}
+
+int CzyGenericObject::Exists() {
+  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
+  const std::string db = DbName(FnWithPath());
+  int openedHere = 0;
+  if (!_zy_ld_57(db.c_str())) {
+    if (!_zy_ld_31(db.c_str())) return 0;
+    openedHere = 1;
+  }
+  int exists = _zy_ld_27(db.c_str(), ObjectName()) ? 1 : 0;
+  if (openedHere) _zy_ld_33(db.c_str());
+  return exists;
+}
+
+int CzyGenericObject::Delete() {
+  if (!IsValid() || !HasText(Fn()) || !HasText(ObjectName())) return 0;
+  const std::string db = DbName(FnWithPath());
+  int openedHere = 0;
+  if (!_zy_ld_57(db.c_str())) {
+    if (!_zy_ld_32(db.c_str())) return 0;
+    openedHere = 1;
+  }
+  int deleted = 0;
+  if (_zy_ld_27(db.c_str(), ObjectName())) {
+    _zy_ld_25(db.c_str(), ObjectName());
+    deleted = 1;
+  }
+  if (openedHere) _zy_ld_34(db.c_str());
+  SetValid(0);
+  return deleted;
+}
+
+int CzyGenericObject::SaveData(unsigned long kind, CStrList& names, CStrList& values,
+                               CStrList& facets, CStrList* /*extra*/) {
+  if (kind != 1) return 0;
+  return UnLoadAllSlots(names, values, facets, 0, 0);
+}
+
+int CzyGenericObject::GetData(unsigned long& kind, CStrList& names, CStrList& values,
+                              CStrList& facets, CStrList* /*extra*/) {
+  kind = 1;
+  return LoadAllSlots(names, values, facets, 0, ZY_SLOT_NONE);
+}
+
+int CzyGenericObject::Edit(ZY_HWND /*window*/) { return 0; }
+
+int CzyGenericObject::SetParents(const char* parents, int append) {
+  if (!IsValid()) return 0;
+  if (parents == nullptr) return CzySlotUtil::SetParents(FnWithPath(), ObjectName(), "", 0);
+  return CzySlotUtil::SetParents(FnWithPath(), ObjectName(), parents, append);
+}
+
+int CzyGenericObject::GetParents(CStrList& parents) {
+  if (!IsValid()) return 0;
+  return CzySlotUtil::GetParents(FnWithPath(), ObjectName(), parents);
+}
+
+int CzyGenericObject::CopyObject(const char* newName, const char* target) {
+  if (!IsValid() || !HasText(newName)) return 0;
+  const std::string source = DbName(FnWithPath());
+  int sourceOpened = 0;
+  if (!_zy_ld_57(source.c_str())) {
+    if (!_zy_ld_32(source.c_str())) return 0;
+    sourceOpened = 1;
+  }
+  const std::string destination = target ? std::string(target) : source;
+  int destinationOpened = 0;
+  if (!_zy_ld_57(destination.c_str())) {
+    if (!_zy_ld_32(destination.c_str())) {
+      if (sourceOpened) _zy_ld_33(source.c_str());
+      return 0;
+    }
+    destinationOpened = 1;
+  }
+  int result = _zy_ld_38(source.c_str(), ObjectName(), destination.c_str(), newName);
+  if (sourceOpened) _zy_ld_33(source.c_str());
+  if (destinationOpened) _zy_ld_34(destination.c_str());
+  return result;
+}
+
+// ---- CzySysGenericObject ----
+
+CzySysGenericObject::CzySysGenericObject(unsigned long instance, const char* file,
+                                         const char* name, int create, const char* parents)
+    : CzyGenericObject(instance, file, name, create, parents, 0) {}
+
+CzySysGenericObject::~CzySysGenericObject() = default;
+
+// ---- CzySlotUtil ----
+
+int CzySlotUtil::SetParents(const char* file, const char* object, const char* parents,
+                            int append) {
+  if (!HasText(file) || !HasText(object) || parents == nullptr) return 0;
+  const std::string db(file);
+  int openedHere = OpenForCall(db, 0);
+  int result = append ? _zy_ld_14(db.c_str(), object, kParentSlot, parents)
+                      : _zy_ld_13(db.c_str(), object, kParentSlot, parents);
+  if (openedHere) _zy_ld_33(db.c_str());
+  return result;
+}
+
+char* CzySlotUtil::GetParents(const char* file, const char* object) {
+  if (!HasText(file) || !HasText(object)) return nullptr;
+  const std::string db(file);
+  int openedHere = OpenForCall(db, 1);
+  std::vector<char> buffer(kNameListSize, '\0');
+  int found = _zy_ld_10(db.c_str(), object, kParentSlot, buffer.data(), "", kNameListSize);
+  if (openedHere) _zy_ld_33(db.c_str());
+  if (!found || buffer[0] == '\0') return nullptr;
+  return CzyStringLib::Duplicate(buffer.data());
+}
+
+int CzySlotUtil::GetParents(const char* file, const char* object, CStrList& parents) {
+  char* text = GetParents(file, object);
+  if (text == nullptr) return 0;
+  parents.AddTextList(text, '\n');
+  CzyStringLib::Free(text);
+  return 1;
+}

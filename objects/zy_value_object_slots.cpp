@@ -1,0 +1,220 @@
+/*
+** CzyValueObject: the object's slot names, slot sets and messages.
+**
+** The listings hide the library's own slots from callers: the chunks of a long value stand
+** once, under the slot's name at the place of the first chunk, and facet holders appear only
+** when asked for.
+*/
+#include <string>
+#include <vector>
+
+#include "contracts/zy_store.h"
+#include "contracts/zy_units.h"
+#include "objects/zy_value_object.h"
+
+namespace {
+
+const int kDimensionSize = 512;
+
+int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+int IsBlankText(const char* text) { return CzyString(text).IsBlank(); }
+
+CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
+
+}  // namespace
+
+// ---- public operations ----
+
+int CzyValueObject::GetSlots(CStrList& names, int add, int withHolders) {
+  if (!IsValid()) return 0;
+  return gS(&names, add, withHolders);
+}
+
+int CzyValueObject::GetSlots(char* buffer, int size, int add, int withHolders) {
+  if (buffer == nullptr) return 0;
+  CStrList names;
+  if (!GetSlots(names, add, withHolders)) return 0;
+  return names.GetTextList(buffer, size, "\n");
+}
+
+int CzyValueObject::FindSlots(CzySlot& value, CStrList& names, int add) {
+  return gSofVal(value, &names, add);
+}
+
+int CzyValueObject::FindSlots(const char* text, CStrList& names, int add) {
+  CzySlot value(text, ZY_SLOT_NONE);
+  if (!value.IsValid()) return 0;
+  return FindSlots(value, names, add);
+}
+
+int CzyValueObject::AddSlots(const char* names) {
+  if (!IsValid() || !HasText(names)) return 0;
+  CStrList list;
+  list.AddTextList(names, '\n');
+  return aS(&list);
+}
+
+int CzyValueObject::AddSlots(CStrList& names) {
+  if (!IsValid()) return 0;
+  return aS(&names);
+}
+
+int CzyValueObject::DeleteSlots(const char* names) {
+  if (!IsValid() || !HasText(names)) return 0;
+  CStrList list;
+  list.AddTextList(names, '\n');
+  return dS(&list);
+}
+
+int CzyValueObject::DeleteSlots(CStrList& names) {
+  if (!IsValid()) return 0;
+  return dS(&names);
+}
+
+int CzyValueObject::DeleteSlots() {
+  if (!IsValid()) return 0;
+  CStrList names;
+  gS(&names, 0, 0);
+  return DeleteSlots(names);
+}
+
+int CzyValueObject::DeleteAttribute(const char* slot) {
+  if (!CanSetValue() || !HasText(slot)) return 0;
+  CStrList names;
+  names.Append(slot, 0);
+  return DeleteAttribute(names);
+}
+
+int CzyValueObject::DeleteAttribute(CStrList& slots) {
+  if (!CanSetValue()) return 0;
+  return dS(&slots);
+}
+
+int CzyValueObject::SendMessageA(const char* message) {
+  if (!IsValid() || !HasText(message)) return 0;
+  const std::string db = FnWithPath() ? FnWithPath() : "";
+  int openedHere = 0;
+  if (!_zy_ld_57(db.c_str())) {
+    _zy_ld_32(db.c_str());
+    openedHere = 1;
+  }
+  int result = _zy_ld_30(db.c_str(), ObjectName(), message);
+  if (openedHere) _zy_ld_33(db.c_str());
+  return result;
+}
+
+int CzyValueObject::GetDimension(char* units, CzyString& out, int whole) {
+  if (units == nullptr) return 0;
+  char dimension[kDimensionSize] = "";
+  units_get_dimension(units, dimension, kDimensionSize);
+  if (dimension[0] == '\0') return 0;
+  CzyString text(dimension);
+  if (whole) {
+    out = text;
+    return 1;
+  }
+  int open = text.ReverseFind('(');
+  int close = open < 0 ? -1 : text.Find(')', open);
+  if (close < 0) return 0;
+  out = text.Mid(open + 1, close - open - 1);
+  return 1;
+}
+
+// ---- workers ----
+
+void CzyValueObject::FoldChunkNames(CStrList* names) {
+  std::vector<std::string> laterChunks;
+  for (int i = 0; i < list2_length(names); ++i) {
+    std::uint64_t data = 0;
+    const char* name = list2_get_item(names, i, &data);
+    int index = 0;
+    if (!HasText(name) || IsBlankText(name) || !IsSplitSlot(name) ||
+        !GetSplitIndexFromName(name, index)) {
+      continue;
+    }
+    CzyString slot;
+    if (index == 1 && GetSlotNameFromSplit(CzyString(name), slot)) {
+      list2_replace_data_location(names, i, slot.Text(), data);
+    } else if (index != 1) {
+      laterChunks.push_back(name);
+    }
+  }
+  for (const std::string& chunk : laterChunks) list2_delete_item(names, chunk.c_str());
+}
+
+int CzyValueObject::DeliverNames(CStrList* store, void* names, int add, int withHolders) {
+  FoldChunkNames(store);
+  CStrList* out = AsList(names);
+  out->LoadFromList(*store, add);
+  list2_delete(store);
+  if (!withHolders) {
+    std::vector<std::string> holders;
+    for (int i = 0; i < out->GetLength(); ++i) {
+      const char* name = out->GetTextAt(i);
+      if (IsFacetSlot(name)) holders.push_back(name);
+    }
+    for (const std::string& holder : holders) out->Delete(holder.c_str());
+  }
+  return 1;
+}
+
+int CzyValueObject::gS(void* names, int add, int withHolders) {
+  if (names == nullptr || !IsUsable()) return 0;
+  if (m_inMemory) return gSfM(names, add, withHolders);
+  CStrList* store = nullptr;
+  {
+    CallBracket bracket(*this);
+    store = lo_load_list2(FnWithPath(), ObjectName());
+  }
+  if (store == nullptr) return 0;
+  return DeliverNames(store, names, add, withHolders);
+}
+
+int CzyValueObject::gSWI(void* names, int add, int withHolders) {
+  if (names == nullptr || !IsValid() || Fn() == nullptr) return 0;
+  CStrList* own = nullptr;
+  {
+    CallBracket bracket(*this);
+    const std::string db = FnWithPath() ? FnWithPath() : "";
+    own = lo_load_list2(db.c_str(), ObjectName());
+    CStrList parents;
+    GetParents(parents);
+    for (int i = 0; i < parents.GetLength(); ++i) {
+      const char* parent = parents.GetTextAt(i);
+      if (!HasText(parent) || IsBlankText(parent)) continue;
+      CStrList* inherited = lo_load_list2(db.c_str(), parent);
+      if (own != nullptr && inherited != nullptr) list2_append_lists(own, inherited);
+      list2_delete(inherited);
+    }
+  }
+  if (own == nullptr) return 0;
+  return DeliverNames(own, names, add, withHolders);
+}
+
+int CzyValueObject::dS(void* names) {
+  if (names == nullptr || !IsUsable()) return 0;
+  if (m_inMemory) return dSfM(names);
+  CStrList* list = AsList(names);
+  CallBracket bracket(*this);
+  for (int i = 0; i < list->GetLength(); ++i) {
+    const char* name = list->GetTextAt(i);
+    if (name != nullptr) DeleteSlotOrChunks(name);
+  }
+  return 1;
+}
+
+int CzyValueObject::aS(void* names) {
+  if (names == nullptr) return 0;
+  if (!IsValid() || (Fn() == nullptr && !m_inMemory)) return 0;
+  if (m_inMemory) return aStM(names);
+  CStrList* list = AsList(names);
+  CallBracket bracket(*this);
+  for (int i = 0; i < list->GetLength(); ++i) {
+    const char* name = list->GetTextAt(i);
+    if (HasText(name) && !IsBlankText(name)) _zy_ld_21(FnWithPath(), ObjectName(), name);
+  }
+  return 1;
+}
+
+int CzyValueObject::gSofVal(CzySlot& /*value*/, void* /*names*/, int /*add*/) { return 0; }

@@ -1,0 +1,188 @@
+/*
+** CzyValueObject: long values, stored split over chunk slots.
+**
+** The store keeps one slot's value in a buffer of 6144 characters, so a text longer than 6000
+** characters is written as chunks of at most 6000 characters under the chunk names
+** "_#SPLIT__" + slot + "__#" + index + "_", index counting from 1; the base slot holds no value
+** meanwhile. Readers join at most 26 chunks, which caps a long value at 156,000 characters;
+** a longer text is refused rather than stored as a value that cannot be read back whole.
+**
+** A write that replaces a value deletes the old chunks (and, for a long value, the base
+** slot) and puts the new text; all of it is one store transaction, so a process killed
+** during the write leaves either the old value or the new one. When a transaction is already
+** running on the database (a caller grouping writes), the writes simply join it.
+**
+** Chunks are looked for by a read or delete of the slot's own name only when the store said
+** the base slot is absent (status ZY_LD_NO_SLOT right after the failure); writing never asks.
+*/
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "contracts/zy_store.h"
+#include "objects/zy_value_object.h"
+
+namespace {
+
+const char kSplitMarker[] = "_#SPLIT__";
+const int kSplitMarkerLength = 9;
+const int kChunkNameSize = 256;
+const int kChunkBufferSize = 65536;
+
+int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+// One store transaction for the writes of a scope: committed at the end unless a write
+// failed, then rolled back. Without a transaction of its own (one is running already, or the
+// store refused to begin) the writes go ahead as they are.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(const char* db) : db_(db ? db : ""), begun_(zy_store_begin(db)) {}
+  ~StoreTransaction() {
+    if (!begun_) return;
+    if (failed_ || !zy_store_commit(db_.c_str())) zy_store_rollback(db_.c_str());
+  }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+  void Check(int result) {
+    if (!result) failed_ = true;
+  }
+
+ private:
+  std::string db_;
+  int begun_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+// ---- naming ----
+
+int CzyValueObject::IsSplitSlot(const char* name) {
+  return (HasText(name) && std::strstr(name, kSplitMarker) != nullptr) ? 1 : 0;
+}
+
+int CzyValueObject::GetSplitSlotName(const char* slot, int index, CzyString& out) {
+  if (index < 0 || !HasText(slot)) return 0;
+  char name[kChunkNameSize];
+  int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kSplitMarker, slot, index);
+  if (length < 0 || length >= kChunkNameSize) return 0;  // a cut name would be another slot's
+  out = name;
+  return (!out.IsEmpty() && !out.IsBlank()) ? 1 : 0;
+}
+
+int CzyValueObject::GetSlotNameFromSplit(CzyString name, CzyString& out) {
+  if (name.IsEmpty() || name.IsBlank() || !IsSplitSlot(name.Text())) return 0;
+  int marker = name.Find(kSplitMarker);
+  int hash = name.ReverseFind('#');
+  if (marker < 0 || hash - 2 < 0 || marker >= hash - 2) return 0;
+  int start = marker + kSplitMarkerLength;
+  out = name.Mid(start, hash - 2 - start);
+  return 1;
+}
+
+int CzyValueObject::GetSplitIndexFromName(const char* name, int& index) {
+  if (!HasText(name) || !IsSplitSlot(name)) return 0;
+  index = -1;
+  CzyString text(name);
+  int marker = text.Find(kSplitMarker);
+  int start = text.ReverseFind('#') + 1;
+  int end = text.ReverseFind('_');
+  if (marker < 0 || marker >= start || end < 0 || start >= end) return 0;
+  CzyString digits = text.Mid(start, end - start);
+  if (!digits.IsNumeric()) return 0;
+  index = std::atoi(digits.Text());
+  return 1;
+}
+
+// ---- store work, inside a call bracket ----
+
+int CzyValueObject::DeleteSplitChunks(const char* slot) {
+  const char* db = FnWithPath();
+  int deleted = 0;
+  CzyString chunk;
+  for (int i = 1; i <= kMaxChunks; ++i) {
+    if (!GetSplitSlotName(slot, i, chunk) || !_zy_ld_24(db, ObjectName(), chunk.Text())) break;
+    ++deleted;
+  }
+  return deleted;
+}
+
+int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
+  if (_zy_ld_24(FnWithPath(), ObjectName(), slot)) return 1;
+  if (_zy_ld_55() != ZY_LD_NO_SLOT) return 0;
+  // All chunks or none: a surviving later chunk would join the next long value of the slot.
+  StoreTransaction transaction(FnWithPath());
+  return DeleteSplitChunks(slot) > 0 ? 1 : 0;
+}
+
+int CzyValueObject::ReadSplitText(const char* slot, std::string& out) {
+  const char* db = FnWithPath();
+  std::vector<char> buffer(kChunkBufferSize);
+  std::string joined;
+  int chunks = 0;
+  CzyString chunk;
+  for (int i = 1; i <= kMaxChunks; ++i) {
+    if (!GetSplitSlotName(slot, i, chunk) ||
+        !_zy_ld_10(db, ObjectName(), chunk.Text(), buffer.data(), "", kChunkBufferSize)) {
+      break;
+    }
+    // Chunks that this library wrote never pass the limit; foreign oversized ones end the join
+    // so that a caller's long-value buffer always holds the result.
+    if (joined.size() + std::strlen(buffer.data()) > static_cast<size_t>(kLongValueLimit)) break;
+    joined += buffer.data();
+    ++chunks;
+  }
+  if (chunks == 0) return 0;
+  out.swap(joined);
+  return 1;
+}
+
+int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
+  const size_t length = std::strlen(text);
+  const char* obj = ObjectName();
+  const std::string db = FnWithPath() ? FnWithPath() : "";
+
+  if (length <= static_cast<size_t>(kChunkLength) && append) {
+    // Appending to a split value extends the joined value; added to the absent base slot it
+    // would hide the long value behind the new line.
+    std::string present;
+    char type = 0;
+    double number = 0;
+    if (!ReadStoreText(slot, "", 0, present, type, number) && _zy_ld_55() == ZY_LD_NO_SLOT &&
+        ReadSplitText(slot, present)) {
+      present += '\n';
+      present += text;
+      return StoreText(slot, present.c_str(), 0);
+    }
+    _zy_ld_14(db.c_str(), obj, slot, text);
+    return 1;
+  }
+
+  if (length <= static_cast<size_t>(kChunkLength)) {
+    StoreTransaction transaction(db.c_str());
+    DeleteSplitChunks(slot);
+    transaction.Check(_zy_ld_13(db.c_str(), obj, slot, text));
+    return 1;
+  }
+
+  const int chunks = static_cast<int>((length + kChunkLength - 1) / kChunkLength);
+  CzyString chunk;
+  // The last chunk has the longest name: when it fits, every chunk name does.
+  if (length > static_cast<size_t>(kLongValueLimit) || !GetSplitSlotName(slot, chunks, chunk)) {
+    return 0;
+  }
+  StoreTransaction transaction(db.c_str());
+  _zy_ld_24(db.c_str(), obj, slot);
+  DeleteSplitChunks(slot);
+  for (int i = 1; i <= chunks; ++i) {
+    GetSplitSlotName(slot, i, chunk);
+    const size_t offset = static_cast<size_t>(i - 1) * kChunkLength;
+    const std::string piece(text + offset, std::min(length - offset, size_t(kChunkLength)));
+    transaction.Check(_zy_ld_13(db.c_str(), obj, chunk.Text(), piece.c_str()));
+  }
+  return 1;
+}
