@@ -63,6 +63,12 @@ int CzyStrListPair::IndexOf(std::string_view name, std::size_t hash) const {
   }
 }
 
+int CzyStrListPair::IndexOf(const char* name) const {
+  if (name == nullptr) return -1;
+  const std::string_view view(name);
+  return IndexOf(view, HashOf(view));
+}
+
 void CzyStrListPair::Reserve(std::size_t count) {
   if (count * 2 <= index_.size()) return;
   Reindex(count);
@@ -82,22 +88,24 @@ void CzyStrListPair::Reindex(std::size_t count) {
   }
 }
 
-void CzyStrListPair::Set(std::string_view name, std::string_view value, std::uint64_t data) {
+std::size_t CzyStrListPair::FindOrAdd(std::string_view name) {
   const std::size_t hash = HashOf(name);
   const int held = IndexOf(name, hash);
-  if (held >= 0) {
-    Pair& pair = pairs_[static_cast<std::size_t>(held)];
-    pair.value.assign(value);
-    pair.data = data;
-    return;
-  }
+  if (held >= 0) return static_cast<std::size_t>(held);
   Reserve(pairs_.size() + 1);
   const std::size_t mask = index_.size() - 1;
   std::size_t cell = hash & mask;
   while (index_[cell] >= 0) cell = (cell + 1) & mask;
   index_[cell] = static_cast<int>(pairs_.size());
-  pairs_.push_back(Pair{std::string(name), std::string(value), data, hash, true});
+  pairs_.push_back(Pair{std::string(name), std::string(), 0, hash, true});
   ++live_;
+  return pairs_.size() - 1;
+}
+
+void CzyStrListPair::Set(std::string_view name, std::string_view value, std::uint64_t data) {
+  Pair& pair = pairs_[FindOrAdd(name)];
+  pair.value.assign(value.data(), value.size());
+  pair.data = data;
 }
 
 void CzyStrListPair::Kill(int position) {
@@ -121,7 +129,7 @@ int CzyStrListPair::SetValue(const char* name, const char* value, std::uint64_t 
 }
 
 int CzyStrListPair::GetValue(const char* name, CzyString& value, std::uint64_t* data) const {
-  const int position = name != nullptr ? IndexOf(name, HashOf(name)) : -1;
+  const int position = IndexOf(name);
   if (position < 0) {
     value.Empty();
     return 0;
@@ -133,11 +141,11 @@ int CzyStrListPair::GetValue(const char* name, CzyString& value, std::uint64_t* 
 }
 
 int CzyStrListPair::HasSlot(const char* name) const {
-  return name != nullptr && IndexOf(name, HashOf(name)) >= 0 ? 1 : 0;
+  return IndexOf(name) >= 0 ? 1 : 0;
 }
 
 int CzyStrListPair::DeleteSlot(const char* name) {
-  const int position = name != nullptr ? IndexOf(name, HashOf(name)) : -1;
+  const int position = IndexOf(name);
   if (position < 0) return 0;
   Kill(position);
   return 1;
@@ -157,8 +165,7 @@ int CzyStrListPair::AddSlots(const CStrList& names) {
   if (count == 0) return 0;
   Reserve(pairs_.size() + static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const char* name = names.GetTextAt(i);
-    if (IndexOf(name, HashOf(name)) < 0) Set(name, std::string_view(), 0);
+    FindOrAdd(names.GetTextAt(i));
   }
   return 1;
 }

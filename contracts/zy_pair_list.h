@@ -46,8 +46,8 @@ class ZYBASE_API CzyStrListPair {
 
   // Appends every held name to names, in order; returns the number of pairs (0 when none).
   int GetSlots(CStrList& names) const;
-  // Adds a pair with an empty value for each listed name not yet held; 1, or 0 for an empty
-  // list.
+  // Adds a pair with an empty value and data word 0 for each listed name not yet held (held
+  // names keep their value); 1, or 0 for an empty list.
   int AddSlots(const CStrList& names);
   // Removes each listed name; 1 when at least one was held.
   int DeleteSlots(const CStrList& names);
@@ -66,10 +66,12 @@ class ZYBASE_API CzyStrListPair {
   void RemoveAll();
   int GetLength() const;
 
-  // Sets the pairs of a text in the text form: each piece between pair delimiters is a name,
-  // the name delimiter and a value (a piece without a name delimiter is a name with an empty
-  // value; empty pieces are skipped). A name already held takes the later value in its place.
-  // Returns 1, or 0 for a null text.
+  // Sets the pairs of a text in the text form, each with data word 0. Each piece between pair
+  // delimiters is a name, the name delimiter and a value; the first name delimiter of a piece
+  // splits it, so a value may hold further name delimiters. A piece without a name delimiter
+  // is a name with an empty value; empty pieces are skipped. A name already held, or set
+  // twice in the text, takes the later value in its place. Returns 1 (also for an empty
+  // text), or 0 for a null text.
   int AddTextBlob(const char* text);
   // Writes every pair in the text form into out; 1, or 0 (out empty) when there are no pairs.
   int GetTextBlob(CzyString& out) const;
@@ -83,8 +85,11 @@ class ZYBASE_API CzyStrListPair {
     bool live;  // false once deleted: the pair waits for the next compaction
   };
 
-  // Position in pairs_ of the live pair named name, or -1.
+  // Position in pairs_ of the live pair named name, or -1 (also for a null name).
+  int IndexOf(const char* name) const;
   int IndexOf(std::string_view name, std::size_t hash) const;
+  // Position of the pair named name; a name not held is appended with an empty value.
+  std::size_t FindOrAdd(std::string_view name);
   // Adds the pair, or replaces the value and data word of the held name.
   void Set(std::string_view name, std::string_view value, std::uint64_t data);
   void Kill(int position);

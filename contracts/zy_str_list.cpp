@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "contracts/zy_text_split.h"
 
@@ -112,6 +113,23 @@ int CDLList::RemoveText(const char* text) {
   return nodes_.size() != before ? 1 : 0;
 }
 
+std::size_t CDLList::Join(std::string_view separator, char* dest) const {
+  if (nodes_.empty()) return 0;
+  std::size_t length = separator.size() * (nodes_.size() - 1);
+  for (const auto& node : nodes_) length += node->text_.Str().size();
+  if (dest == nullptr) return length;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (i > 0) {
+      std::memcpy(dest, separator.data(), separator.size());
+      dest += separator.size();
+    }
+    const std::string& text = nodes_[i]->text_.Str();
+    std::memcpy(dest, text.data(), text.size());
+    dest += text.size();
+  }
+  return length;
+}
+
 // ---- CStrList ----
 
 CStrList::CStrList() = default;
@@ -161,48 +179,20 @@ const char* CStrList::GetTextAt(int i, std::uint64_t* data) const {
   return node->Text();
 }
 
-namespace {
-
-// Characters of the join without its terminator; saturates rather than wrap.
-std::size_t JoinedLength(const CDLList& list, std::size_t separatorLength) {
-  const int count = list.GetLength();
-  if (count == 0) return 0;
-  std::size_t total = separatorLength * static_cast<std::size_t>(count - 1);
-  for (int i = 0; i < count; ++i) total += std::strlen(list.GetAt(i)->Text());
-  return total;
-}
-
-// Writes the join, without terminator, into dest, which holds at least JoinedLength characters.
-void WriteJoin(const CDLList& list, std::string_view separator, char* dest) {
-  const int count = list.GetLength();
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) {
-      std::memcpy(dest, separator.data(), separator.size());
-      dest += separator.size();
-    }
-    const char* text = list.GetAt(i)->Text();
-    const std::size_t length = std::strlen(text);
-    std::memcpy(dest, text, length);
-    dest += length;
-  }
-}
-
-}  // namespace
-
 int CStrList::GetTextListLen(const char* separator) const {
-  const std::size_t size = JoinedLength(*this, ViewOf(separator).size()) + 1;
+  const std::size_t size = Join(ViewOf(separator), nullptr) + 1;
   return size > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
 }
 
 int CStrList::GetTextList(char* buffer, int size, const char* separator) const {
   if (buffer == nullptr || size <= 0) return 0;
   const std::string_view sep = ViewOf(separator);
-  const std::size_t length = JoinedLength(*this, sep.size());
+  const std::size_t length = Join(sep, nullptr);
   if (length >= static_cast<std::size_t>(size)) {
     buffer[0] = '\0';
     return 0;
   }
-  WriteJoin(*this, sep, buffer);
+  Join(sep, buffer);
   buffer[length] = '\0';
   return 1;
 }
@@ -213,8 +203,8 @@ int CStrList::GetTextList(CzyString& out, const char* separator) const {
     return 0;
   }
   const std::string_view sep = ViewOf(separator);
-  std::string joined(JoinedLength(*this, sep.size()), '\0');
-  WriteJoin(*this, sep, joined.data());
+  std::string joined(Join(sep, nullptr), '\0');
+  Join(sep, joined.data());
   out = joined.c_str();
   return 1;
 }
@@ -329,10 +319,11 @@ int list_pop_first(CzyString& text, CzyString& first) {
   const int lineFeed = text.Find('\n');
   if (lineFeed < 0) {
     first = text;
-    text.Empty();
-  } else {
-    first = text.Left(lineFeed);
-    text = text.Mid(lineFeed + 1);
+    if (&first != &text) text.Empty();
+    return 1;
   }
+  CzyString rest = text.Mid(lineFeed + 1);
+  first = text.Left(lineFeed);
+  text = std::move(rest);
   return 1;
 }

@@ -15,7 +15,9 @@
 #define ZYBASE_CONTRACTS_ZY_STR_LIST_H
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "contracts/zy_string.h"
@@ -66,6 +68,9 @@ class ZYBASE_API CDLList {
   int FindText(const char* text) const;
   // Removes every item whose text equals text; 1 when one was removed.
   int RemoveText(const char* text);
+  // Characters of the items joined with separator, terminator not counted; when dest is not
+  // null also writes the join there (no terminator), dest holding at least that many.
+  std::size_t Join(std::string_view separator, char* dest) const;
 
   std::vector<std::unique_ptr<CListNode>> nodes_;
 };
