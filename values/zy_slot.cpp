@@ -196,7 +196,9 @@ int CzySlot::GetValue(CzyString& out) const {
 
 int CzySlot::GetValueWithNoType(CzyString& out) const {
   const int result = GetValue(out);
-  if (result && out.Compare(kTypedTextMarker, 0) == 0) out = out.Mid(6);
+  if (result && strncmp(out.Text(), kTypedTextMarker, sizeof kTypedTextMarker - 1) == 0) {
+    out = out.Mid(6);  // the marker and its type letter
+  }
   return result;
 }
 
