@@ -41,8 +41,10 @@ const char* NonEmptyEnv(const char* name) {
 }
 
 // The folder of one XDG kind: $xdgVariable, else $HOME + homeSuffix; empty when neither is set.
+// As the XDG rules ask, a relative $xdgVariable is ignored.
 std::string XdgFolder(const char* xdgVariable, const char* homeSuffix) {
-  if (const char* xdg = NonEmptyEnv(xdgVariable)) return xdg;
+  const char* xdg = NonEmptyEnv(xdgVariable);
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
   if (const char* home = NonEmptyEnv("HOME")) return std::string(home) + homeSuffix;
   return std::string();
 }

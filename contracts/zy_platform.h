@@ -31,7 +31,8 @@ ZYBASE_API const char* ZyRegGetProduct();
 // Writes the directory of key into buffer: "SystemCacheDir" from ZY_SYSTEM_CACHE_DIR, else the
 // user's cache folder ($XDG_CACHE_HOME, else $HOME/.cache) + "/zybase"; "UserDataDir" from
 // ZY_USER_DATA_DIR, else the user's data folder ($XDG_DATA_HOME, else $HOME/.local/share) +
-// "/zybase". A variable that is set but empty counts as unset. The folder is not created.
+// "/zybase". A variable that is set but empty, or an XDG variable that is not an absolute
+// path, counts as unset. The folder is not created.
 // 1; 0 with the buffer empty for a null or unknown key, when no variable gives a folder, or
 // when the path does not fit; 0 for a null buffer or a size below 1.
 ZYBASE_API int VLXRegGetInstallDir(const char* key, char* buffer, int size);

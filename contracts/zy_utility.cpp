@@ -33,26 +33,21 @@ extern "C" {
 
 int m_printf(const char* format, ...) {
   if (format == nullptr) return 0;
-  char small[512];
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
+  char small[512];
   int length = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
-  if (length < 0) {
-    va_end(again);
-    return length;
+  std::string large;
+  if (length >= 0 && static_cast<size_t>(length) >= sizeof small) {
+    large.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(&large[0], large.size(), format, again);
   }
-  if (static_cast<size_t>(length) < sizeof small) {
-    va_end(again);
-    message_sink(small, message_context);
-    return length;
-  }
-  std::string large(static_cast<size_t>(length) + 1, '\0');
-  std::vsnprintf(&large[0], large.size(), format, again);
   va_end(again);
-  message_sink(large.c_str(), message_context);
+  if (length < 0) return length;
+  message_sink(large.empty() ? small : large.c_str(), message_context);
   return length;
 }
 

@@ -113,6 +113,8 @@ TEST_F(InstallDirTest, FallsBackToTheXdgFoldersThenToHome) {
   setenv("HOME", "/home/ann", 1);
   EXPECT_EQ("/home/ann/.cache/zybase", Lookup("SystemCacheDir"));
   EXPECT_EQ("/home/ann/.local/share/zybase", Lookup("UserDataDir"));
+  setenv("XDG_CACHE_HOME", "relative/cache", 1);  // not absolute: ignored
+  EXPECT_EQ("/home/ann/.cache/zybase", Lookup("SystemCacheDir"));
   setenv("XDG_CACHE_HOME", "/xdg/cache", 1);
   setenv("XDG_DATA_HOME", "/xdg/data", 1);
   EXPECT_EQ("/xdg/cache/zybase", Lookup("SystemCacheDir"));
