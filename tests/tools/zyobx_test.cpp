@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,26 @@ class ZyobxTest : public zytest::ScratchTest {
     return run;
   }
 
-  // A database made with the library: the handle creates the file, objects come from it.
   std::string Db(const std::string& name) { return scratch_.file(name); }
+
+  // Runs zyobx and expects success.
+  std::string Ok(const std::vector<std::string>& args) {
+    Run run = Zyobx(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.out;
+  }
+
+  // A database "plant": Equipment (Voltage 480 V, Maker Acme), Pump (parent Equipment, Flow
+  // 120 gpm, Maker Pumpco) and P-101 (parent Pump, Tag P-101).
+  std::string MakePlant() {
+    std::string db = Db("plant");
+    Ok({"set", db, "Equipment", "Voltage", "480", "--units", "V", "--create"});
+    Ok({"set", db, "Equipment", "Maker", "Acme"});
+    Ok({"set", db, "Pump", "Flow", "120", "--units", "gpm", "--create", "--parent", "Equipment"});
+    Ok({"set", db, "Pump", "Maker", "Pumpco"});
+    Ok({"set", db, "P-101", "Tag", "P-101", "--create", "--parent", "Pump"});
+    return db;
+  }
 
   zytest::ScratchDir output_;
 };
@@ -76,4 +96,275 @@ TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
                               "copy", "check", "repair", "demo"}) {
     EXPECT_TRUE(Contains(run.out, std::string("  ") + command + " ")) << command;
   }
+}
+
+TEST_F(ZyobxTest, EveryCommandHasHelp) {
+  for (const char* command : {"objects", "slots", "get", "set", "parents", "export", "import",
+                              "copy", "check", "repair", "demo"}) {
+    std::string usage = std::string("usage: zyobx ") + command;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command},
+          {command, "db", "--help"}}) {
+      Run run = Zyobx(args);
+      EXPECT_EQ(run.code, 0) << command;
+      EXPECT_EQ(0u, run.out.find(usage)) << run.out;
+      EXPECT_EQ("", run.err);
+    }
+  }
+}
+
+TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
+  std::string db = MakePlant();
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"nosuch"}, "unknown command 'nosuch'"},
+      {{"help", "nosuch"}, "unknown command 'nosuch'"},
+      {{"get", db}, "expects DB OBJECT SLOT (1 argument given)"},
+      {{"objects", db, "extra"}, "expects DB (2 arguments given)"},
+      {{"get", db, "Pump", "Flow", "--bogus"}, "unknown option '--bogus'"},
+      {{"get", db, "Pump", "Flow", "--inherit=yes"}, "option '--inherit' takes no value"},
+      {{"set", db, "Pump", "Flow", "12", "--units"}, "option '--units' needs a value UNITS"},
+      {{"set", db, "Pump", "Flow", "12", "--units", "m", "--units", "s"}, "more than once"},
+      {{"set", db, "Pump", "Flow", "twelve", "--units", "m"}, "VALUE 'twelve' is not a number"},
+      {{"set", db, "Pump", "Flow", "1", "--parent", "X"}, "--parent goes with --create"},
+      {{"set", db, "", "Flow", "1"}, "OBJECT and SLOT must not be empty"},
+      {{"copy", db, Db("other"), "--as", "X"}, "--as goes with --object"},
+      {{"copy", db, db, "--object", "Pump"}, "needs --as NAME"},
+  };
+  for (const Case& c : cases) {
+    Run run = Zyobx(c.args);
+    EXPECT_EQ(run.code, 2) << c.message;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ("", run.out);
+  }
+  // Nothing was written by the refused commands.
+  EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
+}
+
+TEST_F(ZyobxTest, MissingThingsExitWithThreeAndNameThem) {
+  std::string db = MakePlant();
+  std::string missing = Db("missing");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"objects", missing}, "no database '" + missing + "'"},
+      {{"get", missing, "Pump", "Flow"}, "no database"},
+      {{"set", missing, "Pump", "Flow", "1"}, "no database"},
+      {{"export", missing, Db("out.json")}, "no database"},
+      {{"check", missing}, "no database"},
+      {{"repair", missing}, "no database"},
+      {{"copy", missing, Db("copy")}, "no database"},
+      {{"get", db, "Valve", "Flow"}, "no object 'Valve'"},
+      {{"slots", db, "Valve"}, "no object 'Valve'"},
+      {{"parents", db, "Valve"}, "no object 'Valve'"},
+      {{"set", db, "Valve", "Flow", "1"}, "no object 'Valve'"},
+      {{"copy", db, db, "--object", "Valve", "--as", "V2"}, "no object 'Valve'"},
+      {{"get", db, "Pump", "Colour"}, "no slot 'Colour' in object 'Pump'"},
+      {{"get", db, "Pump", "Colour", "--inherit"}, "no slot 'Colour' in object 'Pump' or its parents"},
+      {{"get", db, "P-101", "Flow"}, "no slot 'Flow'"},
+      {{"import", db, Db("none.json")}, "no file"},
+  };
+  for (const Case& c : cases) {
+    Run run = Zyobx(c.args);
+    EXPECT_EQ(run.code, 3) << c.message;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+  }
+  EXPECT_FALSE(ffile_exists((missing + ".obx").c_str()));
+}
+
+TEST_F(ZyobxTest, SetAndGetTextsNumbersAndLongValues) {
+  std::string db = MakePlant();
+  EXPECT_EQ("Acme\n", Ok({"get", db, "Equipment", "Maker"}));
+  EXPECT_EQ("480\nV\n", Ok({"get", db, "Equipment", "Voltage"}));
+  Ok({"set", db, "Pump", "Maker", "Pumpco Ltd"});
+  EXPECT_EQ("Pumpco Ltd\n", Ok({"get", db + ".obx", "Pump", "Maker"}));
+  Ok({"set", db, "Pump", "Head", "-3.5", "--units=m"});
+  EXPECT_EQ("-3.5\nm\n", Ok({"get", db, "Pump", "Head"}));
+
+  std::string note;
+  while (note.size() < 7000) note += "bearing check " + std::to_string(note.size()) + "; ";
+  Ok({"set", db, "Pump", "Note", note});
+  EXPECT_EQ(note + "\n", Ok({"get", db, "Pump", "Note"}));
+  EXPECT_EQ("type\nFlow\nMaker\nHead\nNote\n", Ok({"slots", db, "Pump"}));
+  Ok({"set", db, "Pump", "Note", "short now"});
+  EXPECT_EQ("short now\n", Ok({"get", db, "Pump", "Note"}));
+  EXPECT_EQ("type\nFlow\nMaker\nHead\nNote\n", Ok({"slots", db, "Pump"}));
+}
+
+TEST_F(ZyobxTest, GetWithInheritFindsParentsValuesAndSaysSo) {
+  std::string db = MakePlant();
+  Run inherited = Zyobx({"get", db, "P-101", "Voltage", "--inherit"});
+  EXPECT_EQ(0, inherited.code);
+  EXPECT_EQ("480\nV\n", inherited.out);
+  EXPECT_TRUE(Contains(inherited.err, "'Voltage' is inherited from a parent of 'P-101'"));
+
+  Run nearer = Zyobx({"get", db, "P-101", "Maker", "--inherit"});
+  EXPECT_EQ("Pumpco\n", nearer.out);  // the nearer parent wins
+
+  Run own = Zyobx({"get", db, "P-101", "Tag", "--inherit"});
+  EXPECT_EQ("P-101\n", own.out);
+  EXPECT_EQ("", own.err);
+}
+
+TEST_F(ZyobxTest, ListingsOfObjectsSlotsAndParents) {
+  std::string db = MakePlant();
+  EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
+  EXPECT_EQ("Equipment\n", Ok({"parents", db, "Pump"}));
+  EXPECT_EQ("", Ok({"parents", db, "Equipment"}));
+  Ok({"set", db, "Skid", "Tag", "S-1", "--create", "--parent", "Pump", "--parent", "Equipment"});
+  EXPECT_EQ("Pump\nEquipment\n", Ok({"parents", db, "Skid"}));
+  EXPECT_EQ("Voltage\nMaker\n", Ok({"slots", db, "Equipment"}));
+  EXPECT_EQ("Voltage = 480 V\nMaker = Acme\n", Ok({"slots", db, "Equipment", "--values"}));
+}
+
+TEST_F(ZyobxTest, ExportAndImportCarryObjectsParentsAndSlots) {
+  std::string db = MakePlant();
+  std::string file = Db("plant.json");
+  Ok({"export", db, file});
+  std::string restored = Db("restored");
+  Ok({"import", restored, file});
+  EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", restored}));
+  EXPECT_EQ("Pump\n", Ok({"parents", restored, "P-101"}));
+  EXPECT_EQ("120\ngpm\n", Ok({"get", restored, "Pump", "Flow"}));
+  EXPECT_EQ("480\nV\n", Ok({"get", restored, "P-101", "Voltage", "--inherit"}));
+
+  std::string junk = Db("junk.json");
+  {
+    FILE* out = std::fopen(junk.c_str(), "w");
+    std::fputs("this is not an export", out);
+    std::fclose(out);
+  }
+  Run bad = Zyobx({"import", restored, junk});
+  EXPECT_EQ(1, bad.code);
+  EXPECT_TRUE(Contains(bad.err, "cannot read objects from"));
+}
+
+TEST_F(ZyobxTest, CopyWholeDatabasesAndSingleObjects) {
+  std::string db = MakePlant();
+  std::string copy = Db("copy");
+  Ok({"copy", db, copy});
+  EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", copy}));
+  Run again = Zyobx({"copy", db, copy});
+  EXPECT_EQ(1, again.code);
+  EXPECT_TRUE(Contains(again.err, "exists already"));
+
+  Ok({"copy", db, db, "--object", "Pump", "--as", "Pump 2"});
+  EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump 2", "Flow"}));
+  EXPECT_EQ("Equipment\n", Ok({"parents", db, "Pump 2"}));
+
+  std::string other = Db("other");
+  Ok({"set", other, "Placeholder", "x", "1", "--create"});
+  Ok({"copy", db, other + ".obx", "--object", "Pump"});
+  EXPECT_EQ("Pumpco\n", Ok({"get", other, "Pump", "Maker"}));
+  Ok({"copy", db, other, "--object", "P-101", "--as", "P-102"});
+  EXPECT_EQ("Placeholder\nPump\nP-102\n", Ok({"objects", other}));
+
+  Run noTarget = Zyobx({"copy", db, Db("nowhere"), "--object", "Pump"});
+  EXPECT_EQ(3, noTarget.code);
+}
+
+TEST_F(ZyobxTest, CheckReportsMissingParentsAndCycles) {
+  std::string db = MakePlant();
+  Run sound = Zyobx({"check", db});
+  EXPECT_EQ(0, sound.code) << sound.out;
+  EXPECT_TRUE(Contains(sound.out, "3 objects, no problems found"));
+
+  Ok({"set", db, "Orphan", "x", "1", "--create", "--parent", "Ghost"});
+  Ok({"set", db, "A", "x", "1", "--create", "--parent", "B"});
+  Ok({"set", db, "B", "x", "1", "--create", "--parent", "A"});
+  Run broken = Zyobx({"check", db});
+  EXPECT_EQ(1, broken.code);
+  EXPECT_TRUE(Contains(broken.out, "object 'Orphan' names the parent 'Ghost', which does not exist"));
+  EXPECT_TRUE(Contains(broken.out, "object 'A' is its own ancestor"));
+  EXPECT_TRUE(Contains(broken.out, "object 'B' is its own ancestor"));
+  EXPECT_TRUE(Contains(broken.out, "6 objects, 3 problems found"));
+}
+
+TEST_F(ZyobxTest, RepairKeepsASoundDatabase) {
+  std::string db = MakePlant();
+  Run run = Zyobx({"repair", db});
+  EXPECT_EQ(0, run.code) << run.err;
+  EXPECT_TRUE(Contains(run.out, "sound"));
+  EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
+}
+
+TEST_F(ZyobxTest, DamagedFileIsReportedAndRepaired) {
+  std::string db = Db("damaged");
+  {
+    FILE* out = std::fopen((db + ".obx").c_str(), "w");
+    std::fputs(std::string(4096, 'x').c_str(), out);
+    std::fclose(out);
+  }
+  Run check = Zyobx({"check", db});
+  EXPECT_EQ(1, check.code);
+  EXPECT_TRUE(Contains(check.err, "damaged or not an object database"));
+  Run repair = Zyobx({"repair", db});
+  EXPECT_EQ(0, repair.code) << repair.err;
+  EXPECT_EQ(0, Zyobx({"check", db}).code);
+}
+
+// A child process that holds the database open for update until it is killed.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& db) {
+    int fds[2];
+    if (pipe(fds) != 0) ADD_FAILURE() << "no pipe";
+    child_ = std::make_unique<zytest::Child>([&db, fds] {
+      close(fds[0]);
+      char ok = zyBaseInitialize("lock holder") && _zy_ld_32(db.c_str()) ? '1' : '0';
+      if (write(fds[1], &ok, 1) != 1) return 2;
+      for (;;) pause();
+    });
+    close(fds[1]);
+    char ok = '0';
+    if (read(fds[0], &ok, 1) != 1 || ok != '1') ADD_FAILURE() << "the child holds no lock";
+    close(fds[0]);
+  }
+
+ private:
+  std::unique_ptr<zytest::Child> child_;
+};
+
+TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
+  std::string db = MakePlant();
+  LockHolder holder(db);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"set", db, "Pump", "Flow", "1"},
+        {"set", db, "New", "x", "1", "--create"},
+        {"copy", db, db, "--object", "Pump", "--as", "Pump 2"},
+        {"import", db, Db("any.json")},
+        {"repair", db}}) {
+    if (args[0] == "import") Ok({"export", db, args[3]});
+    Run run = Zyobx(args);
+    EXPECT_EQ(1, run.code) << args[0];
+    EXPECT_TRUE(Contains(run.err, "open for update in another process")) << run.err;
+  }
+  // Reading still works, and nothing was written.
+  EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
+  EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
+}
+
+TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
+  std::string folder = Db("demo");
+  Run run = Zyobx({"demo", folder});
+  ASSERT_EQ(0, run.code) << run.err;
+  std::string db = folder + "/demo_plant";
+  EXPECT_TRUE(Contains(run.out, "database " + db + ".obx: 5 objects"));
+  EXPECT_TRUE(Contains(run.out, "Pump P-101  (parents: Pump)"));
+  EXPECT_TRUE(Contains(run.out, "  Voltage = 480 V  (inherited)"));
+  EXPECT_TRUE(Contains(run.out, "  Flow = 150 gpm\n"));
+  EXPECT_TRUE(Contains(run.out, "characters)"));
+
+  EXPECT_EQ("480\nV\n", Ok({"get", db, "Pump P-101", "Voltage", "--inherit"}));
+  std::string note = Ok({"get", db, "Equipment", "Note"});
+  EXPECT_GT(note.size(), 6001u);
+  EXPECT_EQ(0, Zyobx({"check", db}).code);
+  EXPECT_EQ(0, Zyobx({"demo", folder}).code);  // a second run rebuilds it
+  EXPECT_EQ("Equipment\nPump\nPump P-101\nMotor\nMotor M-201\n", Ok({"objects", db}));
 }
