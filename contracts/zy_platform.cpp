@@ -11,6 +11,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "contracts/bounded_copy.h"
+
+using zyinternal::CopyIfFits;
+
 namespace {
 
 std::unordered_map<std::string, std::string>& DisplayNames() {
@@ -21,17 +25,6 @@ std::unordered_map<std::string, std::string>& DisplayNames() {
 std::string& ProductName() {
   static auto* name = new std::string;
   return *name;
-}
-
-// Copies text with its terminator into buffer when it fits; else empties the buffer. 1 or 0.
-int CopyIfFits(const std::string& text, char* buffer, int size) {
-  if (buffer == nullptr || size <= 0) return 0;
-  if (text.size() >= static_cast<size_t>(size)) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return 1;
 }
 
 // The value of an environment variable that is set and not empty, else null.
@@ -83,8 +76,11 @@ const std::string* FindDisplayName(const char* name) {
 
 int DisplayMapper::GetNodeData(const char* name, char* buffer, int size) {
   const std::string* display = FindDisplayName(name);
-  return CopyIfFits(display != nullptr ? *display : std::string(), buffer, size) != 0 &&
-         display != nullptr;
+  if (display == nullptr) {
+    CopyIfFits({}, buffer, size);
+    return 0;
+  }
+  return CopyIfFits(*display, buffer, size);
 }
 
 int DisplayMapper::AddNode(const char* name, const char* displayName) {

@@ -6,26 +6,16 @@
 */
 #include "contracts/zy_units.h"
 
-#include <cstring>
+#include <string_view>
 
+#include "contracts/bounded_copy.h"
 #include "contracts/units_table.h"
+
+using zyinternal::CopyIfFits;
 
 namespace {
 
 bool units_opened = false;
-
-// Copies text into buffer when it fits, else empties it; a null buffer or size below 1 takes
-// nothing. 1 when text was copied.
-int CopyIfFits(const char* text, char* buffer, int size) {
-  if (buffer == nullptr || size <= 0) return 0;
-  size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (text == nullptr || length >= static_cast<size_t>(size)) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  std::memcpy(buffer, text, length + 1);
-  return 1;
-}
 
 }  // namespace
 
@@ -55,14 +45,17 @@ int units_adjust(const char* from, const char* to, const double* value, double* 
     return 1;
   }
   if (value != nullptr && result != nullptr) *result = *value;
-  CopyIfFits(from, resultUnits, resultSize);
+  CopyIfFits(from != nullptr ? from : "", resultUnits, resultSize);
   return 0;
 }
 
 int units_get_dimension(const char* units, char* buffer, int size) {
   const zyunits::Unit* unit = zyunits::FindUnit(units);
-  if (unit == nullptr) return CopyIfFits(nullptr, buffer, size);
-  return CopyIfFits(zyunits::DimensionText(unit->dimension).c_str(), buffer, size);
+  if (unit == nullptr) {
+    CopyIfFits({}, buffer, size);
+    return 0;
+  }
+  return CopyIfFits(zyunits::DimensionText(unit->dimension), buffer, size);
 }
 
 }  // extern "C"

@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "contracts/bounded_copy.h"
 
 namespace {
 
@@ -66,14 +69,11 @@ int compiler_float_to_string(double value, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   char text[64];
   std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-  size_t length = static_cast<size_t>(end.ptr - text);
-  if (end.ec != std::errc() || length >= static_cast<size_t>(size)) {
-    buffer[0] = '\0';
+  if (end.ec != std::errc()) {  // 64 characters hold every double; kept for safety
+    zyinternal::CopyIfFits({}, buffer, size);
     return 0;
   }
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-  return 1;
+  return zyinternal::CopyIfFits(std::string_view(text, end.ptr - text), buffer, size);
 }
 
 char* str_del_blanks_trailing(char* text) {
