@@ -125,8 +125,14 @@ void CzyFacet::Clear() {
 }
 
 void CzyFacet::SetValue(const char* text, ZY_FACET_TYPE type) {
+  if (text == nullptr) {
+    Clear();
+    return;
+  }
+  // Copied first: text may be this facet's own text, which Clear() frees.
+  const CzyString copy(text);
+  text = copy;
   Clear();
-  if (text == nullptr) return;
   if (strncmp(text, kTypePrefix, kTypePrefixLength) == 0) {
     const char letter = text[kTypePrefixLength];
     SetTypedValue(letter, letter != '\0' ? text + kTypePrefixLength + 1 : "");
@@ -189,9 +195,11 @@ void CzyFacet::SetFromSlot(const CzySlot& slot) {
 }
 
 void CzyFacet::SetValue(double number, const char* units) {
+  char* copy = CzyStringLib::Duplicate(units);  // units may be this facet's own
   Clear();
   ReplaceText(text_, nullptr);
-  ReplaceText(units_, units);
+  CzyStringLib::Free(units_);
+  units_ = copy;
   number_ = number;
   type_ = ZY_FACET_NUMBER;
 }
@@ -284,6 +292,7 @@ void CzyFacet::Init() {
 }
 
 void CzyFacet::ReplaceText(char*& member, const char* text) {
+  char* copy = CzyStringLib::Duplicate(text);  // text may be member itself
   CzyStringLib::Free(member);
-  member = CzyStringLib::Duplicate(text);
+  member = copy;
 }

@@ -91,8 +91,14 @@ void CzySlot::Clear() {
 }
 
 void CzySlot::SetValue(const char* text, ZY_SLOT_TYPE type) {
+  if (text == nullptr) {
+    Clear();
+    return;
+  }
+  // Copied first: text may be this slot's own text, which Clear() frees.
+  const CzyString copy(text);
+  text = copy;
   Clear();
-  if (text == nullptr) return;
   const int lines = CzyStringLib::GetTokenCount(text, '\n');
   double number = 0;
   if (lines <= 0 || type == ZY_SLOT_TEXT) {
@@ -128,9 +134,10 @@ void CzySlot::SetListOfLines(const char* text) {
 }
 
 void CzySlot::SetValue(double number, const char* units) {
+  char* copy = CzyStringLib::Duplicate(units);  // units may be this slot's own
   Clear();
   number_ = number;
-  units_ = CzyStringLib::Duplicate(units);
+  units_ = copy;
   type_ = ZY_SLOT_NUMBER;
 }
 

@@ -292,3 +292,17 @@ TEST(Facet, BuffersAreTerminatedWithinSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Facet, SetFromItsOwnMembers) {
+  CzyFacet facet("12\n13", ZY_FACET_TEXT);
+  facet.SetValue(facet.Text(), ZY_FACET_NONE);
+  EXPECT_TRUE(facet.IsList());
+
+  CzyFacet number(1.0, "ft");
+  number.SetValue(2.0, number.Units());
+  EXPECT_STREQ(number.Units(), "ft");
+}
+
+}  // namespace

@@ -466,3 +466,22 @@ TEST_F(SlotArray, NothingWrittenOutsideTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value set from the slot's own members: read before the old value is freed.
+TEST(Slot, SetFromItsOwnMembers) {
+  CzySlot slot("12.5", ZY_SLOT_TEXT);
+  slot.SetValue(slot.Text(), ZY_SLOT_NONE);
+  EXPECT_EQ(slot.GetType(), ZY_SLOT_NUMBER);
+  EXPECT_EQ(TextForm(slot), "12.5");
+
+  CzySlot metres(1.0, "zz");
+  metres.SetValue(2.0, metres.Units());
+  EXPECT_STREQ(metres.Units(), "zz");
+  metres.ConvertValue(3, metres.Units());  // units the library does not know
+  EXPECT_EQ(metres.Number(), 3);
+  EXPECT_STREQ(metres.Units(), "zz");
+}
+
+}  // namespace
