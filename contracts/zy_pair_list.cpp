@@ -5,7 +5,8 @@
 ** most half full, so a lookup touches one or two cells. Each pair stores its hash, so the
 ** index is rebuilt without hashing a name again.
 **
-** Deleting a pair only marks it dead: its index cell stays and probes walk past it, and the
+** Deleting a pair frees its index cell at once (backward shift: no tombstones, so deleting and
+** setting names again never lengthens a probe) and marks the pair dead in the vector, where the
 ** iterating operations skip it. When the dead outnumber the live, one compaction pass drops
 ** them and rebuilds the index. A delete thus costs O(1) amortised and deleting many names costs
 ** one pass, whatever their number; order is never disturbed.
@@ -59,7 +60,7 @@ int CzyStrListPair::IndexOf(std::string_view name, std::size_t hash) const {
     const int position = index_[cell];
     if (position < 0) return -1;
     const Pair& pair = pairs_[static_cast<std::size_t>(position)];
-    if (pair.live && pair.hash == hash && pair.name == name) return position;
+    if (pair.hash == hash && pair.name == name) return position;
   }
 }
 
@@ -110,6 +111,22 @@ void CzyStrListPair::Set(std::string_view name, std::string_view value, std::uin
 
 void CzyStrListPair::Kill(int position) {
   Pair& pair = pairs_[static_cast<std::size_t>(position)];
+  // Backward-shift deletion: entries after the freed cell that could sit nearer their home
+  // cell move up, so probe chains never run through deleted names.
+  const std::size_t mask = index_.size() - 1;
+  std::size_t hole = pair.hash & mask;
+  while (index_[hole] != position) hole = (hole + 1) & mask;
+  index_[hole] = -1;
+  for (std::size_t next = (hole + 1) & mask; index_[next] >= 0; next = (next + 1) & mask) {
+    const std::size_t home = pairs_[static_cast<std::size_t>(index_[next])].hash & mask;
+    const bool homeAfterHole = hole <= next ? (hole < home && home <= next)
+                                            : (hole < home || home <= next);
+    if (homeAfterHole) continue;
+    index_[hole] = index_[next];
+    index_[next] = -1;
+    hole = next;
+  }
+
   pair.live = false;
   std::string().swap(pair.name);
   std::string().swap(pair.value);

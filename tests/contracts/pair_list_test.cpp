@@ -1,6 +1,7 @@
 // CzyStrListPair: order, replacement in place, deletes, bulk loads and the dictionary text form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,42 @@ TEST_F(PairListTest, ManyPairsSurviveGrowthAndCompaction) {
   EXPECT_EQ(0, pairs_.GetLength());
   pairs_.SetValue("slot0", "back");
   EXPECT_EQ((Texts{"slot0"}), Names(pairs_));
+}
+
+// Random sets and deletes over a few names, checked against a plain ordered model: the index
+// must follow every growth, compaction and freed cell.
+TEST_F(PairListTest, FollowsAnOrderedModelThroughRandomSetsAndDeletes) {
+  std::vector<std::pair<std::string, std::string>> model;
+  unsigned seed = 12345;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int step = 0; step < 20000; ++step) {
+    const std::string name = "n" + std::to_string(next() % 300);
+    auto held = std::find_if(model.begin(), model.end(),
+                             [&name](const auto& pair) { return pair.first == name; });
+    if (next() % 3 == 0) {
+      EXPECT_EQ(held != model.end() ? 1 : 0, pairs_.DeleteSlot(name.c_str()));
+      if (held != model.end()) model.erase(held);
+    } else {
+      const std::string value = std::to_string(step);
+      pairs_.SetValue(name.c_str(), value.c_str());
+      if (held != model.end()) {
+        held->second = value;
+      } else {
+        model.emplace_back(name, value);
+      }
+    }
+    if (step % 1000 == 0 || step == 19999) {
+      CStrList names;
+      CStrList values;
+      pairs_.LoadAllSlots(names, values);
+      ASSERT_EQ(static_cast<int>(model.size()), names.GetLength());
+      for (std::size_t i = 0; i < model.size(); ++i) {
+        ASSERT_STREQ(model[i].first.c_str(), names.GetTextAt(static_cast<int>(i)));
+        ASSERT_STREQ(model[i].second.c_str(), values.GetTextAt(static_cast<int>(i)));
+        ASSERT_EQ(model[i].second, ValueOf(pairs_, model[i].first.c_str()));
+      }
+    }
+  }
 }
 
 TEST_F(PairListTest, CopiesAreIndependent) {
