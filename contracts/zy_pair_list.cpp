@@ -23,7 +23,7 @@ namespace {
 const char kNameDelimiter[] = "#@!@#";
 const char kPairDelimiter[] = "#$!$#";
 
-// Below this many pairs dead ones are left alone: compaction would cost more than it saves.
+// Fewer dead pairs than this are left alone: compacting them would cost more than it saves.
 constexpr std::size_t kCompactionFloor = 32;
 constexpr std::size_t kSmallestIndex = 16;
 
