@@ -130,22 +130,26 @@ ZYBASE_API int list2_replace_data_location(CStrList* list, int i, const char* te
                                            std::uint64_t data);
 // Removes every item equal to text; 1 when one was removed.
 ZYBASE_API int list2_delete_item(CStrList* list, const char* text);
-// Appends the items of other that list does not hold yet, in other's order; returns the
-// number of items of list afterwards.
+// Appends the items of other (with their data words) that list does not hold yet, in other's
+// order and each once; returns the number of items of list afterwards (0 for a null list; a
+// null other appends nothing).
 ZYBASE_API int list2_append_lists(CStrList* list, CStrList* other);
 // Frees a list made by the store or the library; null is ignored.
 ZYBASE_API void list2_delete(CStrList* list);
 
 // Parallel name and value lists: item i of values is the value of item i of names.
-// Sets the value of name: replaces it where names holds name (padding values with empty texts
-// up to that position), else appends name and value. 1, or 0 for a null argument.
+// Sets the value of name and gives name the data word: replaces the value where names holds
+// name (padding values with empty texts up to that position), else appends name and value
+// (padding values likewise). A null value stores an empty text. 1, or 0 for a null list or
+// name.
 ZYBASE_API int list2_add_slot_value(CStrList* names, CStrList* values, const char* name,
                                     const char* value, std::uint64_t data);
 // The value of name (and the name's data word in *data); null when name is not listed or has
 // no value item.
 ZYBASE_API const char* list2_get_slot_value(CStrList* names, CStrList* values, const char* name,
                                             std::uint64_t* data);
-// Removes name and its value; 1 when name was listed.
+// Removes the first listing of name and the value item at its position (when there is one);
+// 1 when name was listed. values may be null: only the name goes.
 ZYBASE_API int list2_delete_slot(CStrList* names, CStrList* values, const char* name);
 }
 
