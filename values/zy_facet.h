@@ -69,9 +69,9 @@ class ZYBASE_API CzyFacet {
   // Empties a text, number, boolean or list facet and leaves it without a value. An integer
   // or a date facet is left as it is.
   void Clear();
-  // Reads text after Clear(): a typed facet text by its letter (an unknown letter leaves no
-  // value), any other text as a slot value is read (ZY_FACET_TEXT keeps it as text). Null
-  // leaves the facet as Clear() left it.
+  // Reads text after Clear(): a typed facet text by its letter, any other text as a slot
+  // value is read (ZY_FACET_TEXT keeps it as text). Null, or a typed text with an unknown
+  // letter, leaves the facet as Clear() left it.
   void SetValue(const char* text, ZY_FACET_TYPE type);
   // A number with a copy of units (null for none), after Clear().
   void SetValue(double number, const char* units);
