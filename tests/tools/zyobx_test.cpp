@@ -197,6 +197,31 @@ TEST_F(ZyobxTest, SetAndGetTextsNumbersAndLongValues) {
   EXPECT_EQ("type\nFlow\nMaker\nHead\nNote\n", Ok({"slots", db, "Pump"}));
 }
 
+TEST_F(ZyobxTest, SetTakesLongValuesFromAFileUpToTheSlotLimit) {
+  std::string db = MakePlant();
+  auto write = [this](const std::string& name, const std::string& text) {
+    std::string file = Db(name);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return file;
+  };
+  std::string longest(CzyValueObject::kLongValueLimit, 'n');
+  longest[0] = 'A';
+  longest.back() = 'Z';
+  Ok({"set", db, "Pump", "Manual", "--file", write("manual.txt", longest)});
+  EXPECT_EQ(longest + "\n", Ok({"get", db, "Pump", "Manual"}));
+
+  Run tooLong = Zyobx({"set", db, "Pump", "Manual", "--file", write("big.txt", longest + "x")});
+  EXPECT_EQ(2, tooLong.code);
+  EXPECT_TRUE(Contains(tooLong.err, "a slot holds at most 156000")) << tooLong.err;
+  EXPECT_EQ(longest + "\n", Ok({"get", db, "Pump", "Manual"}));
+
+  EXPECT_EQ(2, Zyobx({"set", db, "Pump", "Manual"}).code);
+  EXPECT_EQ(2, Zyobx({"set", db, "Pump", "Manual", "x", "--file", Db("manual.txt")}).code);
+  EXPECT_EQ(3, Zyobx({"set", db, "Pump", "Manual", "--file", Db("none.txt")}).code);
+}
+
 TEST_F(ZyobxTest, GetWithInheritFindsParentsValuesAndSaysSo) {
   std::string db = MakePlant();
   Run inherited = Zyobx({"get", db, "P-101", "Voltage", "--inherit"});

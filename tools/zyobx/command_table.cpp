@@ -27,11 +27,13 @@ std::vector<Command> BuildTable() {
          "look through the object's parents when it does not hold the slot itself;\n"
          "a note on standard error tells when the value was inherited"}},
        RunGet},
-      {"set", "DB OBJECT SLOT VALUE", "write the value of a slot",
-       "Replaces the slot's value with VALUE (the slot is made when it is missing). A value\n"
-       "longer than 6000 characters is stored in parts and read back whole. The object must\n"
-       "exist unless --create is given.",
+      {"set", "DB OBJECT SLOT [VALUE]", "write the value of a slot",
+       "Replaces the slot's value with VALUE, or with the contents of the file given by\n"
+       "--file (the slot is made when it is missing). A value longer than 6000 characters is\n"
+       "stored in parts and read back whole; a slot holds at most 156000 characters. The\n"
+       "object must exist unless --create is given.",
        {{"units", "UNITS", false, "store VALUE, which must be a number, with these units"},
+        {"file", "FILE", false, "take the value from FILE, exactly as it stands"},
         {"create", nullptr, false, "create the object when it is missing"},
         {"parent", "NAME", true,
          "with --create: a parent of the object (replaces the parents of an\n"

@@ -45,7 +45,7 @@ int RunSlots(const Invocation& invocation) {
     PrintLines(names);
     return kExitOk;
   }
-  std::vector<char> value(kValueBufferSize);
+  std::vector<char> value(CzyValueObject::kLongValueBufferSize);
   for (int i = 0; i < names.GetLength(); ++i) {
     const char* name = names.GetTextAt(i);
     value[0] = '\0';
@@ -62,7 +62,7 @@ int RunGet(const Invocation& invocation) {
   auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
   if (object == nullptr) return code;
   const char* slot = invocation.Arg(2).c_str();
-  std::vector<char> value(kValueBufferSize);
+  std::vector<char> value(CzyValueObject::kLongValueBufferSize);
   bool inherit = invocation.Has("inherit");
   int inherited = 0;
   int found = inherit ? object->GetValueWithInheritance(slot, value.data(), &inherited)

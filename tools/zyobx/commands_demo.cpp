@@ -92,7 +92,7 @@ void PrintObject(CzyODB& db, const char* name, const std::vector<std::string>& s
               parents.IsEmpty() ? "" : ")");
   std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(name, 0, nullptr));
   if (object == nullptr) return;
-  std::vector<char> value(kValueBufferSize);
+  std::vector<char> value(CzyValueObject::kLongValueBufferSize);
   for (const std::string& slot : slotNames) {
     int inherited = 0;
     if (object->GetValueWithInheritance(slot.c_str(), value.data(), &inherited)) {

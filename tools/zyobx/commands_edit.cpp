@@ -1,6 +1,8 @@
 // The writing command set. It opens the database for update first, so a database that another
 // process has open for update is refused with a clear message instead of a write that the
 // store would drop.
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "commands.h"
@@ -21,12 +23,38 @@ std::string ParentLines(const Invocation& invocation) {
   return lines;
 }
 
+// The value to write: the VALUE argument or the contents of --file. False after reporting a
+// problem, with the exit code in code.
+bool ReadValue(const Invocation& invocation, std::string& value, int& code) {
+  bool fromFile = invocation.Has("file");
+  if (fromFile == invocation.HasArg(3)) {
+    code = Report(invocation, kExitUsage, "give either VALUE or --file FILE");
+    return false;
+  }
+  if (!fromFile) {
+    value = invocation.Arg(3);
+    return true;
+  }
+  std::string file = invocation.Value("file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    code = Report(invocation, kExitNotFound, "no file '%s'", file.c_str());
+    return false;
+  }
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  value = contents.str();
+  return true;
+}
+
 }  // namespace
 
 int RunSet(const Invocation& invocation) {
   const std::string& objectName = invocation.Arg(1);
   const char* slot = invocation.Arg(2).c_str();
-  const std::string& value = invocation.Arg(3);
+  std::string value;
+  int code = kExitOk;
+  if (!ReadValue(invocation, value, code)) return code;
   bool create = invocation.Has("create");
   bool withUnits = invocation.Has("units");
   double number = 0;
@@ -37,11 +65,14 @@ int RunSet(const Invocation& invocation) {
   if (invocation.Has("parent") && !create) {
     return Report(invocation, kExitUsage, "--parent goes with --create");
   }
+  if (value.size() > static_cast<std::size_t>(CzyValueObject::kLongValueLimit)) {
+    return Report(invocation, kExitUsage, "VALUE has %zu characters; a slot holds at most %d",
+                  value.size(), CzyValueObject::kLongValueLimit);
+  }
   if (objectName.empty() || invocation.Arg(2).empty()) {
     return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
   }
 
-  int code = kExitOk;
   auto db = OpenDatabase(invocation, invocation.Arg(0), create ? Access::kCreate : Access::kWrite,
                          code);
   if (db == nullptr) return code;

@@ -11,9 +11,6 @@
 
 namespace zyobx {
 
-// Room for the longest value the library reads back: 26 parts of 6000 characters.
-constexpr std::size_t kValueBufferSize = 156001;
-
 // The database name given on the command line, without a trailing ".obx".
 std::string DatabaseName(const std::string& given);
 
