@@ -1,0 +1,79 @@
+/*
+** Filling a caller's buffer of a given size. Nothing is written at or past buffer[size]; a
+** text that does not fit, terminator included, leaves the buffer empty (when size > 0) and
+** reports ZY_LD_TOO_SMALL, so that no caller ever sees a silently shortened text.
+*/
+#ifndef ZYBASE_CONTRACTS_STORE_BUFFER_H
+#define ZYBASE_CONTRACTS_STORE_BUFFER_H
+
+#include <cstring>
+#include <string>
+
+#include "contracts/store_database.h"
+#include "contracts/zy_store.h"
+
+namespace zystore {
+
+// Lines appended one by one, line feeds between them.
+class BufferWriter {
+ public:
+  BufferWriter(char* buffer, int size) : buffer_(buffer), size_(size) { Clear(); }
+
+  void Line(const char* text, int length) {
+    if (used_ > 0) Append("\n", 1);
+    Append(text, length);
+  }
+  void Append(const char* text, int length) {
+    if (overflow_) return;
+    if (length < 0 || length >= size_ - used_) {
+      overflow_ = true;
+      Clear();
+      return;
+    }
+    std::memcpy(buffer_ + used_, text, length);
+    used_ += length;
+    buffer_[used_] = '\0';
+  }
+  // ZY_LD_OK, or ZY_LD_TOO_SMALL when something did not fit (the buffer is then empty).
+  int status() const { return overflow_ || size_ <= 0 ? ZY_LD_TOO_SMALL : ZY_LD_OK; }
+
+ private:
+  void Clear() {
+    if (size_ > 0) buffer_[0] = '\0';
+  }
+
+  char* buffer_;
+  int size_;
+  int used_ = 0;
+  bool overflow_ = false;
+};
+
+// A read's text into a caller's buffer.
+class BufferSink : public TextSink {
+ public:
+  BufferSink(char* buffer, int size) : writer_(buffer, size) {}
+  int Take(const char* text, int length) override {
+    writer_.Append(text, length);
+    return writer_.status();
+  }
+
+ private:
+  BufferWriter writer_;
+};
+
+// A read's text into a string.
+class StringSink : public TextSink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  int Take(const char* text, int length) override {
+    out_.assign(text, length);
+    return ZY_LD_OK;
+  }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace zystore
+
+#endif

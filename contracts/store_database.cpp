@@ -1,0 +1,462 @@
+#include "contracts/store_database.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "contracts/store_path.h"
+#include "contracts/zy_store.h"
+
+namespace zystore {
+
+namespace {
+
+// Marks the files of this store ("ZYOB"), so that another program's SQLite file is refused.
+constexpr int kApplicationId = 0x5A594F42;
+
+constexpr const char* kSchema =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = NORMAL;"
+    "BEGIN IMMEDIATE;"
+    "PRAGMA application_id = 1515802434;"
+    "PRAGMA user_version = 1;"
+    "CREATE TABLE objects(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE slots(object TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
+    " seq INTEGER NOT NULL, PRIMARY KEY(object, name)) WITHOUT ROWID;"
+    "CREATE INDEX slots_order ON slots(object, seq);"
+    "COMMIT;";
+static_assert(kApplicationId == 1515802434, "the schema text spells the application id");
+
+constexpr const char* kOpenSettings = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
+
+// Indexed by Database::StatementId.
+constexpr const char* kStatements[] = {
+    "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
+    "UPDATE slots SET value = ?3 WHERE object = ?1 AND name = ?2",
+    "UPDATE slots SET value = CASE value WHEN '' THEN ?3 ELSE value || char(10) || ?3 END"
+    " WHERE object = ?1 AND name = ?2",
+    "INSERT INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
+    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1))"
+    " ON CONFLICT(object, name) DO NOTHING",
+    "DELETE FROM slots WHERE object = ?1 AND name = ?2",
+    "DELETE FROM slots WHERE object = ?1",
+    "SELECT name FROM slots WHERE object = ?1 ORDER BY seq",
+    "SELECT name, value FROM slots WHERE object = ?1 ORDER BY seq",
+    "SELECT 1 FROM objects WHERE name = ?1",
+    "INSERT INTO objects(name) VALUES(?1) ON CONFLICT(name) DO NOTHING",
+    "DELETE FROM objects WHERE name = ?1",
+    "SELECT name FROM objects ORDER BY id",
+    "SAVEPOINT zy_write",
+    "RELEASE zy_write",
+    "ROLLBACK TO zy_write",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "PRAGMA wal_checkpoint(TRUNCATE)",
+    "VACUUM INTO ?1",
+    "PRAGMA integrity_check",
+    // The right edge of every b-tree: a truncated or cut-short file fails here.
+    "SELECT (SELECT max(id) FROM objects),"
+    " (SELECT name FROM objects ORDER BY name DESC LIMIT 1),"
+    " (SELECT name FROM slots ORDER BY object DESC, name DESC LIMIT 1),"
+    " (SELECT seq FROM slots INDEXED BY slots_order ORDER BY object DESC, seq DESC LIMIT 1)",
+};
+
+}  // namespace
+
+static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == 22, "one text per statement");
+
+int StatusOf(int sqliteResult) {
+  switch (sqliteResult & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return ZY_LD_OK;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ZY_LD_LOCKED;
+    case SQLITE_READONLY:
+      return ZY_LD_READ_ONLY;
+    default:
+      return ZY_LD_ERROR;
+  }
+}
+
+// One use of a prepared statement: binds texts, steps, and resets it when it goes, which ends
+// the read it made (so the next statement sees the latest commit of any process).
+class Database::Use {
+ public:
+  Use(Database& database, StatementId id) : statement_(database.statements_[id]) {}
+  ~Use() { sqlite3_reset(statement_); }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+  // The text stays the caller's: it must outlive the step.
+  Use& Bind(int index, const char* text) {
+    if (result_ == SQLITE_OK && text != nullptr) {
+      result_ = sqlite3_bind_text(statement_, index, text, -1, SQLITE_STATIC);
+    }
+    return *this;
+  }
+  int Step() { return result_ == SQLITE_OK ? sqlite3_step(statement_) : result_; }
+  const char* Text(int column) {
+    return reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  }
+  int Bytes(int column) { return sqlite3_column_bytes(statement_, column); }
+  int Integer(int column) { return sqlite3_column_int(statement_, column); }
+
+ private:
+  sqlite3_stmt* statement_;
+  int result_ = SQLITE_OK;
+};
+
+// A savepoint: the writes made while it stands land together on Finish(ZY_LD_OK), or not at
+// all. Outside the caller's transaction it is a transaction of its own.
+class Database::Scope {
+ public:
+  explicit Scope(Database& database) : database_(database) {
+    status_ = database_.Run(kSavepoint);
+  }
+  ~Scope() { Finish(ZY_LD_ERROR); }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+  int status() const { return status_; }
+  // Releases the savepoint when status is ZY_LD_OK, else rolls back to it; returns status, or
+  // the failure of the release.
+  int Finish(int status) {
+    if (finished_ || status_ != ZY_LD_OK) return status_ != ZY_LD_OK ? status_ : status;
+    finished_ = true;
+    if (status == ZY_LD_OK) {
+      status = database_.Run(kRelease);
+      if (status == ZY_LD_OK) return status;
+    }
+    database_.Run(kRollbackTo);
+    database_.Run(kRelease);
+    database_.NoteAutocommit();
+    return status;
+  }
+
+ private:
+  Database& database_;
+  int status_;
+  bool finished_ = false;
+};
+
+Database::Database(sqlite3* connection, std::string file, bool writable)
+    : connection_(connection), file_(std::move(file)), writable_(writable) {}
+
+Database::~Database() {
+  if (inTransaction_) Run(kRollback);
+  for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+  sqlite3_close_v2(connection_);
+}
+
+std::unique_ptr<Database> Database::Connect(const std::string& file, bool create, int* status) {
+  bool writable = create || access(file.c_str(), W_OK) == 0;
+  int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
+              (create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* connection = nullptr;
+  int result = sqlite3_open_v2(file.c_str(), &connection, flags, nullptr);
+  if (result != SQLITE_OK) {
+    sqlite3_close_v2(connection);
+    *status = ZY_LD_ERROR;
+    return nullptr;
+  }
+  sqlite3_busy_timeout(connection, 5000);
+  return std::unique_ptr<Database>(new Database(connection, file, writable));
+}
+
+std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
+  std::unique_ptr<Database> database = Connect(file, false, status);
+  if (!database) return nullptr;
+  sqlite3_stmt* id = nullptr;
+  int result = sqlite3_prepare_v2(database->connection_, "PRAGMA application_id", -1, &id,
+                                  nullptr);
+  bool ours = result == SQLITE_OK && sqlite3_step(id) == SQLITE_ROW &&
+              sqlite3_column_int(id, 0) == kApplicationId;
+  sqlite3_finalize(id);
+  if (!ours) {
+    *status = ZY_LD_ERROR;
+    return nullptr;
+  }
+  // A copy made by VACUUM INTO comes in rollback-journal mode; a failure to switch leaves the
+  // file usable, only without concurrent readers.
+  if (database->writable_) sqlite3_exec(database->connection_, kOpenSettings, nullptr, nullptr, nullptr);
+  *status = database->Prepare();
+  if (*status == ZY_LD_OK) *status = database->Probe();
+  return *status == ZY_LD_OK ? std::move(database) : nullptr;
+}
+
+std::unique_ptr<Database> Database::Create(const std::string& file, int* status) {
+  std::unique_ptr<Database> database = Connect(file, true, status);
+  if (!database) return nullptr;
+  int result = sqlite3_exec(database->connection_, kSchema, nullptr, nullptr, nullptr);
+  *status = result == SQLITE_OK ? database->Prepare() : StatusOf(result);
+  database->created_ = true;
+  return *status == ZY_LD_OK ? std::move(database) : nullptr;
+}
+
+int Database::Prepare() {
+  for (int i = 0; i < kStatementCount; ++i) {
+    int result = sqlite3_prepare_v3(connection_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                    &statements_[i], nullptr);
+    if (result != SQLITE_OK) return ZY_LD_ERROR;
+  }
+  return ZY_LD_OK;
+}
+
+int Database::Probe() {
+  Use use(*this, kProbe);
+  return use.Step() == SQLITE_ROW ? ZY_LD_OK : ZY_LD_ERROR;
+}
+
+int Database::Run(StatementId id) {
+  Use use(*this, id);
+  return StatusOf(use.Step());
+}
+
+void Database::NoteAutocommit() {
+  // SQLite ends a transaction by itself after some failures (a full disk, an I/O error).
+  if (sqlite3_get_autocommit(connection_)) inTransaction_ = false;
+}
+
+int Database::Change(StatementId id, const char* a, const char* b, const char* c,
+                     int* changed) {
+  Use use(*this, id);
+  use.Bind(1, a).Bind(2, b).Bind(3, c);
+  int result = use.Step();
+  if (changed != nullptr) *changed = result == SQLITE_DONE ? sqlite3_changes(connection_) : 0;
+  return StatusOf(result);
+}
+
+int Database::ReadSlot(const char* obj, const char* slot, TextSink& sink) {
+  Use use(*this, kReadSlot);
+  use.Bind(1, obj).Bind(2, slot);
+  int result = use.Step();
+  if (result == SQLITE_DONE) return ZY_LD_NO_SLOT;
+  if (result != SQLITE_ROW) return StatusOf(result);
+  const char* text = use.Text(0);
+  int length = use.Bytes(0);
+  if (text == nullptr || length == 0) return ZY_LD_NO_SLOT;
+  return sink.Take(text, length);
+}
+
+int Database::ObjectExists(const char* obj) {
+  Use use(*this, kObjectExists);
+  use.Bind(1, obj);
+  int result = use.Step();
+  if (result == SQLITE_ROW) return ZY_LD_OK;
+  return result == SQLITE_DONE ? ZY_LD_NO_OBJECT : StatusOf(result);
+}
+
+int Database::MissingSlotStatus(const char* obj) {
+  int status = ObjectExists(obj);
+  return status == ZY_LD_OK ? ZY_LD_NO_SLOT : status;
+}
+
+int Database::ListObjects(const std::function<void(const char*, int)>& each) {
+  Use use(*this, kListObjects);
+  int result;
+  while ((result = use.Step()) == SQLITE_ROW) {
+    const char* name = use.Text(0);
+    each(name, use.Bytes(0));
+  }
+  return StatusOf(result);
+}
+
+int Database::ListSlotNames(const char* obj, const std::function<void(const char*, int)>& each) {
+  Use use(*this, kListSlotNames);
+  use.Bind(1, obj);
+  int result;
+  while ((result = use.Step()) == SQLITE_ROW) {
+    const char* name = use.Text(0);
+    each(name, use.Bytes(0));
+  }
+  return StatusOf(result);
+}
+
+int Database::ListSlots(const char* obj,
+                        const std::function<void(const char*, int, const char*, int)>& each) {
+  Use use(*this, kListSlots);
+  use.Bind(1, obj);
+  int result;
+  while ((result = use.Step()) == SQLITE_ROW) {
+    const char* name = use.Text(0);
+    int nameLength = use.Bytes(0);
+    const char* value = use.Text(1);
+    each(name, nameLength, value, use.Bytes(1));
+  }
+  return StatusOf(result);
+}
+
+int Database::ReadObject(const char* obj, ObjectRecord& record) {
+  record.name = obj;
+  record.slots.clear();
+  int status = ListSlots(obj, [&](const char* name, int nameLength, const char* value,
+                                  int valueLength) {
+    record.slots.emplace_back(std::string(name, nameLength), std::string(value, valueLength));
+  });
+  if (status == ZY_LD_OK && record.slots.empty()) status = ObjectExists(obj);
+  return status;
+}
+
+int Database::ReadAll(std::vector<ObjectRecord>& records) {
+  Scope scope(*this);  // one snapshot for the whole read
+  std::vector<std::string> names;
+  int status = ListObjects([&](const char* name, int length) { names.emplace_back(name, length); });
+  records.clear();
+  records.reserve(names.size());
+  for (const std::string& name : names) {
+    if (status != ZY_LD_OK) break;
+    records.emplace_back();
+    status = ReadObject(name.c_str(), records.back());
+  }
+  return scope.Finish(status);
+}
+
+int Database::SetSlot(const char* obj, const char* slot, const char* text) {
+  return Put(kUpdateSlot, obj, slot, text);
+}
+
+int Database::AppendSlot(const char* obj, const char* slot, const char* text) {
+  return Put(kAppendSlot, obj, slot, text);
+}
+
+int Database::AddSlot(const char* obj, const char* slot) { return InsertSlot(obj, slot, ""); }
+
+int Database::Put(StatementId update, const char* obj, const char* slot, const char* text) {
+  int changed = 0;
+  int status = Change(update, obj, slot, text, &changed);
+  if (status != ZY_LD_OK || changed) return status;
+  return InsertSlot(obj, slot, text);
+}
+
+int Database::InsertSlot(const char* obj, const char* slot, const char* text) {
+  Scope scope(*this);
+  int status = scope.status();
+  if (status == ZY_LD_OK) status = Change(kInsertObject, obj, nullptr, nullptr, nullptr);
+  if (status == ZY_LD_OK) status = Change(kInsertSlot, obj, slot, text, nullptr);
+  return scope.Finish(status);
+}
+
+int Database::DeleteSlot(const char* obj, const char* slot) {
+  int changed = 0;
+  int status = Change(kDeleteSlot, obj, slot, nullptr, &changed);
+  if (status == ZY_LD_OK && !changed) status = MissingSlotStatus(obj);
+  return status;
+}
+
+int Database::CreateObject(const char* obj, const char* parents) {
+  Scope scope(*this);
+  int changed = 0;
+  int status = scope.status();
+  if (status == ZY_LD_OK) status = Change(kInsertObject, obj, nullptr, nullptr, &changed);
+  if (status == ZY_LD_OK && changed && parents[0] != '\0') {
+    status = Change(kInsertSlot, obj, "type", parents, nullptr);
+  }
+  return scope.Finish(status);
+}
+
+int Database::DeleteObject(const char* obj) {
+  Scope scope(*this);
+  int changed = 0;
+  int status = scope.status();
+  if (status == ZY_LD_OK) status = Change(kDeleteObject, obj, nullptr, nullptr, &changed);
+  if (status == ZY_LD_OK && !changed) status = ZY_LD_NO_OBJECT;
+  if (status == ZY_LD_OK) status = Change(kDeleteSlots, obj, nullptr, nullptr, nullptr);
+  return scope.Finish(status);
+}
+
+int Database::WriteObjectIn(const ObjectRecord& record) {
+  const char* obj = record.name.c_str();
+  int status = Change(kInsertObject, obj, nullptr, nullptr, nullptr);
+  if (status == ZY_LD_OK) status = Change(kDeleteSlots, obj, nullptr, nullptr, nullptr);
+  for (const auto& slot : record.slots) {
+    if (status != ZY_LD_OK) break;
+    int changed = 0;
+    // A name given twice keeps its first place and takes the later text.
+    status = Change(kUpdateSlot, obj, slot.first.c_str(), slot.second.c_str(), &changed);
+    if (status == ZY_LD_OK && !changed) {
+      status = Change(kInsertSlot, obj, slot.first.c_str(), slot.second.c_str(), nullptr);
+    }
+  }
+  return status;
+}
+
+int Database::WriteObject(const ObjectRecord& record) {
+  Scope scope(*this);
+  int status = scope.status();
+  if (status == ZY_LD_OK) status = WriteObjectIn(record);
+  return scope.Finish(status);
+}
+
+int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
+  Scope scope(*this);
+  int status = scope.status();
+  for (const ObjectRecord& record : records) {
+    if (status != ZY_LD_OK) break;
+    status = WriteObjectIn(record);
+  }
+  return scope.Finish(status);
+}
+
+int Database::Begin() {
+  if (inTransaction_) return ZY_LD_ERROR;
+  int status = Run(kBegin);
+  inTransaction_ = status == ZY_LD_OK;
+  return status;
+}
+
+int Database::Commit() {
+  if (!inTransaction_) return ZY_LD_ERROR;
+  int status = Run(kCommit);
+  if (status == ZY_LD_OK) inTransaction_ = false;
+  NoteAutocommit();
+  return status;
+}
+
+int Database::Rollback() {
+  if (!inTransaction_) return ZY_LD_ERROR;
+  int status = Run(kRollback);
+  inTransaction_ = false;
+  return status;
+}
+
+int Database::Save() {
+  if (!writable_) return ZY_LD_OK;
+  int status;
+  {
+    Use use(*this, kCheckpoint);
+    int result = use.Step();
+    status = StatusOf(result);
+    // A reader in another process can keep the log from being emptied; syncing the log then
+    // makes the same promise.
+    if (result == SQLITE_ROW && use.Integer(0) != 0 && !SyncFile(WalFile(file_))) {
+      status = ZY_LD_ERROR;
+    }
+  }
+  if (status == ZY_LD_OK && created_) {
+    std::string::size_type slash = file_.rfind('/');
+    if (!SyncFile(slash == std::string::npos ? "." : file_.substr(0, slash + 1))) {
+      status = ZY_LD_ERROR;
+    }
+    created_ = status != ZY_LD_OK;
+  }
+  return status;
+}
+
+int Database::CopyTo(const std::string& file) {
+  int status = Change(kCopyTo, file.c_str(), nullptr, nullptr, nullptr);
+  if (status == ZY_LD_OK && !SyncFile(file)) status = ZY_LD_ERROR;
+  return status;
+}
+
+int Database::CheckIntegrity() {
+  Use use(*this, kIntegrity);
+  if (use.Step() != SQLITE_ROW || std::strcmp(use.Text(0), "ok") != 0) return ZY_LD_ERROR;
+  return use.Step() == SQLITE_DONE ? ZY_LD_OK : ZY_LD_ERROR;
+}
+
+}  // namespace zystore

@@ -1,0 +1,142 @@
+/*
+** One SQLite connection to one database file, with its statements prepared once.
+**
+** Schema. Objects are rows of "objects", numbered in creation order. Slots are rows of
+** "slots" keyed by (object name, slot name) in a table without rowid, so that reading a slot
+** is one b-tree lookup; "seq" numbers an object's slots in creation order and the index
+** (object, seq) covers the listing of slot names, which is therefore one index range scan.
+** A slot whose text is empty exists but has no value.
+**
+** Every statement is prepared when the connection opens (which also checks that the file is a
+** database of this store) and is reused with bound values. A write made outside a transaction
+** is committed before its call returns; multi-statement writes run inside a savepoint, so that
+** they land whole or not at all whether or not a caller's transaction is running.
+**
+** Durability. The file is in write-ahead-log mode with synchronous=NORMAL: a commit is in the
+** log (and so survives the death of the process) when it returns; Save() checkpoints the log
+** into the file and syncs it, which makes it safe against power loss. Readers in other
+** processes keep reading while a writer works.
+*/
+#ifndef ZYBASE_CONTRACTS_STORE_DATABASE_H
+#define ZYBASE_CONTRACTS_STORE_DATABASE_H
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zystore {
+
+// Receives a text that a read found; returns a ZY_LD_STATUS (ZY_LD_OK to accept it).
+class TextSink {
+ public:
+  virtual int Take(const char* text, int length) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+
+// An object with its slots in creation order.
+struct ObjectRecord {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> slots;
+};
+
+class Database {
+ public:
+  // Opens an existing database file. Null, with *status set, when the file cannot be opened,
+  // is not a database of this store or is visibly damaged.
+  static std::unique_ptr<Database> Open(const std::string& file, int* status);
+  // Makes a new, empty database file (the caller has checked that none exists).
+  static std::unique_ptr<Database> Create(const std::string& file, int* status);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& file() const { return file_; }
+  // False when the file could only be opened read-only.
+  bool Writable() const { return writable_; }
+
+  // Reads. Each returns a ZY_LD_STATUS; ZY_LD_NO_SLOT when the slot is absent or empty.
+  int ReadSlot(const char* obj, const char* slot, TextSink& sink);
+  // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
+  int MissingSlotStatus(const char* obj);
+  int ObjectExists(const char* obj);  // ZY_LD_OK or ZY_LD_NO_OBJECT
+  int ListObjects(const std::function<void(const char*, int)>& each);
+  int ListSlotNames(const char* obj, const std::function<void(const char*, int)>& each);
+  int ListSlots(const char* obj,
+                const std::function<void(const char*, int, const char*, int)>& each);
+  int ReadObject(const char* obj, ObjectRecord& record);  // ZY_LD_NO_OBJECT when absent
+  // Every object in creation order, read from one snapshot.
+  int ReadAll(std::vector<ObjectRecord>& records);
+
+  // Writes (ZY_LD_STATUS). Setting, appending and adding a slot create the object when it is
+  // missing.
+  int SetSlot(const char* obj, const char* slot, const char* text);
+  int AppendSlot(const char* obj, const char* slot, const char* text);
+  int AddSlot(const char* obj, const char* slot);
+  int DeleteSlot(const char* obj, const char* slot);
+  // Creates obj with parents as its "type" slot when parents is not empty; ZY_LD_OK without a
+  // change when obj exists.
+  int CreateObject(const char* obj, const char* parents);
+  int DeleteObject(const char* obj);
+  // Gives the object named record.name exactly record's slots, in their order.
+  int WriteObject(const ObjectRecord& record);
+  // Writes every record in one transaction.
+  int WriteObjects(const std::vector<ObjectRecord>& records);
+
+  // The caller's transaction.
+  int Begin();
+  int Commit();
+  int Rollback();
+  bool InTransaction() const { return inTransaction_; }
+
+  // Makes every committed write safe against power loss.
+  int Save();
+  // Writes a consistent copy of the database to a new file.
+  int CopyTo(const std::string& file);
+  // ZY_LD_OK when SQLite finds the whole file sound.
+  int CheckIntegrity();
+
+ private:
+  enum StatementId {
+    kReadSlot, kUpdateSlot, kAppendSlot, kInsertSlot, kDeleteSlot, kDeleteSlots, kListSlotNames,
+    kListSlots, kObjectExists, kInsertObject, kDeleteObject, kListObjects, kSavepoint,
+    kRelease, kRollbackTo, kBegin, kCommit, kRollback, kCheckpoint, kCopyTo, kIntegrity,
+    kProbe, kStatementCount
+  };
+  class Use;
+  class Scope;
+
+  Database(sqlite3* connection, std::string file, bool writable);
+  static std::unique_ptr<Database> Connect(const std::string& file, bool create, int* status);
+  int Prepare();
+  int Probe();
+  int Run(StatementId id);
+  // Runs a write with up to three bound texts (null ones left unbound); *changed (when given)
+  // receives the number of rows it changed.
+  int Change(StatementId id, const char* a, const char* b, const char* c, int* changed);
+  // Updates the slot with the statement update, or inserts it when it is absent.
+  int Put(StatementId update, const char* obj, const char* slot, const char* text);
+  int InsertSlot(const char* obj, const char* slot, const char* text);
+  int WriteObjectIn(const ObjectRecord& record);
+  void NoteAutocommit();
+
+  sqlite3* connection_;
+  std::string file_;
+  bool writable_;
+  bool inTransaction_ = false;
+  bool created_ = false;  // made by this connection: its folder entry still needs a sync
+  sqlite3_stmt* statements_[kStatementCount] = {};
+};
+
+// The ZY_LD_STATUS of an SQLite result code.
+int StatusOf(int sqliteResult);
+
+}  // namespace zystore
+
+#endif

@@ -1,0 +1,125 @@
+#include "contracts/store_exchange.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "contracts/store_inherit.h"
+#include "contracts/store_json.h"
+#include "contracts/zy_store.h"
+
+namespace zystore {
+
+namespace {
+
+constexpr const char* kFormat = "zybase objects";
+
+void AppendObject(std::string& out, const ObjectRecord& record) {
+  out += "    {\n      \"name\": ";
+  AppendJsonString(out, record.name);
+  out += ",\n      \"parents\": [";
+  for (const auto& slot : record.slots) {
+    if (slot.first != "type") continue;
+    std::vector<std::string> parents = ParentLines(slot.second);
+    for (size_t i = 0; i < parents.size(); ++i) {
+      if (i > 0) out += ", ";
+      AppendJsonString(out, parents[i]);
+    }
+  }
+  out += "],\n      \"slots\": [";
+  for (size_t i = 0; i < record.slots.size(); ++i) {
+    out += i > 0 ? ",\n        {\"name\": " : "\n        {\"name\": ";
+    AppendJsonString(out, record.slots[i].first);
+    out += ", \"value\": ";
+    AppendJsonString(out, record.slots[i].second);
+    out += '}';
+  }
+  out += record.slots.empty() ? "]\n    }" : "\n      ]\n    }";
+}
+
+bool WriteWhole(const std::string& file, const std::string& text) {
+  std::string temporary = file + ".tmp";
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  written = std::fclose(out) == 0 && written;
+  if (written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+bool ReadWhole(const char* file, std::string& text) {
+  std::FILE* in = std::fopen(file, "rb");
+  if (in == nullptr) return false;
+  char block[65536];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+  bool read = std::ferror(in) == 0;
+  std::fclose(in);
+  return read;
+}
+
+bool IsText(const JsonValue* value) { return value != nullptr && value->kind == JsonValue::kString; }
+
+// One object of the document into record; false when it is not of the expected form.
+bool ToRecord(const JsonValue& object, ObjectRecord& record) {
+  const JsonValue* name = object.Member("name");
+  const JsonValue* slots = object.Member("slots");
+  const JsonValue* parents = object.Member("parents");
+  if (!IsText(name) || name->text.empty()) return false;
+  if (slots != nullptr && slots->kind != JsonValue::kArray) return false;
+  if (parents != nullptr && parents->kind != JsonValue::kArray) return false;
+  record.name = name->text;
+  bool hasType = false;
+  if (slots != nullptr) {
+    for (const JsonValue& slot : slots->items) {
+      const JsonValue* slotName = slot.Member("name");
+      const JsonValue* value = slot.Member("value");
+      if (!IsText(slotName) || slotName->text.empty() || !IsText(value)) return false;
+      hasType = hasType || slotName->text == "type";
+      record.slots.emplace_back(slotName->text, value->text);
+    }
+  }
+  std::string lines;
+  if (parents != nullptr) {
+    for (const JsonValue& parent : parents->items) {
+      if (!IsText(&parent)) return false;
+      if (!lines.empty()) lines += '\n';
+      lines += parent.text;
+    }
+  }
+  if (!hasType && !lines.empty()) record.slots.emplace(record.slots.begin(), "type", lines);
+  return true;
+}
+
+}  // namespace
+
+int ExportObjects(Database& database, const char* file) {
+  std::vector<ObjectRecord> records;
+  int status = database.ReadAll(records);
+  if (status != ZY_LD_OK) return status;
+  std::string out = "{\n  \"format\": \"";
+  out += kFormat;
+  out += "\",\n  \"version\": 1,\n  \"objects\": [";
+  for (size_t i = 0; i < records.size(); ++i) {
+    out += i > 0 ? ",\n" : "\n";
+    AppendObject(out, records[i]);
+  }
+  out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return WriteWhole(file, out) ? ZY_LD_OK : ZY_LD_ERROR;
+}
+
+int ImportObjects(Database& database, const char* file) {
+  std::string text;
+  JsonValue document;
+  if (!ReadWhole(file, text) || !ParseJson(text, document)) return ZY_LD_ERROR;
+  const JsonValue* objects = document.Member("objects");
+  if (objects == nullptr || objects->kind != JsonValue::kArray) return ZY_LD_ERROR;
+  std::vector<ObjectRecord> records(objects->items.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!ToRecord(objects->items[i], records[i])) return ZY_LD_ERROR;
+  }
+  return database.WriteObjects(records);
+}
+
+}  // namespace zystore

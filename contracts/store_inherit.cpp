@@ -1,0 +1,49 @@
+#include "contracts/store_inherit.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "contracts/store_buffer.h"
+#include "contracts/zy_store.h"
+#include "contracts/zy_text_split.h"
+
+namespace zystore {
+
+std::vector<std::string> ParentLines(const std::string& typeText) {
+  std::vector<std::string> lines;
+  zy::SplitText(typeText, "\n", [&](std::string_view line) {
+    if (!line.empty()) lines.emplace_back(line);
+  });
+  return lines;
+}
+
+// Pushes the parents of obj so that the first parent is taken next.
+static int PushParents(Database& database, const std::string& obj,
+                       std::vector<std::string>& pending) {
+  std::string parents;
+  StringSink sink(parents);
+  int status = database.ReadSlot(obj.c_str(), "type", sink);
+  if (status == ZY_LD_NO_SLOT) return ZY_LD_OK;
+  if (status != ZY_LD_OK) return status;
+  std::vector<std::string> lines = ParentLines(parents);
+  pending.insert(pending.end(), lines.rbegin(), lines.rend());
+  return ZY_LD_OK;
+}
+
+int ReadInherited(Database& database, const char* obj, const char* slot, TextSink& sink) {
+  std::vector<std::string> pending{obj};
+  std::unordered_set<std::string> visited;
+  while (!pending.empty()) {
+    std::string next = std::move(pending.back());
+    pending.pop_back();
+    if (!visited.insert(next).second) continue;
+    int status = database.ReadSlot(next.c_str(), slot, sink);
+    if (status != ZY_LD_NO_SLOT) return status;  // found, too small, or an engine failure
+    status = PushParents(database, next, pending);
+    if (status != ZY_LD_OK) return status;
+  }
+  return database.MissingSlotStatus(obj);
+}
+
+}  // namespace zystore

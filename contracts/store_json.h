@@ -1,0 +1,39 @@
+/*
+** A small JSON reader and the string writer that the store's export and import need.
+**
+** Strings are byte strings: escapes are decoded to UTF-8, and other bytes pass through as they
+** are, so that any text the store holds comes back unchanged from a document this writer made.
+** Nesting deeper than 64 levels is refused, so a hostile document cannot exhaust the stack.
+*/
+#ifndef ZYBASE_CONTRACTS_STORE_JSON_H
+#define ZYBASE_CONTRACTS_STORE_JSON_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zystore {
+
+struct JsonValue {
+  enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
+
+  Kind kind = kNull;
+  bool boolean = false;
+  double number = 0;
+  std::string text;                                        // kString
+  std::vector<JsonValue> items;                            // kArray
+  std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in document order
+
+  // The first member of that name; null when absent or when this is not an object.
+  const JsonValue* Member(const char* name) const;
+};
+
+// Parses a whole document (blanks around it allowed); false on any error.
+bool ParseJson(const std::string& document, JsonValue& out);
+
+// Appends text as a JSON string literal, quotes included.
+void AppendJsonString(std::string& out, const std::string& text);
+
+}  // namespace zystore
+
+#endif

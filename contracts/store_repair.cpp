@@ -1,0 +1,142 @@
+#include "contracts/store_repair.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "contracts/store_database.h"
+#include "contracts/store_path.h"
+#include "contracts/zy_store.h"
+
+namespace zystore {
+
+namespace {
+
+// Reads what it can from a damaged file through statements that stop at the first error.
+class Salvage {
+ public:
+  explicit Salvage(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(connection_);
+      connection_ = nullptr;
+    }
+  }
+  ~Salvage() { sqlite3_close_v2(connection_); }
+  Salvage(const Salvage&) = delete;
+  Salvage& operator=(const Salvage&) = delete;
+
+  std::vector<ObjectRecord> Objects() {
+    std::vector<ObjectRecord> records;
+    if (connection_ == nullptr) return records;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    auto add = [&](sqlite3_stmt* row) {
+      std::string name = Text(row, 0);
+      if (!name.empty() && seen.insert(name).second) names.push_back(name);
+    };
+    Rows("SELECT name FROM objects ORDER BY id", nullptr, add);
+    Rows("SELECT DISTINCT object FROM slots", nullptr, add);
+    for (const std::string& name : names) {
+      records.emplace_back();
+      records.back().name = name;
+      Slots(name, records.back());
+    }
+    return records;
+  }
+
+ private:
+  static std::string Text(sqlite3_stmt* row, int column) {
+    const unsigned char* text = sqlite3_column_text(row, column);
+    return text == nullptr ? std::string()
+                           : std::string(reinterpret_cast<const char*>(text),
+                                         sqlite3_column_bytes(row, column));
+  }
+
+  // Runs the query with obj bound to ?1 (when given); true when it ran to its end.
+  template <typename Each>
+  bool Rows(const char* sql, const char* obj, Each each) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      return false;
+    }
+    if (obj != nullptr) sqlite3_bind_text(statement, 1, obj, -1, SQLITE_TRANSIENT);
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) each(statement);
+    sqlite3_finalize(statement);
+    return result == SQLITE_DONE;
+  }
+
+  // The slots in creation order: through the order index, or, when that is damaged, through
+  // the table itself, sorted here; whichever read more.
+  void Slots(const std::string& obj, ObjectRecord& record) {
+    auto into = [](std::vector<std::pair<long long, std::pair<std::string, std::string>>>& rows) {
+      return [&rows](sqlite3_stmt* row) {
+        rows.push_back({sqlite3_column_int64(row, 2), {Text(row, 0), Text(row, 1)}});
+      };
+    };
+    std::vector<std::pair<long long, std::pair<std::string, std::string>>> ordered, scanned;
+    bool whole = Rows("SELECT name, value, seq FROM slots WHERE object = ?1 ORDER BY seq",
+                      obj.c_str(), into(ordered));
+    if (!whole) {
+      Rows("SELECT name, value, seq FROM slots WHERE object = ?1", obj.c_str(), into(scanned));
+      std::stable_sort(scanned.begin(), scanned.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (scanned.size() > ordered.size()) ordered.swap(scanned);
+    }
+    for (auto& row : ordered) {
+      if (!row.second.first.empty()) record.slots.push_back(std::move(row.second));
+    }
+  }
+
+  sqlite3* connection_ = nullptr;
+};
+
+bool IsSound(const std::string& file) {
+  int status = ZY_LD_OK;
+  std::unique_ptr<Database> database = Database::Open(file, &status);
+  return database && database->CheckIntegrity() == ZY_LD_OK;
+}
+
+// Writes the records into a new, synced file.
+int Rebuild(const std::string& file, const std::vector<ObjectRecord>& records) {
+  unlink(file.c_str());
+  unlink(WalFile(file).c_str());
+  unlink(ShmFile(file).c_str());
+  int status = ZY_LD_OK;
+  std::unique_ptr<Database> database = Database::Create(file, &status);
+  if (!database) return status;
+  status = database->WriteObjects(records);
+  if (status == ZY_LD_OK) status = database->Save();
+  database.reset();
+  if (status == ZY_LD_OK && !SyncFile(file)) status = ZY_LD_ERROR;
+  return status;
+}
+
+}  // namespace
+
+int RepairFile(const std::string& file) {
+  if (!FileExists(file)) return ZY_LD_NOT_OPEN;
+  if (IsSound(file)) return ZY_LD_OK;
+  std::vector<ObjectRecord> records = Salvage(file).Objects();
+  std::string rebuilt = file + "-rebuild";
+  int status = Rebuild(rebuilt, records);
+  if (status != ZY_LD_OK) {
+    unlink(rebuilt.c_str());
+    return status;
+  }
+  // The old log belongs to the old file: left in place it would be read into the new one.
+  unlink(WalFile(file).c_str());
+  unlink(ShmFile(file).c_str());
+  if (std::rename(rebuilt.c_str(), file.c_str()) != 0) return ZY_LD_ERROR;
+  std::string::size_type slash = file.rfind('/');
+  SyncFile(slash == std::string::npos ? "." : file.substr(0, slash + 1));
+  return IsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;
+}
+
+}  // namespace zystore

@@ -1,0 +1,22 @@
+/*
+** Repair of a database file. A sound file (SQLite's integrity check passes and the schema is
+** this store's) is left as it is. Otherwise every object that can still be read is salvaged
+** into a new file: object names from the object table and from the slot table (either may be
+** damaged), and for each object its slots in creation order as far as they can be read. The
+** new file is synced and then renamed over the damaged one, so that a crash during repair
+** leaves either the old file or the rebuilt one.
+*/
+#ifndef ZYBASE_CONTRACTS_STORE_REPAIR_H
+#define ZYBASE_CONTRACTS_STORE_REPAIR_H
+
+#include <string>
+
+namespace zystore {
+
+// The file must have no connection in this process and its update lock must be held.
+// ZY_LD_OK when the file is sound afterwards, else a ZY_LD_STATUS.
+int RepairFile(const std::string& file);
+
+}  // namespace zystore
+
+#endif

@@ -1,0 +1,424 @@
+/*
+** The store's C entry points: argument checks, the status of the last operation, and the
+** dispatch to the open database. The work itself is in store_registry (which databases are
+** open), store_database (one SQLite connection), store_inherit, store_exchange and
+** store_repair.
+**
+** Every entry point catches whatever the C++ library may throw (memory exhaustion) and
+** reports it as ZY_LD_ERROR: nothing crosses the C boundary.
+*/
+#include "contracts/zy_store.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "contracts/store_buffer.h"
+#include "contracts/store_exchange.h"
+#include "contracts/store_inherit.h"
+#include "contracts/store_lock.h"
+#include "contracts/store_path.h"
+#include "contracts/store_registry.h"
+#include "contracts/store_repair.h"
+#include "contracts/zy_text_split.h"
+
+using zystore::BufferSink;
+using zystore::BufferWriter;
+using zystore::CallOpen;
+using zystore::Database;
+using zystore::OpenMode;
+using zystore::Registry;
+using zystore::StoreFile;
+
+namespace {
+
+int lastStatus = ZY_LD_OK;
+ZyStoreMessageHandler messageHandler = nullptr;
+void* messageContext = nullptr;
+
+// Records the status; the call's result: 1 for ZY_LD_OK, else 0.
+int Done(int status) {
+  lastStatus = status;
+  return status == ZY_LD_OK ? 1 : 0;
+}
+
+template <typename Work>
+int Safely(Work work) {
+  try {
+    return Done(work());
+  } catch (...) {
+    return Done(ZY_LD_ERROR);
+  }
+}
+
+bool Given(const char* name) { return name != nullptr && name[0] != '\0'; }
+
+// Empties a caller's buffer before anything else, so that a failure leaves an empty text.
+void Clear(char* buffer, int size) {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+}
+
+// The database open in this process for reading (any mode) / writing (update mode); null with
+// *status set otherwise.
+StoreFile* ForRead(const char* db, int* status) {
+  StoreFile* file = Registry::Instance().FindOpen(db);
+  *status = file != nullptr ? ZY_LD_OK : ZY_LD_NOT_OPEN;
+  return file;
+}
+
+StoreFile* ForWrite(const char* db, int* status) {
+  StoreFile* file = ForRead(db, status);
+  if (file != nullptr && file->ReadOnly()) {
+    *status = ZY_LD_READ_ONLY;
+    return nullptr;
+  }
+  return file;
+}
+
+// A slot read in mode "" or "inherit" into sink.
+int ReadValue(const char* db, const char* obj, const char* slot, const char* mode,
+              zystore::TextSink& sink) {
+  bool inherit = std::strcmp(mode, "inherit") == 0;
+  if (!Given(db) || !Given(obj) || !Given(slot) || (!inherit && mode[0] != '\0')) {
+    return ZY_LD_BAD_ARGUMENT;
+  }
+  int status;
+  StoreFile* file = ForRead(db, &status);
+  if (file == nullptr) return status;
+  Database& database = file->database();
+  if (inherit) return zystore::ReadInherited(database, obj, slot, sink);
+  status = database.ReadSlot(obj, slot, sink);
+  return status == ZY_LD_NO_SLOT ? database.MissingSlotStatus(obj) : status;
+}
+
+// A write to obj of db: its arguments checked, then work(database).
+template <typename Work>
+int WriteTo(const char* db, const char* obj, Work work) {
+  return Safely([&] {
+    if (!Given(db) || !Given(obj)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    int status;
+    StoreFile* file = ForWrite(db, &status);
+    return file != nullptr ? work(file->database()) : status;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+int _zy_ld_3() { return Done(ZY_LD_OK); }
+
+int _zy_ld_4() {
+  return Safely([] {
+    Registry::Instance().CloseAll();
+    return ZY_LD_OK;
+  });
+}
+
+int _zy_ld_22(const char* db) {
+  return Safely([&] { return Given(db) ? Registry::Instance().Create(db) : ZY_LD_BAD_ARGUMENT; });
+}
+
+int _zy_ld_26(const char* db) {
+  return Safely([&] {
+    if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    Registry& registry = Registry::Instance();
+    std::string file = registry.Resolve(db);
+    if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
+    registry.Drop(file);
+    // Another process with the database open for update keeps its file.
+    zystore::UpdateLock lock(zystore::LockFile(file));
+    int status = lock.Acquire();
+    if (status != ZY_LD_OK) return status;
+    if (unlink(file.c_str()) != 0) return static_cast<int>(ZY_LD_ERROR);
+    unlink(zystore::WalFile(file).c_str());
+    unlink(zystore::ShmFile(file).c_str());
+    unlink(zystore::LockFile(file).c_str());
+    return static_cast<int>(ZY_LD_OK);
+  });
+}
+
+int _zy_ld_36(const char* db, const char* newDb) {
+  return Safely([&] {
+    if (!Given(db) || !Given(newDb)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    CallOpen source(db, OpenMode::kReadOnly);
+    if (source.status() != ZY_LD_OK) return source.status();
+    std::string target = Registry::Instance().Resolve(newDb);
+    if (target.empty()) return static_cast<int>(ZY_LD_ERROR);
+    if (zystore::FileExists(target)) return static_cast<int>(ZY_LD_EXISTS);
+    return source.file()->database().CopyTo(target);
+  });
+}
+
+int _zy_ld_37(const char* db) {
+  return Safely([&] {
+    if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    Registry& registry = Registry::Instance();
+    std::string file = registry.Resolve(db);
+    if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
+    OpenMode was = registry.Drop(file);
+    int status;
+    {
+      zystore::UpdateLock lock(zystore::LockFile(file));
+      status = lock.Acquire();
+      if (status == ZY_LD_OK) status = zystore::RepairFile(file);
+    }
+    if (was != OpenMode::kClosed) registry.Open(db, was);
+    return status;
+  });
+}
+
+int _zy_ld_32(const char* db) {
+  return Safely([&] {
+    return Given(db) ? Registry::Instance().Open(db, OpenMode::kUpdate) : ZY_LD_BAD_ARGUMENT;
+  });
+}
+
+int _zy_ld_31(const char* db) {
+  return Safely([&] {
+    return Given(db) ? Registry::Instance().Open(db, OpenMode::kReadOnly) : ZY_LD_BAD_ARGUMENT;
+  });
+}
+
+int _zy_ld_57(const char* db) {
+  return Safely([&] {
+    if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    return static_cast<int>(Registry::Instance().FindOpen(db) != nullptr ? ZY_LD_OK
+                                                                         : ZY_LD_NOT_OPEN);
+  });
+}
+
+int _zy_ld_34(const char* db) {
+  return Safely([&] { return Given(db) ? Registry::Instance().Close(db, true) : ZY_LD_BAD_ARGUMENT; });
+}
+
+int _zy_ld_33(const char* db) {
+  return Safely([&] { return Given(db) ? Registry::Instance().Close(db, false) : ZY_LD_BAD_ARGUMENT; });
+}
+
+int _zy_ld_50(const char* db, const char* file) {
+  return Safely([&] {
+    if (!Given(db) || !Given(file)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    CallOpen target(db, OpenMode::kUpdate);
+    if (target.status() != ZY_LD_OK) return target.status();
+    if (target.file()->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
+    return zystore::ImportObjects(target.file()->database(), file);
+  });
+}
+
+int _zy_ld_51(const char* db, const char* file, const char* options) {
+  return Safely([&] {
+    if (!Given(db) || !Given(file) || options == nullptr) {
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    }
+    CallOpen source(db, OpenMode::kReadOnly);
+    if (source.status() != ZY_LD_OK) return source.status();
+    return zystore::ExportObjects(source.file()->database(), file);
+  });
+}
+
+int _zy_ld_56(const char*) { return Done(ZY_LD_OK); }
+
+int _zy_ld_5(const char* db, char* buf, int size) {
+  Clear(buf, size);
+  return Safely([&] {
+    if (!Given(db) || buf == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    int status;
+    StoreFile* file = ForRead(db, &status);
+    if (file == nullptr) return status;
+    BufferWriter writer(buf, size);
+    status = file->database().ListObjects(
+        [&](const char* name, int length) { writer.Line(name, length); });
+    return status != ZY_LD_OK ? status : writer.status();
+  });
+}
+
+int _zy_ld_20(const char* db, const char* obj, const char* parents) {
+  if (parents == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
+  return WriteTo(db, obj, [&](Database& database) { return database.CreateObject(obj, parents); });
+}
+
+int _zy_ld_25(const char* db, const char* obj) {
+  return WriteTo(db, obj, [&](Database& database) { return database.DeleteObject(obj); });
+}
+
+int _zy_ld_27(const char* db, const char* obj) {
+  return Safely([&] {
+    if (!Given(db) || !Given(obj)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    int status;
+    StoreFile* file = ForRead(db, &status);
+    return file != nullptr ? file->database().ObjectExists(obj) : status;
+  });
+}
+
+int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
+  return Safely([&] {
+    if (!Given(db) || !Given(obj) || !Given(toDb) || !Given(newObj)) {
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    }
+    int status;
+    StoreFile* source = ForRead(db, &status);
+    if (source == nullptr) return status;
+    StoreFile* target = ForWrite(toDb, &status);
+    if (target == nullptr) return status;
+    zystore::ObjectRecord record;
+    status = source->database().ReadObject(obj, record);
+    if (status != ZY_LD_OK) return status;
+    if (source == target && record.name == newObj) return static_cast<int>(ZY_LD_OK);
+    record.name = newObj;
+    return target->database().WriteObject(record);
+  });
+}
+
+int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
+  Clear(buf, size);
+  return Safely([&] {
+    if (!Given(db) || !Given(obj) || buf == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    int status;
+    StoreFile* file = ForRead(db, &status);
+    if (file == nullptr) return status;
+    BufferSink sink(buf, size);
+    status = file->database().ReadSlot(obj, "type", sink);
+    if (status != ZY_LD_NO_SLOT) return status;
+    // No parents: an empty text, provided the object exists and the buffer holds a terminator.
+    status = file->database().MissingSlotStatus(obj);
+    if (status != ZY_LD_NO_SLOT) return status;
+    return static_cast<int>(size > 0 ? ZY_LD_OK : ZY_LD_TOO_SMALL);
+  });
+}
+
+int _zy_ld_30(const char* db, const char* obj, const char* message) {
+  if (messageHandler != nullptr) {
+    int result = messageHandler(db, obj, message, messageContext);
+    lastStatus = result != 0 ? ZY_LD_OK : ZY_LD_ERROR;
+    return result;
+  }
+  return Safely([&] {
+    if (!Given(db) || !Given(obj) || message == nullptr) {
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    }
+    CallOpen file(db, OpenMode::kReadOnly);
+    if (file.status() != ZY_LD_OK) return file.status();
+    return file.file()->database().ObjectExists(obj);
+  });
+}
+
+int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf, const char* mode,
+              int size) {
+  Clear(buf, size);
+  return Safely([&] {
+    if (buf == nullptr || mode == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    BufferSink sink(buf, size);
+    return ReadValue(db, obj, slot, mode, sink);
+  });
+}
+
+int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char* type,
+             double* number, const char* mode, int size, int typeSize) {
+  Clear(buf, size);
+  Clear(type, typeSize);
+  if (number != nullptr) *number = 0;
+  return Safely([&] {
+    if (buf == nullptr || type == nullptr || number == nullptr || mode == nullptr) {
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    }
+    if (typeSize < 2) return static_cast<int>(ZY_LD_TOO_SMALL);
+    BufferSink sink(buf, size);
+    int status = ReadValue(db, obj, slot, mode, sink);
+    if (status == ZY_LD_OK) {
+      type[0] = 'x';  // the store keeps texts only
+      type[1] = '\0';
+    }
+    return status;
+  });
+}
+
+int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
+  if (!Given(slot) || text == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
+  return WriteTo(db, obj, [&](Database& database) { return database.SetSlot(obj, slot, text); });
+}
+
+int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
+  if (!Given(slot) || text == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
+  return WriteTo(db, obj,
+                 [&](Database& database) { return database.AppendSlot(obj, slot, text); });
+}
+
+int _zy_ld_21(const char* db, const char* obj, const char* slot) {
+  if (!Given(slot)) return Done(ZY_LD_BAD_ARGUMENT);
+  return WriteTo(db, obj, [&](Database& database) { return database.AddSlot(obj, slot); });
+}
+
+int _zy_ld_24(const char* db, const char* obj, const char* slot) {
+  if (!Given(slot)) return Done(ZY_LD_BAD_ARGUMENT);
+  return WriteTo(db, obj, [&](Database& database) { return database.DeleteSlot(obj, slot); });
+}
+
+int _zy_ld_55() { return lastStatus; }
+
+int _zy_af3_22(const char* text) {
+  return text == nullptr ? 0 : zy::SplitText(text, "\n", [](std::string_view) {});
+}
+
+CStrList* lo_load_list2(const char* db, const char* obj) {
+  CStrList* result = nullptr;
+  Safely([&] {
+    if (!Given(db) || !Given(obj)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    int status;
+    StoreFile* file = ForRead(db, &status);
+    if (file == nullptr) return status;
+    auto names = std::make_unique<CStrList>();
+    status = file->database().ListSlotNames(
+        obj, [&](const char* name, int) { names->Append(name); });
+    if (status == ZY_LD_OK && names->IsEmpty()) status = file->database().ObjectExists(obj);
+    if (status == ZY_LD_OK) result = names.release();
+    return status;
+  });
+  return result;
+}
+
+int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrList** values) {
+  if (names != nullptr) *names = nullptr;
+  if (values != nullptr) *values = nullptr;
+  return Safely([&] {
+    if (!Given(db) || !Given(obj) || names == nullptr || values == nullptr) {
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    }
+    int status;
+    StoreFile* file = ForRead(db, &status);
+    if (file == nullptr) return status;
+    auto nameList = std::make_unique<CStrList>();
+    auto valueList = std::make_unique<CStrList>();
+    status = file->database().ListSlots(obj, [&](const char* name, int, const char* value, int) {
+      nameList->Append(name);
+      valueList->Append(value);
+    });
+    if (status == ZY_LD_OK && nameList->IsEmpty()) status = file->database().ObjectExists(obj);
+    if (status == ZY_LD_OK) {
+      *names = nameList.release();
+      *values = valueList.release();
+    }
+    return status;
+  });
+}
+
+int zy_store_begin(const char* db) {
+  return WriteTo(db, "-", [](Database& database) { return database.Begin(); });
+}
+
+int zy_store_commit(const char* db) {
+  return WriteTo(db, "-", [](Database& database) { return database.Commit(); });
+}
+
+int zy_store_rollback(const char* db) {
+  return WriteTo(db, "-", [](Database& database) { return database.Rollback(); });
+}
+
+void zy_store_set_message_handler(ZyStoreMessageHandler handler, void* context) {
+  messageHandler = handler;
+  messageContext = handler != nullptr ? context : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,330 @@
+// The store's objects and slots: reads, writes, order, parents and inheritance, statuses,
+// buffer sizes and null arguments.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "contracts/store_fixture.h"
+
+namespace zytest {
+namespace {
+
+using StoreSlotsTest = StoreTest;
+
+TEST_F(StoreSlotsTest, WritesReadBackAndReplace) {
+  EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "12.5"), 1);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_OK);
+  EXPECT_EQ(_zy_ld_27(db(), "Pump"), 1);  // the write made the object
+  EXPECT_EQ(Read("Pump", "Price"), "12.5");
+  EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "13"), 1);
+  EXPECT_EQ(Read("Pump", "Price"), "13");
+  EXPECT_EQ((std::vector<std::string>{"Price"}), SlotNames("Pump"));
+}
+
+TEST_F(StoreSlotsTest, NamesAndValuesFullOfQuotesSemicolonsAndLineFeeds) {
+  const char* obj = "O'Brien \"pump\"; DROP TABLE slots;--\nline";
+  const char* slot = "a'b\";c\n--";
+  const char* value = "it's \"quoted\"; ok\n'); DELETE FROM objects; --\n\\\t";
+  ASSERT_EQ(_zy_ld_13(db(), obj, slot, value), 1);
+  EXPECT_EQ(Read(obj, slot), value);
+  EXPECT_EQ(Objects(), obj);
+  EXPECT_EQ(_zy_ld_27(db(), "O'Brien \"pump\""), 0);  // no prefix or pattern matching
+  EXPECT_EQ(_zy_ld_13(db(), obj, "%", "x"), 1);
+  EXPECT_EQ(Read(obj, "_"), "<none>");
+}
+
+TEST_F(StoreSlotsTest, SlotsAndObjectsKeepCreationOrder) {
+  const char* names[] = {"zeta", "alpha", "Mid", "beta", "1"};
+  for (const char* name : names) ASSERT_EQ(_zy_ld_13(db(), "Pump", name, name), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "alpha", "rewritten"), 1);  // keeps its place
+  ASSERT_EQ(_zy_ld_24(db(), "Pump", "Mid"), 1);
+  ASSERT_EQ(_zy_ld_21(db(), "Pump", "Mid"), 1);  // comes back last
+  EXPECT_EQ((std::vector<std::string>{"zeta", "alpha", "beta", "1", "Mid"}), SlotNames("Pump"));
+
+  CStrList* names2 = nullptr;
+  CStrList* values = nullptr;
+  ASSERT_EQ(lo_load_list2_all(db(), "Pump", &names2, &values), 1);
+  ASSERT_EQ(list2_length(names2), 5);
+  ASSERT_EQ(list2_length(values), 5);
+  EXPECT_STREQ(list2_get_item(names2, 1, nullptr), "alpha");
+  EXPECT_STREQ(list2_get_item(values, 1, nullptr), "rewritten");
+  EXPECT_STREQ(list2_get_item(values, 4, nullptr), "");
+  list2_delete(names2);
+  list2_delete(values);
+
+  for (const char* obj : {"Zed", "Abe", "Moe"}) ASSERT_EQ(_zy_ld_20(db(), obj, ""), 1);
+  EXPECT_EQ(Objects(), "Pump\nZed\nAbe\nMoe");
+}
+
+TEST_F(StoreSlotsTest, AppendAddsLines) {
+  EXPECT_EQ(_zy_ld_14(db(), "Pump", "list", "a"), 1);  // absent: the text alone
+  EXPECT_EQ(_zy_ld_14(db(), "Pump", "list", "b"), 1);
+  EXPECT_EQ(Read("Pump", "list"), "a\nb");
+  ASSERT_EQ(_zy_ld_21(db(), "Pump", "empty"), 1);
+  EXPECT_EQ(_zy_ld_14(db(), "Pump", "empty", "c"), 1);  // empty: the text alone
+  EXPECT_EQ(Read("Pump", "empty"), "c");
+}
+
+TEST_F(StoreSlotsTest, AddSlotIsHarmlessWhenPresent) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "5"), 1);
+  EXPECT_EQ(_zy_ld_21(db(), "Pump", "Price"), 1);
+  EXPECT_EQ(Read("Pump", "Price"), "5");
+}
+
+TEST_F(StoreSlotsTest, StatusThreeOnlyForAnAbsentSlot) {
+  ASSERT_EQ(_zy_ld_20(db(), "Pump", ""), 1);
+  ASSERT_EQ(_zy_ld_21(db(), "Pump", "empty"), 1);
+  struct Case {
+    const char* obj;
+    const char* slot;
+    int status;
+  } cases[] = {
+      {"Pump", "absent", ZY_LD_NO_SLOT},
+      {"Pump", "empty", ZY_LD_NO_SLOT},  // a slot without a value
+      {"Nobody", "absent", ZY_LD_NO_OBJECT},
+  };
+  char buffer[64];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.obj) + "/" + c.slot);
+    EXPECT_EQ(_zy_ld_10(db(), c.obj, c.slot, buffer, ""), 0);
+    EXPECT_EQ(_zy_ld_55(), c.status);
+    EXPECT_EQ(_zy_ld_10(db(), c.obj, c.slot, buffer, "inherit"), 0);
+    EXPECT_EQ(_zy_ld_55(), c.status);
+  }
+  EXPECT_EQ(_zy_ld_24(db(), "Pump", "absent"), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_SLOT);
+  EXPECT_EQ(_zy_ld_13(db(), "Pump", "x", "1"), 1);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_OK);
+  EXPECT_EQ(_zy_ld_24(db(), "Pump", "x"), 1);
+  EXPECT_EQ(Read("Pump", "x"), "<none>");
+}
+
+TEST_F(StoreSlotsTest, TypedReadReportsText) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "12.5\nUSD"), 1);
+  char buffer[6144];
+  char type[32] = "?";
+  double number = 7;
+  ASSERT_EQ(_zy_ld_8(db(), "Pump", "Price", buffer, type, &number, ""), 1);
+  EXPECT_STREQ(buffer, "12.5\nUSD");
+  EXPECT_STREQ(type, "x");
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(_zy_ld_8(db(), "Pump", "Price", buffer, type, &number, "", 6144, 1), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+}
+
+TEST_F(StoreSlotsTest, ReadsThatDoNotFitFailWithoutTruncating) {
+  std::string value(100, 'v');
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Long", value.c_str()), 1);
+  ASSERT_EQ(_zy_ld_20(db(), "Child", "Pump"), 1);
+  char buffer[128];
+  std::memset(buffer, '#', sizeof buffer);
+  // 101 characters with the terminator: 100 is one short, 101 fits exactly.
+  EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", 100), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(buffer[100], '#');
+  EXPECT_EQ(_zy_ld_10(db(), "Child", "Long", buffer, "inherit", 100), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", 101), 1);
+  EXPECT_EQ(std::string(buffer), value);
+  EXPECT_EQ(buffer[101], '#');
+
+  EXPECT_EQ(_zy_ld_5(db(), buffer, 11), 1);  // "Pump\nChild" and its terminator
+  EXPECT_EQ(_zy_ld_5(db(), buffer, 10), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(_zy_ld_7(db(), "Child", buffer, 4), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(_zy_ld_7(db(), "Child", buffer, 5), 1);
+  EXPECT_STREQ(buffer, "Pump");
+  EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", 0), 0);
+  EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", -5), 0);
+}
+
+TEST_F(StoreSlotsTest, NullAndEmptyArgumentsFail) {
+  char buffer[64];
+  char type[32];
+  double number;
+  CStrList* names = nullptr;
+  CStrList* values = nullptr;
+  int results[] = {
+      _zy_ld_13(nullptr, "o", "s", "t"),  _zy_ld_13(db(), nullptr, "s", "t"),
+      _zy_ld_13(db(), "o", nullptr, "t"), _zy_ld_13(db(), "o", "s", nullptr),
+      _zy_ld_13(db(), "", "s", "t"),      _zy_ld_13(db(), "o", "", "t"),
+      _zy_ld_14(db(), "o", "s", nullptr), _zy_ld_21(db(), nullptr, "s"),
+      _zy_ld_24(db(), "o", nullptr),      _zy_ld_20(db(), "o", nullptr),
+      _zy_ld_20(nullptr, "o", ""),        _zy_ld_25(db(), nullptr),
+      _zy_ld_27(db(), nullptr),           _zy_ld_5(db(), nullptr),
+      _zy_ld_5(nullptr, buffer),          _zy_ld_7(db(), nullptr, buffer),
+      _zy_ld_7(db(), "o", nullptr),       _zy_ld_10(db(), "o", "s", nullptr, ""),
+      _zy_ld_10(db(), "o", "s", buffer, nullptr), _zy_ld_10(db(), "o", "s", buffer, "parents"),
+      _zy_ld_8(db(), "o", "s", buffer, nullptr, &number, ""),
+      _zy_ld_8(db(), "o", "s", buffer, type, nullptr, ""),
+      _zy_ld_38(db(), "o", nullptr, "p"), _zy_ld_38(db(), nullptr, db(), "p"),
+      _zy_ld_30(db(), nullptr, "m"),      _zy_ld_30(db(), "o", nullptr),
+      _zy_ld_22(nullptr),                 _zy_ld_22(""),
+      _zy_ld_26(nullptr),                 _zy_ld_36(db(), nullptr),
+      _zy_ld_37(nullptr),                 _zy_ld_31(nullptr),
+      _zy_ld_32(nullptr),                 _zy_ld_33(nullptr),
+      _zy_ld_34(nullptr),                 _zy_ld_57(nullptr),
+      _zy_ld_50(db(), nullptr),           _zy_ld_51(db(), nullptr, ""),
+      _zy_ld_51(db(), "x.json", nullptr), zy_store_begin(nullptr),
+      lo_load_list2_all(db(), "o", nullptr, &values), lo_load_list2_all(db(), "o", &names, nullptr),
+  };
+  for (size_t i = 0; i < sizeof results / sizeof results[0]; ++i) {
+    EXPECT_EQ(results[i], 0) << "call " << i;
+  }
+  EXPECT_EQ(lo_load_list2(nullptr, "o"), nullptr);
+  EXPECT_EQ(lo_load_list2(db(), nullptr), nullptr);
+  EXPECT_EQ(_zy_ld_13(db(), "o", "s", nullptr), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_BAD_ARGUMENT);
+  EXPECT_EQ(_zy_af3_22(nullptr), 0);
+}
+
+TEST_F(StoreSlotsTest, LineCount) {
+  struct Case {
+    const char* text;
+    int lines;
+  } cases[] = {{"", 0}, {"a", 1}, {"12.5\nUSD", 2}, {"a\n", 2}, {"\n\n", 3}};
+  for (const Case& c : cases) EXPECT_EQ(_zy_af3_22(c.text), c.lines) << c.text;
+}
+
+TEST_F(StoreSlotsTest, ObjectsCreateDeleteAndList) {
+  EXPECT_EQ(Objects(), "");
+  ASSERT_EQ(_zy_ld_20(db(), "Pump", "Equipment\nAsset"), 1);
+  EXPECT_EQ(_zy_ld_20(db(), "Pump", "Other"), 1);  // exists: unchanged
+  char buffer[256];
+  ASSERT_EQ(_zy_ld_7(db(), "Pump", buffer), 1);
+  EXPECT_STREQ(buffer, "Equipment\nAsset");
+  EXPECT_EQ(Read("Pump", "type"), "Equipment\nAsset");
+  ASSERT_EQ(_zy_ld_20(db(), "Orphan", ""), 1);
+  ASSERT_EQ(_zy_ld_7(db(), "Orphan", buffer), 1);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(_zy_ld_7(db(), "Nobody", buffer), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_OBJECT);
+  std::vector<std::string> empty;
+  EXPECT_EQ(SlotNames("Orphan"), empty);
+  EXPECT_EQ(lo_load_list2(db(), "Nobody"), nullptr);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_OBJECT);
+
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  EXPECT_EQ(_zy_ld_25(db(), "Pump"), 1);
+  EXPECT_EQ(_zy_ld_27(db(), "Pump"), 0);
+  EXPECT_EQ(_zy_ld_25(db(), "Pump"), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_OBJECT);
+  ASSERT_EQ(_zy_ld_20(db(), "Pump", ""), 1);  // its slots went with it
+  EXPECT_EQ(SlotNames("Pump"), empty);
+  EXPECT_EQ(Objects(), "Orphan\nPump");
+}
+
+class StoreInheritTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    // Pump -> (Motor, Equipment); Motor -> (Electric, Missing); Electric -> (Equipment).
+    ASSERT_EQ(_zy_ld_20(db(), "Equipment", ""), 1);
+    ASSERT_EQ(_zy_ld_20(db(), "Electric", "Equipment"), 1);
+    ASSERT_EQ(_zy_ld_20(db(), "Motor", "Electric\nMissing"), 1);
+    ASSERT_EQ(_zy_ld_20(db(), "Pump", "Motor\n\nEquipment"), 1);
+  }
+};
+
+TEST_F(StoreInheritTest, SearchesDepthFirstInParentOrder) {
+  ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Voltage", "400"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Electric", "Voltage", "230"), 1);
+  EXPECT_EQ(Read("Pump", "Voltage", "inherit"), "230");  // Electric comes before Equipment
+  EXPECT_EQ(Read("Pump", "Voltage", ""), "<none>");
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Voltage", "110"), 1);
+  EXPECT_EQ(Read("Pump", "Voltage", "inherit"), "110");  // own value first
+  ASSERT_EQ(_zy_ld_21(db(), "Motor", "Colour"), 1);      // empty: no value, search goes on
+  ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Colour", "grey"), 1);
+  EXPECT_EQ(Read("Pump", "Colour", "inherit"), "grey");
+}
+
+TEST_F(StoreInheritTest, CyclesEndAndMissingParentsAreSkipped) {
+  ASSERT_EQ(_zy_ld_13(db(), "Equipment", "type", "Pump\nMotor\nEquipment"), 1);  // cycles
+  ASSERT_EQ(_zy_ld_13(db(), "Missing2", "x", "1"), 1);
+  EXPECT_EQ(Read("Pump", "Nothing", "inherit"), "<none>");
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_SLOT);
+  ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Found", "yes"), 1);
+  EXPECT_EQ(Read("Motor", "Found", "inherit"), "yes");
+}
+
+TEST_F(StoreSlotsTest, CopyObjectReplacesTheTarget) {
+  ASSERT_EQ(_zy_ld_20(db(), "Pump", "Equipment"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "b", "2"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "a", "1"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Copy", "old", "gone"), 1);
+  ASSERT_EQ(_zy_ld_38(db(), "Pump", db(), "Copy"), 1);
+  EXPECT_EQ((std::vector<std::string>{"type", "b", "a"}), SlotNames("Copy"));
+  EXPECT_EQ(Read("Copy", "old"), "<none>");
+  EXPECT_EQ(_zy_ld_38(db(), "Pump", db(), "Pump"), 1);  // onto itself: unchanged
+  EXPECT_EQ(Read("Pump", "a"), "1");
+
+  std::string other = scratch_.file("other");
+  ASSERT_EQ(_zy_ld_22(other.c_str()), 1);
+  ASSERT_EQ(_zy_ld_38(db(), "Pump", other.c_str(), "Pump2"), 1);
+  char buffer[64];
+  ASSERT_EQ(_zy_ld_10(other.c_str(), "Pump2", "b", buffer, ""), 1);
+  EXPECT_STREQ(buffer, "2");
+  EXPECT_EQ(_zy_ld_38(db(), "Nobody", other.c_str(), "X"), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_OBJECT);
+  ASSERT_EQ(_zy_ld_33(other.c_str()), 1);
+  ASSERT_EQ(_zy_ld_31(other.c_str()), 1);
+  EXPECT_EQ(_zy_ld_38(db(), "Pump", other.c_str(), "Pump3"), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
+}
+
+TEST_F(StoreSlotsTest, MessagesGoToTheHandler) {
+  ASSERT_EQ(_zy_ld_20(db(), "Pump", ""), 1);
+  EXPECT_EQ(_zy_ld_30(db(), "Pump", "hello"), 1);
+  EXPECT_EQ(_zy_ld_30(db(), "Nobody", "hello"), 0);
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  EXPECT_EQ(_zy_ld_30(db(), "Pump", "hello"), 1);  // a closed database is opened for the call
+  EXPECT_EQ(_zy_ld_57(db()), 0);
+  struct Seen {
+    std::string text;
+  } seen;
+  zy_store_set_message_handler(
+      [](const char* d, const char* o, const char* m, void* context) {
+        static_cast<Seen*>(context)->text = std::string(d) + "|" + o + "|" + m;
+        return 42;
+      },
+      &seen);
+  EXPECT_EQ(_zy_ld_30(db(), "Nobody", "ping"), 42);
+  EXPECT_EQ(seen.text, db_ + "|Nobody|ping");
+  zy_store_set_message_handler(nullptr, nullptr);
+  EXPECT_EQ(_zy_ld_56(db()), 1);
+  EXPECT_EQ(_zy_ld_56(nullptr), 1);
+}
+
+TEST_F(StoreSlotsTest, TransactionsLandWholeOrNotAtAll) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "base", "old"), 1);
+  ASSERT_EQ(zy_store_begin(db()), 1);
+  EXPECT_EQ(zy_store_begin(db()), 0);  // one at a time
+  ASSERT_EQ(_zy_ld_24(db(), "Pump", "base"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "chunk1", "new"), 1);
+  ASSERT_EQ(zy_store_rollback(db()), 1);
+  EXPECT_EQ(Read("Pump", "base"), "old");
+  EXPECT_EQ(Read("Pump", "chunk1"), "<none>");
+
+  ASSERT_EQ(zy_store_begin(db()), 1);
+  ASSERT_EQ(_zy_ld_24(db(), "Pump", "base"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "chunk1", "new"), 1);
+  ASSERT_EQ(zy_store_commit(db()), 1);
+  EXPECT_EQ(Read("Pump", "base"), "<none>");
+  EXPECT_EQ(Read("Pump", "chunk1"), "new");
+  EXPECT_EQ(zy_store_commit(db()), 0);
+
+  ASSERT_EQ(zy_store_begin(db()), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "left", "running"), 1);
+  ASSERT_EQ(_zy_ld_33(db()), 1);  // closing rolls back
+  ASSERT_EQ(_zy_ld_32(db()), 1);
+  EXPECT_EQ(Read("Pump", "left"), "<none>");
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(zy_store_begin(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
+}
+
+}  // namespace
+}  // namespace zytest
