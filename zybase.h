@@ -29,4 +29,7 @@
 #include "objects/zy_generic_object.h"
 #include "objects/zy_odb.h"
 
+#include "slots/zy_value_slot.h"
+#include "slots/zy_generic_slot.h"
+
 #endif

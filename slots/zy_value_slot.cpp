@@ -1,0 +1,232 @@
+/*
+** CzyValueSlot: construction, the life of the dictionary (load, empty, write back) and the
+** store operations Create, Exists and Delete.
+**
+** The dictionary reaches the store only through the value object's own slot reader and text
+** setter, so the value slot inherits the call bracket, long values over chunk slots and memory
+** mode from them. Create, Exists and Delete talk to the store directly instead: they run
+** before the value slot is valid (Validate calls them), so each opens the file itself for the
+** one call when the process does not have it open, and closes it again.
+*/
+#include "contracts/zy_store.h"
+#include "slots/zy_value_slot.h"
+
+namespace {
+
+const int kValueBufferSize = CzyValueObject::kValueBufferSize;
+const int kTypeBufferSize = 32;
+
+int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+// The database open for one store operation: used as it is when the process has it open
+// already, else opened here and closed again at the end (with the save step when asked).
+class DirectOpen {
+ public:
+  enum Mode { kReadOnly, kUpdate, kUpdateOrCreate };
+
+  DirectOpen(const char* db, Mode mode, int saveOnClose) : db_(db), save_(saveOnClose) {
+    if (_zy_ld_57(db_)) {
+      open_ = 1;
+      return;
+    }
+    if (mode == kReadOnly) {
+      openedHere_ = _zy_ld_31(db_);
+    } else {
+      openedHere_ = _zy_ld_32(db_);
+      if (!openedHere_ && mode == kUpdateOrCreate) {
+        if (_zy_ld_22(db_)) _zy_ld_34(db_);
+        openedHere_ = _zy_ld_32(db_);
+      }
+    }
+    open_ = openedHere_;
+  }
+  ~DirectOpen() {
+    if (!openedHere_) return;
+    if (save_) {
+      _zy_ld_34(db_);
+    } else {
+      _zy_ld_33(db_);
+    }
+  }
+  DirectOpen(const DirectOpen&) = delete;
+  DirectOpen& operator=(const DirectOpen&) = delete;
+
+  int IsOpen() const { return open_; }
+
+ private:
+  const char* db_;
+  int save_;
+  int open_ = 0;
+  int openedHere_ = 0;
+};
+
+}  // namespace
+
+// ---- construction ----
+
+CzyValueSlot::CzyValueSlot() : CzyValueObject() { Init(); }
+
+CzyValueSlot::CzyValueSlot(unsigned long instance, const char* name, unsigned long classId,
+                           int reserved, int inMemory)
+    : CzyValueObject(instance, name, classId, reserved, inMemory) {
+  Init();
+}
+
+CzyValueSlot::CzyValueSlot(unsigned long /*instance*/, const char* /*first*/,
+                           const char* /*second*/, unsigned long /*classId*/, int /*reserved*/,
+                           int inMemory)
+    : CzyValueObject() {
+  SetInMemory(inMemory);
+  Init();
+}
+
+CzyValueSlot::CzyValueSlot(const CzyValueSlot& other) = default;
+CzyValueSlot& CzyValueSlot::operator=(const CzyValueSlot& other) = default;
+
+CzyValueSlot::~CzyValueSlot() = default;
+
+void CzyValueSlot::Init() {
+  m_slotName.Empty();
+  m_dictionary.RemoveAll();
+  m_dictionary.SetDelimiters(kNameDelimiter, kPairDelimiter);
+  SetKind(1);
+  if (InMemory()) LoadObject();
+}
+
+// ---- slot name ----
+
+const char* CzyValueSlot::SlotName() const { return m_slotName.Text(); }
+
+void CzyValueSlot::SetSlotName(const char* slot) { m_slotName = slot; }
+
+// ---- the dictionary's life ----
+
+int CzyValueSlot::loadSlot() {
+  if (!IsValid()) return 0;
+  if (InMemory()) return loadSlotfromMemory();
+  CzyString text;
+  if (!ReadObjectSlot(m_slotName.Text(), text)) return 0;
+  return m_dictionary.AddTextBlob(text.Text());
+}
+
+int CzyValueSlot::loadSlotfromMemory() {
+  CzySlot stored;
+  if (!gSVfM(m_slotName.Text(), stored)) return 0;
+  CzyString text;
+  stored.GetValue(text);
+  return m_dictionary.AddTextBlob(text.Text());
+}
+
+int CzyValueSlot::ReadObjectSlot(const char* slot, CzyString& text) {
+  CzySlot stored;
+  if (!CzyValueObject::gSV(slot, stored, 0, nullptr)) return 0;
+  stored.GetValue(text);
+  return 1;
+}
+
+int CzyValueSlot::unloadSlot() {
+  if (!IsValid()) return 0;
+  if (InMemory()) return unloadSlottoMemory();
+  return StoreDictionary();
+}
+
+int CzyValueSlot::unloadSlottoMemory() {
+  CzyString text;
+  m_dictionary.GetTextBlob(text);
+  return sSVtM(m_slotName.Text(), text.Text(), 0);
+}
+
+int CzyValueSlot::emptySlot() {
+  m_dictionary.RemoveAll();
+  return 1;
+}
+
+int CzyValueSlot::StoreDictionary() {
+  // An empty dictionary gives an empty text, which is stored as such.
+  CzyString text;
+  m_dictionary.GetTextBlob(text);
+  return CzyValueObject::sSV(m_slotName.Text(), text.Text(), 0);
+}
+
+int CzyValueSlot::Process() {
+  if (!CanSetValue()) return 0;
+  if (!IsValid() || Fn() == nullptr || !HasText(ObjectName()) || m_slotName.IsEmpty()) return 0;
+  return StoreDictionary();
+}
+
+int CzyValueSlot::Commit() { return Process(); }
+
+// ---- the stored slot ----
+
+int CzyValueSlot::Create() {
+  if (Fn() == nullptr || !HasText(ObjectName())) return 0;
+  const char* db = FnWithPath();
+  DirectOpen open(db, DirectOpen::kUpdateOrCreate, 1);
+  if (!open.IsOpen()) return 0;
+  // Either may exist already; the store makes both harmless then.
+  _zy_ld_20(db, ObjectName(), "");
+  _zy_ld_21(db, ObjectName(), m_slotName.Text());
+  return 1;
+}
+
+int CzyValueSlot::Exists() {
+  if (Fn() == nullptr || !HasText(ObjectName())) return 0;
+  const char* db = FnWithPath();
+  DirectOpen open(db, DirectOpen::kReadOnly, 0);
+  if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
+  auto read = [&](const char* slot) {
+    char value[kValueBufferSize] = {0};
+    char type[kTypeBufferSize] = {0};
+    double number = 0;
+    int result = _zy_ld_8(db, ObjectName(), slot, value, type, &number, "", kValueBufferSize,
+                          kTypeBufferSize);
+    // A value too long for the buffer is still a value: the slot exists.
+    if (!result && _zy_ld_55() == ZY_LD_TOO_SMALL) result = 1;
+    return result;
+  };
+  int result = read(m_slotName.Text());
+  CzyString chunk;
+  if (!result && GetSplitSlotName(m_slotName.Text(), 1, chunk)) result = read(chunk.Text());
+  return result;
+}
+
+int CzyValueSlot::Delete() {
+  if (!IsValid() || Fn() == nullptr || !HasText(ObjectName())) return 0;
+  const char* db = FnWithPath();
+  int result = 0;
+  {
+    DirectOpen open(db, DirectOpen::kUpdate, 1);
+    if (!open.IsOpen()) return 0;
+    if (_zy_ld_27(db, ObjectName())) {
+      // Only the holders of the pairs held now are known by name.
+      CStrList names;
+      GetSlots(names, 0, 1);
+      for (int i = 0; i < names.GetLength(); ++i) {
+        const char* name = names.GetTextAt(i);
+        if (IsFacetSlot(name)) _zy_ld_24(db, ObjectName(), name);
+      }
+      // A split dictionary goes with all its chunks: a chunk left behind would make the slot
+      // exist again and bring the deleted pairs back on the next load.
+      DeleteSlotOrChunks(m_slotName.Text());
+      result = 1;
+    }
+  }
+  SetValid(0);
+  return result;
+}
+
+// ---- operations that do not apply ----
+
+int CzyValueSlot::SendMessageA(const char* /*message*/) { return 0; }
+
+int CzyValueSlot::SaveData(unsigned long /*kind*/, CStrList& /*names*/, CStrList& /*values*/,
+                           CStrList& /*facets*/, CStrList* /*extra*/) {
+  return 0;
+}
+
+int CzyValueSlot::GetData(unsigned long& /*kind*/, CStrList& /*names*/, CStrList& /*values*/,
+                          CStrList& /*facets*/, CStrList* /*extra*/) {
+  return 0;
+}
+
+int CzyValueSlot::Edit(ZY_HWND /*window*/) { return 0; }

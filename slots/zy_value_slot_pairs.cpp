@@ -1,0 +1,255 @@
+/*
+** CzyValueSlot: the pairs of the dictionary as the slots of the value object.
+**
+** Every value kind ends in the text worker sSV(pair, text, append), which is the one place a
+** pair is set: a number, a list or a CzySlot is turned into its slot text form first, a facet
+** into its typed facet text. The text worker is also where a name or value that the stored
+** text form cannot carry is refused, so no path can put such a pair into the dictionary.
+**
+** Nothing here writes the dictionary to the store. The store is reached only for the facet
+** holders of pairs: listed (gS with holders), read (lA) and written (uA with facets, which
+** then commits the dictionary as well).
+*/
+#include <cstring>
+#include <string>
+
+#include "slots/zy_value_slot.h"
+
+namespace {
+
+const char kHolderStart[] = "__$$_SLOT_";
+const char kHolderEnd[] = "_FACET__";
+
+int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+CStrList& AsList(void* list) { return *static_cast<CStrList*>(list); }
+
+// Item i of list, or "" past its end.
+const char* ItemOrEmpty(const CStrList& list, int i) {
+  const char* text = list.GetTextAt(i);
+  return text ? text : "";
+}
+
+}  // namespace
+
+// ---- the text form ----
+
+int CzyValueSlot::FitsTextForm(const char* text) {
+  if (text == nullptr) return 0;
+  // Both delimiters begin and end with '#' and have no longer border, so a text that holds a
+  // delimiter, or forms one with the delimiter beside it, shows one once framed by '#'.
+  std::string framed;
+  framed.reserve(std::strlen(text) + 2);
+  framed += '#';
+  framed += text;
+  framed += '#';
+  return framed.find(kNameDelimiter) == std::string::npos &&
+                 framed.find(kPairDelimiter) == std::string::npos
+             ? 1
+             : 0;
+}
+
+int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
+  return HasText(pair) && value != nullptr && FitsTextForm(pair) && FitsTextForm(value) &&
+         std::strlen(value) <= static_cast<size_t>(kLongValueLimit);
+}
+
+// ---- readers ----
+
+int CzyValueSlot::gSV(const char* pair, CzyFacet& value) {
+  CzyString text;
+  if (!HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, text)) return 0;
+  value.SetValue(text.Text(), ZY_FACET_NONE);
+  return 1;
+}
+
+int CzyValueSlot::gSV(const char* pair, CzySlot& value, int /*inherit*/, int* /*inherited*/) {
+  CzyString text;
+  if (!HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, text)) return 0;
+  value.SetValue(text.Text(), ZY_SLOT_NONE);
+  return 1;
+}
+
+int CzyValueSlot::gSV(const char* pair, char* text, int /*inherit*/, int* /*inherited*/) {
+  CzyString value;
+  if (text == nullptr || !HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, value)) {
+    return 0;
+  }
+  std::memcpy(text, value.Text(), static_cast<size_t>(value.GetLength()) + 1);
+  return 1;
+}
+
+int CzyValueSlot::gSV(const char* pair, double& number, char* units, int inherit,
+                      int* /*inherited*/) {
+  CzySlot value;
+  if (!gSV(pair, value, inherit, nullptr) || !value.IsNumber()) return 0;
+  number = value.Number();
+  if (units != nullptr && value.HasUnits()) std::strcpy(units, value.Units());
+  return 1;
+}
+
+// ---- writers ----
+
+int CzyValueSlot::sSV(const char* pair, const char* text, int append) {
+  if (!HasText(pair) || !IsValid() || text == nullptr) return 0;
+  CzyString value;
+  if (append) {
+    m_dictionary.GetValue(pair, value);
+    // A value of blanks only stays in front of the new text without a line break.
+    if (!value.IsBlank()) value += "\n";
+    value += text;
+  } else {
+    value = text;
+  }
+  if (!IsStorablePair(pair, value.Text())) return 0;
+  int result = m_dictionary.SetValue(pair, value.Text(), 0);
+  if (result) SetModified(1);
+  return result;
+}
+
+int CzyValueSlot::sSV(const char* pair, double number, const char* units, int append) {
+  CzySlot value(number, units);
+  CzyString text;
+  if (!value.GetValue(text)) return 0;
+  return sSV(pair, text.Text(), append);
+}
+
+int CzyValueSlot::sSV(const char* pair, CzySlot& value, int append) {
+  CzyString text;
+  if (!value.GetValue(text)) return 0;
+  return sSV(pair, text.Text(), append);
+}
+
+int CzyValueSlot::sSV(const char* pair, CStrList& value, int append) {
+  CzySlot list;
+  list.SetValue(value);
+  CzyString text;
+  // An empty list has the empty text form.
+  list.GetValue(text);
+  return sSV(pair, text.Text(), append);
+}
+
+int CzyValueSlot::sSV(const char* pair, CzyFacet& value, int append) {
+  CzyString prefix;
+  CzyString text;
+  if (!CzyFacet::ConstructTypePrefix(value.GetType(), prefix) || !value.GetValue(text)) return 0;
+  CzyString stored = prefix + text;
+  CzyFacet held;
+  if (append && (value.IsText() || value.IsList()) && gSV(pair, held)) {
+    // Appending turns the entry into a list of the held value and the new one.
+    CzyString heldText;
+    held.GetValue(heldText);
+    CzyFacet::ConstructTypePrefix(ZY_FACET_LIST, prefix);
+    stored = prefix + heldText + "\n" + text;
+  }
+  return sSV(pair, stored.Text(), 0);
+}
+
+// ---- enumeration ----
+
+int CzyValueSlot::gS(void* names, int add, int withHolders) {
+  if (names == nullptr || !IsValid()) return 0;
+  CStrList found;
+  const int pairs = m_dictionary.GetSlots(found);
+  if (withHolders) {
+    CallBracket bracket(*this);
+    CzyString text;
+    for (int i = 0; i < pairs; ++i) {
+      CzyString holder = gSFN(found.GetTextAt(i));
+      if (!holder.IsEmpty() && ReadObjectSlot(holder.Text(), text)) found.Append(holder.Text());
+    }
+  }
+  AsList(names).LoadFromList(found, add);
+  return 1;
+}
+
+int CzyValueSlot::dS(void* names) {
+  if (names == nullptr || !IsValid()) return 0;
+  return m_dictionary.DeleteSlots(AsList(names));
+}
+
+int CzyValueSlot::aS(void* names) {
+  if (names == nullptr || !IsValid()) return 0;
+  // Empty lines name no pair; a name the text form cannot carry refuses the whole set.
+  CStrList added;
+  const CStrList& asked = AsList(names);
+  for (int i = 0; i < asked.GetLength(); ++i) {
+    const char* name = asked.GetTextAt(i);
+    if (!HasText(name)) continue;
+    if (!IsStorablePair(name, "")) return 0;
+    added.Append(name);
+  }
+  return m_dictionary.AddSlots(added);
+}
+
+int CzyValueSlot::gSofVal(CzySlot& value, void* names, int /*add*/) {
+  if (!IsValid() || names == nullptr || !value.IsValid()) return 0;
+  CzyString text;
+  value.GetValue(text);
+  return m_dictionary.FindSlots(text.Text(), AsList(names));
+}
+
+CzyString CzyValueSlot::gSFN(const char* pair) {
+  if (pair == nullptr || m_slotName.IsEmpty()) return CzyString();
+  return CzyString(kHolderStart) + m_slotName + "_" + pair + kHolderEnd;
+}
+
+// ---- bulk ----
+
+int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/,
+                     ZY_SLOT_TYPE /*type*/) {
+  if (names == nullptr || values == nullptr || !IsValid()) return 0;
+  CStrList& nameList = AsList(names);
+  int result = m_dictionary.LoadAllSlots(nameList, AsList(values));
+  if (facets == nullptr) return result;
+  // A name has a holder text when it is a pair whose holder exists: the holder read decides.
+  CallBracket bracket(*this);
+  for (int i = 0; i < nameList.GetLength(); ++i) {
+    const char* name = nameList.GetTextAt(i);
+    CzyString text;
+    if (m_dictionary.HasSlot(name)) {
+      CzyString holder = GetSlotFacetName(name);
+      if (!holder.IsEmpty()) ReadObjectSlot(holder.Text(), text);
+    }
+    AsList(facets).Append(text.Text());
+  }
+  return result;
+}
+
+int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int merge) {
+  if (names == nullptr || values == nullptr || !IsValid()) return 0;
+  const CStrList& nameList = AsList(names);
+  const CStrList& valueList = AsList(values);
+  for (int i = 0; i < nameList.GetLength(); ++i) {
+    if (!IsStorablePair(nameList.GetTextAt(i), ItemOrEmpty(valueList, i))) return 0;
+  }
+  int result = m_dictionary.UnLoadAllSlots(nameList, valueList, clear);
+  if (facets == nullptr) return result;
+  const CStrList& facetList = AsList(facets);
+  {
+    // One open of the file for every holder and the dictionary.
+    CallBracket bracket(*this);
+    for (int i = 0; i < nameList.GetLength(); ++i) {
+      CzyString holder = gSFN(nameList.GetTextAt(i));
+      if (holder.IsEmpty()) continue;
+      if (!merge) {
+        CStrList one;
+        one.Append(holder.Text());
+        CzyValueObject::dS(&one);
+      }
+      CzyString text(ItemOrEmpty(facetList, i));
+      if (text.IsBlank()) continue;
+      if (merge) {
+        CzyStrListPair merged;
+        merged.SetDelimiters(kNameDelimiter, kPairDelimiter);
+        CzyString held;
+        if (ReadObjectSlot(holder.Text(), held)) merged.AddTextBlob(held.Text());
+        merged.AddTextBlob(text.Text());
+        if (!merged.GetTextBlob(text)) continue;
+      }
+      CzyValueObject::sSV(holder.Text(), text.Text(), 0);
+    }
+    Commit();
+  }
+  return result;
+}
