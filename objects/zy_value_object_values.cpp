@@ -125,18 +125,20 @@ int CzyValueObject::ReadSlotText(const char* slot, int inherit, int* inherited, 
                                  double& number) {
   CallBracket bracket(*this);
   int found = ReadStoreText(slot, "", typed, text, type, number);
+  // A split value is the object's own and is never inherited; it is looked for only when the
+  // base slot is plainly absent, and before the parents, so that a parent's value does not
+  // hide the object's own long value.
+  if (!found && splitFallback && _zy_ld_55() == ZY_LD_NO_SLOT && ReadSplitText(slot, text)) {
+    type = 'x';
+    number = 0;
+    found = 1;
+  }
   int fromParent = 0;
   if (!found && inherit) {
     found = ReadStoreText(slot, "inherit", typed, text, type, number);
     fromParent = found;
   }
   if (inherited) *inherited = fromParent;
-  // A split value is the object's own: it is looked for only when the slot is plainly absent.
-  if (!found && splitFallback && _zy_ld_55() == ZY_LD_NO_SLOT && ReadSplitText(slot, text)) {
-    type = 'x';
-    number = 0;
-    found = 1;
-  }
   return found;
 }
 

@@ -85,6 +85,17 @@ TEST_F(ValueObjectInheritTest, OwnLongValueIsFoundWithTheIndicatorZero) {
   EXPECT_EQ(inherited, 0);
 }
 
+TEST_F(ValueObjectInheritTest, OwnLongValueWinsOverAParentsValue) {
+  Probe pump(db_, "Pump", 0);
+  const std::string own(CzyValueObject::kChunkLength + 1, 'o');
+  ASSERT_EQ(pump.SetValue("Maker", own.c_str(), 0), 1);
+  std::string buffer(CzyValueObject::kLongValueBufferSize, '\0');
+  int inherited = 7;
+  EXPECT_EQ(pump.GetValueWithInheritance("Maker", &buffer[0], &inherited), 1);
+  EXPECT_EQ(std::string(buffer.c_str()), own);
+  EXPECT_EQ(inherited, 0);
+}
+
 TEST_F(ValueObjectInheritTest, GetParentsAppendsTheStoredParents) {
   Probe pump(db_, "Pump", 0);
   CStrList parents;
