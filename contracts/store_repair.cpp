@@ -1,6 +1,7 @@
 #include "contracts/store_repair.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +17,29 @@ namespace zystore {
 
 namespace {
 
+// A file cut short makes SQLite refuse even its schema. Padding it with zeros back to the size
+// its header gives turns the lost pages into damaged ones, and the rest becomes readable.
+void PadToHeaderSize(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return;
+  unsigned char header[100];
+  bool read = std::fread(header, 1, sizeof header, in) == sizeof header;
+  std::fclose(in);
+  if (!read) return;
+  long long pageSize = (header[16] << 8) | header[17];
+  if (pageSize == 1) pageSize = 65536;
+  long long pages = (static_cast<long long>(header[28]) << 24) | (header[29] << 16) |
+                    (header[30] << 8) | header[31];
+  struct stat info;
+  if (pageSize < 512 || stat(file.c_str(), &info) != 0) return;
+  if (info.st_size < pageSize * pages) truncate(file.c_str(), pageSize * pages);
+}
+
 // Reads what it can from a damaged file through statements that stop at the first error.
 class Salvage {
  public:
   explicit Salvage(const std::string& file) {
+    PadToHeaderSize(file);
     if (sqlite3_open_v2(file.c_str(), &connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       sqlite3_close_v2(connection_);

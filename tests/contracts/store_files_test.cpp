@@ -1,0 +1,317 @@
+// The store's database files: open state and names, read-only opens, create, delete, copy,
+// export and import, damaged files and repair.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "contracts/store_fixture.h"
+
+namespace zytest {
+namespace {
+
+using StoreFilesTest = StoreTest;
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Overwrites count bytes of the file at offset with garbage.
+void Scribble(const std::string& path, long offset, int count) {
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, offset, SEEK_SET);
+  for (int i = 0; i < count; ++i) std::fputc((i * 37 + 11) & 0xff, f);
+  std::fclose(f);
+}
+
+long SizeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+TEST_F(StoreFilesTest, OneFileOneDatabaseWhateverTheName) {
+  ASSERT_EQ(SizeOf(file()) > 0, true);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  std::string folder = scratch_.path();
+  ASSERT_EQ(symlink(folder.c_str(), scratch_.file("link").c_str()), 0);
+  std::string names[] = {folder + "/./plant", folder + "\\plant", scratch_.file("link/plant"),
+                         folder + "//sub/../plant"};
+  mkdir(scratch_.file("sub").c_str(), 0755);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(_zy_ld_57(name.c_str()), 1);
+    EXPECT_EQ(_zy_ld_32(name.c_str()), 1);  // open already: succeeds, changes nothing
+    char buffer[16];
+    ASSERT_EQ(_zy_ld_10(name.c_str(), "Pump", "Price", buffer, ""), 1);
+    EXPECT_STREQ(buffer, "1");
+  }
+  EXPECT_EQ(_zy_ld_33(names[2].c_str()), 1);  // one close closes it for every name
+  for (const std::string& name : names) EXPECT_EQ(_zy_ld_57(name.c_str()), 0);
+  EXPECT_EQ(_zy_ld_57(db()), 0);
+  EXPECT_EQ(_zy_ld_33(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+}
+
+TEST_F(StoreFilesTest, ClosedDatabasesRefuseWorkAndKeepWrites) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  char buffer[16];
+  EXPECT_EQ(_zy_ld_10(db(), "Pump", "Price", buffer, ""), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+  EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "2"), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+  EXPECT_EQ(lo_load_list2(db(), "Pump"), nullptr);
+  _zy_ld_4();  // every connection gone: what is read now comes from the file
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  ASSERT_EQ(_zy_ld_10(db(), "Pump", "Price", buffer, ""), 1);
+  EXPECT_STREQ(buffer, "1");
+}
+
+TEST_F(StoreFilesTest, ReadOnlyOpenRefusesEveryWrite) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(_zy_ld_32(db()), 1);  // keeps its read-only mode
+  int results[] = {
+      _zy_ld_13(db(), "Pump", "Price", "2"), _zy_ld_14(db(), "Pump", "Price", "2"),
+      _zy_ld_21(db(), "Pump", "New"),        _zy_ld_24(db(), "Pump", "Price"),
+      _zy_ld_20(db(), "New", ""),            _zy_ld_25(db(), "Pump"),
+      _zy_ld_38(db(), "Pump", db(), "Copy"), _zy_ld_50(db(), scratch_.file("x.json").c_str()),
+  };
+  for (int result : results) EXPECT_EQ(result, 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
+  char buffer[16];
+  ASSERT_EQ(_zy_ld_10(db(), "Pump", "Price", buffer, ""), 1);
+  EXPECT_STREQ(buffer, "1");
+  EXPECT_EQ(Objects(), "Pump");
+  EXPECT_EQ(_zy_ld_34(db()), 1);
+}
+
+TEST_F(StoreFilesTest, CreateRefusesAnExistingDatabase) {
+  EXPECT_EQ(_zy_ld_22(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_EXISTS);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  EXPECT_EQ(_zy_ld_22(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_EXISTS);
+  EXPECT_EQ(_zy_ld_22(scratch_.file("no/such/folder/db").c_str()), 0);
+  EXPECT_EQ(_zy_ld_32(scratch_.file("missing").c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+  EXPECT_EQ(_zy_ld_31(scratch_.file("missing").c_str()), 0);
+}
+
+TEST_F(StoreFilesTest, DeleteRemovesTheFileAndItsSideFiles) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  ASSERT_TRUE(access((file() + "-wal").c_str(), F_OK) == 0);
+  ASSERT_EQ(_zy_ld_26(db()), 1);  // open here: closed first
+  EXPECT_EQ(_zy_ld_57(db()), 0);
+  for (const char* suffix : {"", "-wal", "-shm", "-lock"}) {
+    EXPECT_NE(access((file() + suffix).c_str(), F_OK), 0) << suffix;
+  }
+  EXPECT_EQ(_zy_ld_26(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+  ASSERT_EQ(_zy_ld_22(db()), 1);  // a new database under the old name starts empty
+  EXPECT_EQ(Objects(), "");
+}
+
+TEST_F(StoreFilesTest, CopyMakesAnIndependentDatabase) {
+  ASSERT_EQ(_zy_ld_20(db(), "Pump", "Equipment"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  std::string copy = scratch_.file("copy");
+  ASSERT_EQ(_zy_ld_36(db(), copy.c_str()), 1);  // from an open database
+  EXPECT_EQ(_zy_ld_36(db(), copy.c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_EXISTS);
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  std::string copy2 = scratch_.file("copy2");
+  ASSERT_EQ(_zy_ld_36(db(), copy2.c_str()), 1);  // from a closed one
+  EXPECT_EQ(_zy_ld_57(db()), 0);
+  for (const std::string& name : {copy, copy2}) {
+    ASSERT_EQ(_zy_ld_32(name.c_str()), 1);
+    char buffer[64];
+    ASSERT_EQ(_zy_ld_10(name.c_str(), "Pump", "Price", buffer, ""), 1);
+    EXPECT_STREQ(buffer, "1");
+    ASSERT_EQ(_zy_ld_13(name.c_str(), "Pump", "Price", "2"), 1);
+  }
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(Read("Pump", "Price"), "1");
+  EXPECT_EQ(_zy_ld_36(scratch_.file("missing").c_str(), scratch_.file("c3").c_str()), 0);
+}
+
+TEST_F(StoreFilesTest, ExportImportRoundTrip) {
+  const char* awkward = "quote \" backslash \\ tab \t semicolon ; \n line feed \r cr \x01 ü €";
+  ASSERT_EQ(_zy_ld_20(db(), "Equipment", ""), 1);
+  ASSERT_EQ(_zy_ld_20(db(), "Pump \"P-1\"", "Equipment\nAsset"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump \"P-1\"", "zeta", awkward), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump \"P-1\"", awkward, "alpha"), 1);
+  ASSERT_EQ(_zy_ld_21(db(), "Pump \"P-1\"", "empty"), 1);
+  std::string json = scratch_.file("plant.json");
+  ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
+  std::string text = ReadFile(json);
+  EXPECT_NE(text.find("\"parents\": [\"Equipment\", \"Asset\"]"), std::string::npos) << text;
+
+  std::string other = scratch_.file("other");
+  ASSERT_EQ(_zy_ld_22(other.c_str()), 1);
+  ASSERT_EQ(_zy_ld_13(other.c_str(), "Equipment", "stale", "x"), 1);
+  ASSERT_EQ(_zy_ld_13(other.c_str(), "Kept", "a", "b"), 1);
+  ASSERT_EQ(_zy_ld_50(other.c_str(), json.c_str()), 1);
+  std::string json2 = scratch_.file("other.json");
+  ASSERT_EQ(_zy_ld_25(other.c_str(), "Kept"), 1);
+  ASSERT_EQ(_zy_ld_51(other.c_str(), json2.c_str(), ""), 1);
+  EXPECT_EQ(ReadFile(json2), text);  // the same objects, slots, order and texts
+
+  ASSERT_EQ(_zy_ld_33(other.c_str()), 1);  // import and export also work on closed databases
+  std::string third = scratch_.file("third");
+  ASSERT_EQ(_zy_ld_22(third.c_str()), 1);
+  ASSERT_EQ(_zy_ld_33(third.c_str()), 1);
+  ASSERT_EQ(_zy_ld_50(third.c_str(), json.c_str()), 1);
+  EXPECT_EQ(_zy_ld_57(third.c_str()), 0);
+  std::string json3 = scratch_.file("third.json");
+  ASSERT_EQ(_zy_ld_51(third.c_str(), json3.c_str(), ""), 1);
+  EXPECT_EQ(ReadFile(json3), text);
+}
+
+TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
+  std::string json = scratch_.file("in.json");
+  WriteText(json, R"({"objects": [{"name": "A\u00fc\ud83d\ude00", "parents": ["P", "Q"],
+                      "slots": [{"name": "s", "value": "1"}, {"name": "s", "value": "2"}]}]})");
+  ASSERT_EQ(_zy_ld_50(db(), json.c_str()), 1);
+  const char* name = "A\xc3\xbc\xf0\x9f\x98\x80";
+  char buffer[64];
+  ASSERT_EQ(_zy_ld_7(db(), name, buffer), 1);
+  EXPECT_STREQ(buffer, "P\nQ");
+  EXPECT_EQ(SlotNames(name), (std::vector<std::string>{"type", "s"}));
+  EXPECT_EQ(Read(name, "s"), "2");
+
+  const char* bad[] = {
+      "",
+      "{",
+      "[]",
+      R"({"objects": {}})",
+      R"({"objects": [{"slots": []}]})",
+      R"({"objects": [{"name": ""}]})",
+      R"({"objects": [{"name": "X", "slots": [{"name": "s"}]}]})",
+      R"({"objects": [{"name": "X", "slots": [{"name": "s", "value": 5}]}]})",
+      R"({"objects": [{"name": "X", "slots": [{"name": "s", "value": "a\u0000b"}]}]})",
+      R"({"objects": [{"name": "X"}]} trailing)",
+      R"({"objects": [{"name": "X\q"}]})",
+      R"({"objects": [{"name": "\ud800"}]})",
+      R"({"objects": [{"name": "Good"}, {"name": 1}]})",
+  };
+  for (const char* document : bad) {
+    SCOPED_TRACE(document);
+    WriteText(json, document);
+    EXPECT_EQ(_zy_ld_50(db(), json.c_str()), 0);
+    EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+  }
+  std::string deep(100000, '[');
+  WriteText(json, "{\"objects\": " + deep);
+  EXPECT_EQ(_zy_ld_50(db(), json.c_str()), 0);
+  EXPECT_EQ(_zy_ld_27(db(), "Good"), 0);  // a refused document changes nothing
+  EXPECT_EQ(_zy_ld_50(db(), scratch_.file("missing.json").c_str()), 0);
+  EXPECT_EQ(_zy_ld_51(db(), scratch_.file("no/folder.json").c_str(), ""), 0);
+}
+
+class StoreDamageTest : public StoreTest {
+ protected:
+  // A saved, closed database with a few hundred objects, so that it spans many pages.
+  void SetUp() override {
+    StoreTest::SetUp();
+    std::string value(200, 'v');
+    for (int i = 0; i < 300; ++i) {
+      std::string obj = "Object" + std::to_string(i);
+      ASSERT_EQ(_zy_ld_13(db(), obj.c_str(), "a", value.c_str()), 1);
+      ASSERT_EQ(_zy_ld_13(db(), obj.c_str(), "b", obj.c_str()), 1);
+    }
+    ASSERT_EQ(_zy_ld_34(db()), 1);
+    _zy_ld_4();
+  }
+};
+
+TEST_F(StoreDamageTest, NonDatabaseFilesFailToOpen) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {{"text", "this is not a database, just some text\n"},
+               {"empty", ""},
+               {"header", std::string("SQLite format 3\0", 16) + std::string(4000, 'x')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = scratch_.file(c.name);
+    WriteText(name + ".obx", c.content);
+    EXPECT_EQ(_zy_ld_32(name.c_str()), 0);
+    EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+    EXPECT_EQ(_zy_ld_31(name.c_str()), 0);
+    EXPECT_EQ(_zy_ld_57(name.c_str()), 0);
+    EXPECT_EQ(ReadFile(name + ".obx"), c.content);  // nothing written to it
+  }
+  // Another program's SQLite file.
+  std::string foreign = scratch_.file("foreign");
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open((foreign + ".obx").c_str(), &connection), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(connection, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(connection);
+  EXPECT_EQ(_zy_ld_32(foreign.c_str()), 0);
+}
+
+TEST_F(StoreDamageTest, DamagedFilesFailToOpenAndRepairKeepsWhatIsReadable) {
+  // A cut-short file: the last pages are gone.
+  long size = SizeOf(file());
+  ASSERT_GT(size, 8 * 4096);
+  ASSERT_EQ(truncate(file().c_str(), size / 2), 0);
+  EXPECT_EQ(_zy_ld_32(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+  EXPECT_EQ(_zy_ld_31(db()), 0);
+
+  ASSERT_EQ(_zy_ld_37(db()), 1);
+  ASSERT_EQ(_zy_ld_32(db()), 1);
+  char buffer[65536];
+  ASSERT_EQ(_zy_ld_5(db(), buffer), 1);
+  int kept = _zy_af3_22(buffer);
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 300);
+  std::string first = buffer;
+  first = first.substr(0, first.find('\n'));
+  EXPECT_EQ(SlotNames(first.c_str()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Read(first.c_str(), "b"), first);
+  ASSERT_EQ(_zy_ld_13(db(), "New", "x", "1"), 1);  // the rebuilt file takes writes
+  EXPECT_EQ(_zy_ld_37(db()), 1);                    // sound: left as it is, and open again
+  EXPECT_EQ(_zy_ld_57(db()), 1);
+  EXPECT_EQ(Read("New", "x"), "1");
+}
+
+TEST_F(StoreDamageTest, ScribbledSchemaFailsToOpenAndRepairs) {
+  Scribble(file(), 100, 400);  // the schema on page 1, past the file header
+  EXPECT_EQ(_zy_ld_31(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+  ASSERT_EQ(_zy_ld_37(db()), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(Objects(), "");  // nothing could be read: a sound, empty database
+}
+
+TEST_F(StoreDamageTest, RepairOfASoundFileChangesNothing) {
+  std::string before = ReadFile(file());
+  ASSERT_EQ(_zy_ld_37(db()), 1);
+  EXPECT_EQ(ReadFile(file()), before);
+  EXPECT_EQ(_zy_ld_37(scratch_.file("missing").c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+}
+
+TEST_F(StoreDamageTest, RepairRecoversObjectsBehindADamagedPage) {
+  // Damage one page in the middle: the file still opens, the damage shows on reading.
+  Scribble(file(), 12 * 4096 + 8, 3000);
+  if (_zy_ld_32(db()) == 1) _zy_ld_33(db());
+  ASSERT_EQ(_zy_ld_37(db()), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  char buffer[65536];
+  ASSERT_EQ(_zy_ld_5(db(), buffer), 1);
+  EXPECT_GT(_zy_af3_22(buffer), 200);
+  std::string json = scratch_.file("all.json");
+  EXPECT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);  // every object left reads whole
+}
+
+}  // namespace
+}  // namespace zytest
