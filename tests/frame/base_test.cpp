@@ -232,6 +232,21 @@ TEST(BaseObjectFileTest, PartsBeyondTheirLimitsRefuseTheName) {
   }
 }
 
+// Works in folder while it lives; the test's failure does not strand later tests there.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) {
+    if (getcwd(previous_, sizeof previous_) == nullptr) previous_[0] = '\0';
+    EXPECT_EQ(0, chdir(folder.c_str()));
+  }
+  ~WorkingFolder() {
+    if (previous_[0] != '\0') EXPECT_EQ(0, chdir(previous_));
+  }
+
+ private:
+  char previous_[4096];
+};
+
 class DisplayNameTest : public zytest::ScratchTest {
  protected:
   void SetUp() override {
@@ -280,9 +295,7 @@ TEST_F(DisplayNameTest, MapperNameIsSharedByEveryObjectOfThatName) {
 // The store is asked with the bare file name, so the slot is found only while that database
 // is open and the name reaches it (here: from the working folder).
 TEST_F(DisplayNameTest, StoreSlotIsReadThroughParentsWhileTheDatabaseIsOpen) {
-  char previous[4096];
-  ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
-  ASSERT_EQ(0, chdir(scratch_.path().c_str()));
+  WorkingFolder inScratch(scratch_.path());
   ASSERT_NE(0, _zy_ld_22("plant"));
   ASSERT_NE(0, _zy_ld_13("plant", "Base", "Display Name", "Pump, centrifugal"));
   ASSERT_NE(0, _zy_ld_13("plant", "Pump", "type", "Base"));
@@ -309,7 +322,6 @@ TEST_F(DisplayNameTest, StoreSlotIsReadThroughParentsWhileTheDatabaseIsOpen) {
   ASSERT_NE(0, _zy_ld_34("plant"));
   object.BaseDisplayName(name);
   EXPECT_STREQ("Pump", name.Text());
-  ASSERT_EQ(0, chdir(previous));
 }
 
 }  // namespace
