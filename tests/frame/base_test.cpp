@@ -240,7 +240,9 @@ class WorkingFolder {
     EXPECT_EQ(0, chdir(folder.c_str()));
   }
   ~WorkingFolder() {
-    if (previous_[0] != '\0') EXPECT_EQ(0, chdir(previous_));
+    if (previous_[0] != '\0') {
+      EXPECT_EQ(0, chdir(previous_));
+    }
   }
 
  private:
