@@ -1,0 +1,337 @@
+// The value slot's dictionary life (load, change in memory, write back) and its store
+// operations Create, Exists and Delete, against real database files.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "slots/slot_fixture.h"
+
+namespace slottest {
+namespace {
+
+using ValueSlotTest = SlotTest;
+
+TEST_F(ValueSlotTest, DictionaryIsLoadedChangedInMemoryCommittedAndReloaded) {
+  Put(kSlot, "Size#@!@#10#$!$#Color#@!@#red");
+  {
+    Probe slot(db_);
+    ASSERT_TRUE(slot.IsValid());
+    EXPECT_EQ(Pair(slot, "Size"), "10");
+    EXPECT_EQ(Pair(slot, "Color"), "red");
+
+    EXPECT_EQ(slot.SetValue("Color", "blue", 0), 1);
+    EXPECT_EQ(slot.SetValue("Weight", 2.5, "kg", 0), 1);
+    EXPECT_EQ(Stored(kSlot), "Size#@!@#10#$!$#Color#@!@#red") << "changes live in memory";
+
+    EXPECT_EQ(slot.Commit(), 1);
+    CzyString weight;
+    CzySlot(2.5, "kg").GetValue(weight);
+    EXPECT_EQ(Stored(kSlot), "Size#@!@#10#$!$#Color#@!@#blue#$!$#Weight#@!@#" + weight.Str());
+  }
+  Probe again(db_, kSlot, 0);
+  ASSERT_TRUE(again.IsValid());
+  double weight = 0;
+  char units[64] = "";
+  EXPECT_EQ(again.GetValue("Weight", weight, units), 1);
+  EXPECT_DOUBLE_EQ(weight, 2.5);
+  EXPECT_STREQ(units, "kg");
+  EXPECT_EQ(Pair(again, "Color"), "blue");
+}
+
+TEST_F(ValueSlotTest, UnloadSlotWritesAndEmptySlotTouchesNothingStored) {
+  Probe slot(db_);
+  ASSERT_TRUE(slot.IsValid());
+  slot.SetValue("A", "1", 0);
+  EXPECT_EQ(slot.unloadSlot(), 1);
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+
+  EXPECT_EQ(slot.emptySlot(), 1);
+  EXPECT_EQ(Pair(slot, "A"), "<absent>");
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+
+  // Moving to another slot: empty, rename, load.
+  Put("Other", "B#@!@#2");
+  slot.SetSlotName("Other");
+  EXPECT_EQ(slot.loadSlot(), 1);
+  EXPECT_EQ(Pair(slot, "B"), "2");
+  EXPECT_STREQ(slot.SlotName(), "Other");
+}
+
+TEST_F(ValueSlotTest, LoadingAgainAddsStoredPairsToHeldOnes) {
+  Put(kSlot, "A#@!@#1");
+  Probe slot(db_);
+  slot.SetValue("A", "changed", 0);
+  slot.SetValue("Held", "x", 0);
+  EXPECT_EQ(slot.loadSlot(), 1);
+  EXPECT_EQ(Pair(slot, "A"), "1") << "the stored value wins";
+  EXPECT_EQ(Pair(slot, "Held"), "x") << "held pairs stay";
+}
+
+TEST_F(ValueSlotTest, FailedLoadKeepsTheDictionary) {
+  Probe slot(db_);
+  slot.SetValue("Held", "x", 0);
+  slot.SetSlotName("Missing");
+  EXPECT_EQ(slot.loadSlot(), 0);
+  EXPECT_EQ(Pair(slot, "Held"), "x");
+}
+
+TEST_F(ValueSlotTest, DestructorNeverWritesTheDictionary) {
+  Put(kSlot, "A#@!@#1");
+  {
+    Probe slot(db_);
+    slot.SetValue("A", "2", 0);
+    slot.SetValue("B", "3", 0);
+    EXPECT_EQ(slot.Modified(), 1);
+  }
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+}
+
+TEST_F(ValueSlotTest, CopyHasItsOwnDictionary) {
+  Probe slot(db_);
+  slot.SetValue("A", "1", 0);
+  Probe copy(slot);
+  copy.SetValue("A", "2", 0);
+  EXPECT_EQ(Pair(slot, "A"), "1");
+  EXPECT_EQ(Pair(copy, "A"), "2");
+  EXPECT_STREQ(copy.SlotName(), kSlot);
+
+  Probe assigned(db_, "Other");
+  assigned = slot;
+  slot.SetValue("A", "3", 0);
+  EXPECT_EQ(Pair(assigned, "A"), "1");
+  EXPECT_STREQ(assigned.SlotName(), kSlot);
+}
+
+TEST_F(ValueSlotTest, EmptyDictionaryIsWrittenAsAnEmptyValue) {
+  Put(kSlot, "A#@!@#1");
+  Probe slot(db_);
+  slot.emptySlot();
+  EXPECT_EQ(slot.Commit(), 1);
+  EXPECT_EQ(Stored(kSlot), "<absent>") << "the store keeps an empty value as no value";
+}
+
+// A dictionary longer than one stored slot holds goes over chunk slots and comes back whole.
+TEST_F(ValueSlotTest, SplitDictionaryTextIsStoredOverChunksAndReadBackWhole) {
+  std::string expected;
+  {
+    Probe slot(db_);
+    for (int i = 0; i < 400; ++i) {
+      const std::string name = "Pair" + std::to_string(i);
+      const std::string value = "value of pair " + std::to_string(i);
+      ASSERT_EQ(slot.SetValue(name.c_str(), value.c_str(), 0), 1);
+      if (i) expected += "#$!$#";
+      expected += name + "#@!@#" + value;
+    }
+    ASSERT_GT(expected.size(), 12000u);
+    EXPECT_EQ(slot.Commit(), 1);
+  }
+  EXPECT_EQ(Stored(kSlot), "<absent>") << "the base slot holds nothing while split";
+  EXPECT_EQ(Stored(Chunk(kSlot, 1)), expected.substr(0, 6000));
+  EXPECT_EQ(Stored(Chunk(kSlot, 2)), expected.substr(6000, 6000));
+
+  Probe again(db_, kSlot, 0);
+  ASSERT_TRUE(again.IsValid()) << "Exists finds the first chunk";
+  EXPECT_EQ(again.Exists(), 1);
+  EXPECT_EQ(Pair(again, "Pair0"), "value of pair 0");
+  EXPECT_EQ(Pair(again, "Pair399"), "value of pair 399");
+  CStrList names;
+  EXPECT_EQ(again.GetSlots(names, 0, 0), 1);
+  EXPECT_EQ(names.GetLength(), 400);
+
+  // Shrunk below one slot again: no chunk outlives the short text.
+  again.emptySlot();
+  again.SetValue("Only", "one", 0);
+  EXPECT_EQ(again.Commit(), 1);
+  EXPECT_EQ(Stored(kSlot), "Only#@!@#one");
+  EXPECT_EQ(Stored(Chunk(kSlot, 1)), "<absent>");
+}
+
+TEST_F(ValueSlotTest, DictionaryBeyondTheLongValueLimitIsNotWritten) {
+  Put(kSlot, "A#@!@#1");
+  Probe slot(db_);
+  const std::string big(60000, 'x');
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(slot.SetValue(("Big" + std::to_string(i)).c_str(), big.c_str(), 0), 1);
+  }
+  EXPECT_EQ(slot.Commit(), 0);
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+}
+
+TEST_F(ValueSlotTest, CommitRefusesAnEmptySlotName) {
+  Put(kSlot, "A#@!@#1");
+  Probe slot(db_);
+  slot.SetSlotName("");
+  slot.SetValue("A", "2", 0);
+  EXPECT_EQ(slot.Commit(), 0);
+  EXPECT_EQ(slot.unloadSlot(), 0);
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+}
+
+TEST_F(ValueSlotTest, CommitRefusedWhileTheFileIsHeldOpenReadOnly) {
+  Put(kSlot, "A#@!@#1");
+  const std::string ready = scratch_.file("ready");
+  const std::string db = db_;
+  zytest::Child holder([db, ready] {
+    if (!_zy_ld_32(db.c_str())) return 1;
+    std::FILE* marker = std::fopen(ready.c_str(), "w");
+    if (marker) std::fclose(marker);
+    for (;;) pause();
+  });
+  for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the child did not take the lock";
+
+  Probe slot(db_, kSlot, 0);
+  ASSERT_TRUE(slot.IsValid());
+  ASSERT_NE(slot.OpenFile(), 0);
+  slot.SetValue("A", "2", 0);  // refused by the public setter's permission check
+  EXPECT_EQ(Pair(slot, "A"), "1");
+  EXPECT_EQ(slot.Commit(), 0);
+  EXPECT_EQ(slot.unloadSlot(), 0);
+  slot.CloseFile(0, 0);
+  holder.Kill(SIGKILL);
+  holder.Wait();
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+}
+
+TEST_F(ValueSlotTest, ValidateWithCreateMakesFileObjectAndEmptySlot) {
+  Probe slot(db_, kSlot, 1);
+  EXPECT_TRUE(slot.IsValid());
+  EXPECT_EQ(access((db_ + ".obx").c_str(), F_OK), 0);
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "closed again after the call";
+  CStrList names;
+  EXPECT_EQ(slot.GetSlots(names, 0, 0), 1);
+  EXPECT_EQ(names.GetLength(), 0);
+
+  ASSERT_NE(_zy_ld_31(db_.c_str()), 0);
+  EXPECT_NE(_zy_ld_27(db_.c_str(), kObject), 0);
+  CStrList* slots = lo_load_list2(db_.c_str(), kObject);
+  ASSERT_NE(slots, nullptr);
+  EXPECT_EQ(slots->IsMember(kSlot), 1);
+  list2_delete(slots);
+  _zy_ld_33(db_.c_str());
+}
+
+TEST_F(ValueSlotTest, ExistsWithoutCreateMakesNothing) {
+  Probe slot(db_, kSlot, 0);
+  EXPECT_FALSE(slot.IsValid());
+  EXPECT_NE(access((db_ + ".obx").c_str(), F_OK), 0);
+  EXPECT_EQ(Pair(slot, "A"), "<absent>");
+  EXPECT_EQ(slot.SetValue("A", "1", 0), 0);
+  EXPECT_EQ(slot.loadSlot(), 0);
+  EXPECT_EQ(slot.Commit(), 0);
+  EXPECT_EQ(slot.Delete(), 0);
+}
+
+TEST_F(ValueSlotTest, ExistsLeavesAnOpenDatabaseOpenAndClosesOneItOpened) {
+  Put(kSlot, "A#@!@#1");
+  Probe slot(db_, kSlot, 0);
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0);
+  EXPECT_NE(slot.Exists(), 0);
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0);
+
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  EXPECT_NE(slot.Exists(), 0);
+  EXPECT_NE(_zy_ld_57(db_.c_str()), 0);
+  _zy_ld_33(db_.c_str());
+}
+
+TEST_F(ValueSlotTest, StoreOperationsNeedFileAndObjectNames) {
+  Put(kSlot, "A#@!@#1");
+  CzyGenericSlot noObject(kUser, db_.c_str(), nullptr, kSlot, 1, 0);
+  EXPECT_FALSE(noObject.IsValid());
+  EXPECT_EQ(noObject.Create(), 0);
+  EXPECT_EQ(noObject.Exists(), 0);
+
+  CzyGenericSlot noFile(kUser, nullptr, kObject, kSlot, 1, 0);
+  EXPECT_FALSE(noFile.IsValid());
+  EXPECT_EQ(noFile.Create(), 0);
+  EXPECT_EQ(noFile.Exists(), 0);
+  EXPECT_EQ(noFile.Process(), 0);
+}
+
+TEST_F(ValueSlotTest, DeleteRemovesHoldersOfLoadedPairsThenTheSlot) {
+  Put(kSlot, "A#@!@#1#$!$#B#@!@#2");
+  Put(Holder(kSlot, "A"), "Min#@!@#_$_F_TYPE__N0");
+  Put(Holder(kSlot, "B"), "Min#@!@#_$_F_TYPE__N1");
+  Put("Unrelated", "keep");
+  Probe slot(db_, kSlot, 0);
+  ASSERT_TRUE(slot.IsValid());
+  slot.DeleteSlots("B");  // B is no longer held: its holder is not known by name
+
+  EXPECT_EQ(slot.Delete(), 1);
+  EXPECT_FALSE(slot.IsValid());
+  EXPECT_EQ(Stored(kSlot), "<absent>");
+  EXPECT_EQ(Stored(Holder(kSlot, "A")), "<absent>");
+  EXPECT_EQ(Stored(Holder(kSlot, "B")), "Min#@!@#_$_F_TYPE__N1");
+  EXPECT_EQ(Stored("Unrelated"), "keep");
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0);
+  EXPECT_EQ(slot.Exists(), 0);
+}
+
+TEST_F(ValueSlotTest, DeleteOfSplitDictionaryRemovesItsChunks) {
+  {
+    Probe slot(db_);
+    const std::string value(100, 'v');
+    for (int i = 0; i < 100; ++i) slot.SetValue(("P" + std::to_string(i)).c_str(), value.c_str(), 0);
+    ASSERT_EQ(slot.Commit(), 1);
+  }
+  ASSERT_NE(Stored(Chunk(kSlot, 2)), "<absent>");
+  Probe slot(db_, kSlot, 0);
+  ASSERT_TRUE(slot.IsValid());
+  EXPECT_EQ(slot.Delete(), 1);
+  EXPECT_EQ(Stored(Chunk(kSlot, 1)), "<absent>");
+  EXPECT_EQ(Stored(Chunk(kSlot, 2)), "<absent>");
+  Probe gone(db_, kSlot, 0);
+  EXPECT_FALSE(gone.IsValid()) << "no chunk brings the deleted dictionary back";
+}
+
+TEST_F(ValueSlotTest, DeleteOnAMissingObjectClearsValidityAndClosesTheFile) {
+  Put(kSlot, "A#@!@#1");
+  Probe slot(db_, kSlot, 0);
+  ASSERT_TRUE(slot.IsValid());
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  ASSERT_NE(_zy_ld_25(db_.c_str(), kObject), 0);
+  _zy_ld_33(db_.c_str());
+
+  EXPECT_EQ(slot.Delete(), 0);
+  EXPECT_FALSE(slot.IsValid());
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0);
+}
+
+TEST_F(ValueSlotTest, OperationsThatDoNotApplyAnswerZero) {
+  Probe slot(db_);
+  CStrList a, b, c;
+  unsigned long kind = 0;
+  EXPECT_EQ(slot.SendMessageA("refresh"), 0);
+  EXPECT_EQ(slot.SaveData(1, a, b, c, nullptr), 0);
+  EXPECT_EQ(slot.GetData(kind, a, b, c, nullptr), 0);
+  EXPECT_EQ(slot.Edit(nullptr), 0);
+}
+
+TEST_F(ValueSlotTest, ConstructedValueSlotIsBoundLater) {
+  Put(kSlot, "A#@!@#1");
+  CzyValueSlot* made = new CzyValueSlot(kUser, kObject, 8000, 0, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->IsValid());
+  EXPECT_EQ(made->ClassId(), 8000u);
+  made->SetFn(db_.c_str());
+  made->SetSlotName(kSlot);
+  made->Validate(0);
+  EXPECT_TRUE(made->IsValid());
+  EXPECT_EQ(Pair(*made, "A"), "<absent>") << "validating loads nothing";
+  delete made;
+
+  CzyValueSlot unbound(kUser, "first", "second", 7, 0, 0);
+  EXPECT_EQ(unbound.ObjectName(), nullptr);
+  EXPECT_EQ(unbound.UserInstance(), 0u);
+  EXPECT_STREQ(unbound.SlotName(), "");
+}
+
+}  // namespace
+}  // namespace slottest
