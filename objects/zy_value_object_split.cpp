@@ -19,8 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "contracts/zy_store.h"
 #include "objects/zy_value_object.h"
@@ -121,19 +122,20 @@ int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
 
 int CzyValueObject::ReadSplitText(const char* slot, std::string& out) {
   const char* db = FnWithPath();
-  std::vector<char> buffer(kChunkBufferSize);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBufferSize]);
+  if (!buffer) return 0;
   std::string joined;
   int chunks = 0;
   CzyString chunk;
   for (int i = 1; i <= kMaxChunks; ++i) {
     if (!GetSplitSlotName(slot, i, chunk) ||
-        !_zy_ld_10(db, ObjectName(), chunk.Text(), buffer.data(), "", kChunkBufferSize)) {
+        !_zy_ld_10(db, ObjectName(), chunk.Text(), buffer.get(), "", kChunkBufferSize)) {
       break;
     }
     // Chunks that this library wrote never pass the limit; foreign oversized ones end the join
     // so that a caller's long-value buffer always holds the result.
-    if (joined.size() + std::strlen(buffer.data()) > static_cast<size_t>(kLongValueLimit)) break;
-    joined += buffer.data();
+    if (joined.size() + std::strlen(buffer.get()) > static_cast<size_t>(kLongValueLimit)) break;
+    joined += buffer.get();
     ++chunks;
   }
   if (chunks == 0) return 0;
