@@ -2,28 +2,48 @@
 ** The object store: databases of named objects whose named slots hold texts.
 **
 ** A database is named by its file name with path and without extension ("db"); its file is
-** db + ".obx", one SQLite file. Either '/' or '\' separates directories in the name. Names
-** that reach the same file are one database: the process keeps one open state per file, and
-** one close closes it whoever opened it.
+** db + ".obx", one SQLite file in write-ahead-log mode, with the side files "-wal", "-shm" and
+** "-lock" beside it. Either '/' or '\' separates directories in the name. Names that reach
+** the same file (relative or absolute, through links, with either separator) are one
+** database: the process keeps one open state per file, and one close closes it whoever
+** opened it. A relative name is resolved against the working folder when it is first used.
 **
 ** Every operation returns an int, nonzero for success and 0 for failure, unless said
-** otherwise; _zy_ld_55() then tells why the last operation failed. Slot, object and database
-** operations need the database open in this process (_zy_ld_22, _zy_ld_32 or _zy_ld_31) and
-** fail with ZY_LD_NOT_OPEN otherwise. Null arguments fail with ZY_LD_BAD_ARGUMENT, never a
-** crash. Buffers are filled only within the size given (the trailing size arguments, whose
-** defaults are the sizes callers of the store use): a text that does not fit fails with
-** ZY_LD_TOO_SMALL and the buffer holds an empty text; nothing is ever truncated silently.
+** otherwise; _zy_ld_55() then tells why the last operation failed. Slot and object operations
+** need the database open in this process (_zy_ld_22, _zy_ld_32 or _zy_ld_31) and fail with
+** ZY_LD_NOT_OPEN otherwise; the whole-database operations (_zy_ld_26, _zy_ld_36, _zy_ld_37,
+** _zy_ld_50, _zy_ld_51 and the default answer of _zy_ld_30) also work on a closed database,
+** opening it for the call. Null arguments, and empty database, object or slot names, fail
+** with ZY_LD_BAD_ARGUMENT, never a crash. Buffers are filled only within the size given (the
+** trailing size arguments, whose defaults are the sizes callers of the store use): a text
+** that does not fit, terminator included, fails with ZY_LD_TOO_SMALL and the buffer holds an
+** empty text; nothing is ever truncated silently. Every failure leaves an empty text in the
+** buffer.
+**
+** A slot whose text is empty exists (it is listed) but has no value: reads of it fail with
+** ZY_LD_NO_SLOT. A read or delete of a slot of a missing object fails with ZY_LD_NO_OBJECT.
 **
 ** Each write is committed before its call returns, so a killed process loses no write whose
-** call returned. zy_store_begin groups the writes up to zy_store_commit into one transaction.
+** call returned; the save step of a close (_zy_ld_34) also makes the file safe against power
+** loss. zy_store_begin groups the writes up to zy_store_commit into one transaction.
 **
 ** An object's parents are the lines of its slot "type". A read in mode "inherit" looks in the
-** object, then in each parent in order, depth first, each object once, missing parents skipped.
-** Slots are listed in the order in which they were first created.
+** object, then in each parent in order, depth first, each object once (so parent cycles end),
+** missing parents and empty lines skipped. Slots and objects are listed in the order in which
+** they were first created; rewriting a slot keeps its place, deleting it and adding it again
+** puts it last.
 **
 ** An update open holds an exclusive lock on the file across processes until the close: while
-** one process holds it, another's update open fails and its read-only open succeeds. A
-** read-only database refuses every write with ZY_LD_READ_ONLY.
+** one process holds it, another's update open fails with ZY_LD_LOCKED and its read-only open
+** succeeds and sees every write as it is committed. A read-only database refuses every write
+** with ZY_LD_READ_ONLY. A child made by fork() starts with no database open: it inherits
+** neither the parent's open state nor its lock.
+**
+** A file that is not a database of this store, or whose damage shows at open (a file cut
+** short, a damaged schema), fails to open with ZY_LD_ERROR; damage elsewhere in the file
+** shows as ZY_LD_ERROR from the operation that meets it, and _zy_ld_37 repairs it.
+**
+** Callers use the store from one thread at a time.
 */
 #ifndef ZYBASE_CONTRACTS_ZY_STORE_H
 #define ZYBASE_CONTRACTS_ZY_STORE_H
@@ -54,31 +74,46 @@ extern "C" {
 ZYBASE_API int _zy_ld_3();
 ZYBASE_API int _zy_ld_4();
 
-// Creates the database file and leaves it open for update; fails when the file exists.
+// Creates the database file and leaves it open for update; fails with ZY_LD_EXISTS when the
+// file exists, ZY_LD_ERROR when its folder does not.
 ZYBASE_API int _zy_ld_22(const char* db);
-// Deletes the database file with its side files; the database must not be open elsewhere in
-// this process (it is closed first when it is open here).
+// Deletes the database file with its side files; a database open here is closed first.
+// Fails with ZY_LD_LOCKED while another process has it open for update, ZY_LD_NOT_OPEN when
+// there is no file.
 ZYBASE_API int _zy_ld_26(const char* db);
-// Copies the database into a new database newDb, which must not exist.
+// Copies the database (open or closed; its latest commits included) into a new database
+// newDb, which must not exist (ZY_LD_EXISTS). newDb is left closed.
 ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
-// Checks the file's integrity and, when it is damaged, rebuilds it keeping every readable
-// object. Nonzero when the database is sound afterwards.
+// Checks the file's integrity and, when it is damaged or not a database at all, rebuilds it
+// keeping every object that can still be read (as far as its slots can be read), the file
+// replaced only once the rebuilt one is safely written. A database open here is closed for
+// the repair and opened again in its mode. Fails with ZY_LD_LOCKED while another process has
+// it open for update. Nonzero when the database is sound afterwards.
 ZYBASE_API int _zy_ld_37(const char* db);
 
 // Open for update / read-only. Opening a database that is open already succeeds and keeps
-// its present mode. A file that is missing, not a database or damaged fails to open.
+// its present mode. A missing file fails with ZY_LD_NOT_OPEN; a file that is not a database
+// of this store or is damaged with ZY_LD_ERROR; an update open while another process holds
+// the lock with ZY_LD_LOCKED. Opening a database closed earlier in this process is cheap.
 ZYBASE_API int _zy_ld_32(const char* db);
 ZYBASE_API int _zy_ld_31(const char* db);
 // Nonzero while the database is open in this process.
 ZYBASE_API int _zy_ld_57(const char* db);
 // Close with the save step (the file is made safe against power loss) / without it. Writes
-// persist either way.
+// persist either way; a transaction left running is rolled back; the update lock is released.
 ZYBASE_API int _zy_ld_34(const char* db);
 ZYBASE_API int _zy_ld_33(const char* db);
 
-// Reads objects from a JSON document file into the database (objects of the same name are
-// replaced) / writes every object of the database to a JSON document file. The document holds
-// each object's name, parents and slots in order. options is reserved ("").
+// Reads objects from a JSON document file into the database in one transaction (objects of
+// the same name are replaced; a document that is not of the form below changes nothing and
+// fails with ZY_LD_ERROR) / writes every object of the database to a JSON document file,
+// replaced whole. The document, one slot per line so that exports diff well:
+//   {"format": "zybase objects", "version": 1, "objects": [
+//     {"name": "Pump", "parents": ["Equipment"],
+//      "slots": [{"name": "type", "value": "Equipment"}, {"name": "Price", "value": "12"}]}]}
+// Objects and slots stand in creation order. The slots are the whole truth; "parents" repeats
+// the lines of "type" for the reader and is stored as "type" only when the slots have none.
+// Texts pass through byte for byte. options is reserved ("").
 ZYBASE_API int _zy_ld_50(const char* db, const char* file);
 ZYBASE_API int _zy_ld_51(const char* db, const char* file, const char* options);
 // Always 1.
@@ -86,29 +121,36 @@ ZYBASE_API int _zy_ld_56(const char* db);
 
 // Object names, one per line, in creation order, into buf.
 ZYBASE_API int _zy_ld_5(const char* db, char* buf, int size = 65536);
-// Creates the object with its parents (parent names as lines; "" for none). When the object
-// exists it succeeds and changes nothing.
+// Creates the object with its parents (parent names as lines, written as its slot "type";
+// "" for none). When the object exists it succeeds and changes nothing.
 ZYBASE_API int _zy_ld_20(const char* db, const char* obj, const char* parents);
-// Deletes the object with its slots / nonzero when the object exists.
+// Deletes the object with its slots (ZY_LD_NO_OBJECT when absent) / nonzero when the object
+// exists.
 ZYBASE_API int _zy_ld_25(const char* db, const char* obj);
 ZYBASE_API int _zy_ld_27(const char* db, const char* obj);
-// Copies the object with its slots to toDb as newObj, replacing an object of that name there.
-// toDb must be open for update (it may be db itself).
+// Copies the object with its slots, in order, to toDb as newObj, replacing the slots of an
+// object of that name there (which keeps its place in the object order). db may be open in
+// either mode; toDb must be open for update (it may be db itself; onto itself nothing
+// changes).
 ZYBASE_API int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj);
-// Parent names, one per line, into buf; an object without parents gives an empty text.
+// Parent names, one per line (the text of the slot "type"), into buf; an object without
+// parents gives an empty text; a missing object fails with ZY_LD_NO_OBJECT.
 ZYBASE_API int _zy_ld_7(const char* db, const char* obj, char* buf, int size = 65536);
-// Hands the message to the registered handler; without one, nonzero when the object exists.
+// Hands the message to the registered handler, whose result is the call's (whatever the
+// arguments); without one, nonzero when the object exists.
 ZYBASE_API int _zy_ld_30(const char* db, const char* obj, const char* message);
 
-// Nonzero when the slot has a value; the value's text into buf. mode "" reads the object's
-// own slot only, "inherit" searches the parents too.
+// Nonzero when the slot has a value (a text that is not empty); the value's text into buf.
+// mode "" reads the object's own slot only, "inherit" searches the parents too; any other
+// mode fails with ZY_LD_BAD_ARGUMENT.
 ZYBASE_API int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf,
                          const char* mode, int size = 6144);
 // As _zy_ld_10, plus the value's type letter in type[0] (the store keeps texts only: always
-// 'x'), with number set to 0.
+// "x"), with number set to 0. typeSize below 2 fails with ZY_LD_TOO_SMALL.
 ZYBASE_API int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char* type,
                         double* number, const char* mode, int size = 6144, int typeSize = 32);
-// Replaces the slot's value, creating the slot (and the object when it is missing).
+// Replaces the slot's value, creating the slot (and the object when it is missing). A new
+// slot goes last in the object's order; a replaced one keeps its place.
 ZYBASE_API int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text);
 // Appends text as a further line: an absent or empty slot takes the text alone, else its
 // value becomes old text, line feed, text.
@@ -119,21 +161,26 @@ ZYBASE_API int _zy_ld_21(const char* db, const char* obj, const char* slot);
 ZYBASE_API int _zy_ld_24(const char* db, const char* obj, const char* slot);
 
 // Status of the last store operation: ZY_LD_OK after a success, else a ZY_LD_STATUS code;
-// ZY_LD_NO_SLOT right after a read or delete that failed because the slot is absent.
+// ZY_LD_NO_SLOT right after a read or delete that failed because the slot of an existing
+// object is absent (or empty, for a read), ZY_LD_NO_OBJECT when the object is missing.
+// _zy_af3_22 and list2_* do not change it.
 ZYBASE_API int _zy_ld_55();
 // Number of lines of text: pieces between line feeds; 0 for a null or empty text.
 ZYBASE_API int _zy_af3_22(const char* text);
 
-// A new list of the object's slot names in creation order (free with list2_delete), or null.
+// A new list of the object's slot names in creation order (free with list2_delete), or null
+// (ZY_LD_NO_OBJECT for a missing object). One indexed read, however many slots.
 ZYBASE_API CStrList* lo_load_list2(const char* db, const char* obj);
-// Two new parallel lists, slot names and value texts, in creation order (free both with
-// list2_delete); 0 with both null on failure.
+// Two new parallel lists, slot names and value texts (empty slots give empty texts), in
+// creation order (free both with list2_delete); 0 with both null on failure.
 ZYBASE_API int lo_load_list2_all(const char* db, const char* obj, CStrList** names,
                                  CStrList** values);
 
-// Transactions over one open database: the writes between begin and commit land together or
-// not at all. Begin fails when one is already running on the database; rollback drops the
-// writes since begin. Closing a database rolls back a transaction left running.
+// Transactions over one database open for update (ZY_LD_READ_ONLY otherwise): the writes
+// between begin and commit land together or not at all, also when the process is killed.
+// Begin fails with ZY_LD_ERROR when one is already running on the database, commit and
+// rollback when none is; rollback drops the writes since begin. Closing a database rolls back
+// a transaction left running.
 ZYBASE_API int zy_store_begin(const char* db);
 ZYBASE_API int zy_store_commit(const char* db);
 ZYBASE_API int zy_store_rollback(const char* db);
