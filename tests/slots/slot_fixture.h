@@ -23,10 +23,8 @@ class Probe : public CzyGenericSlot {
         const char* object = kObject)
       : CzyGenericSlot(kUser, db.c_str(), object, slot, create, 0) {}
 
-  using CzyValueObject::InMemory;
   using CzyValueObject::Modified;
   using CzyValueSlot::emptySlot;
-  using CzyValueSlot::FitsTextForm;
   using CzyValueSlot::loadSlot;
   using CzyValueSlot::unloadSlot;
 };

@@ -241,6 +241,15 @@ TEST_F(ValueSlotTest, ExistsLeavesAnOpenDatabaseOpenAndClosesOneItOpened) {
   _zy_ld_33(db_.c_str());
 }
 
+TEST_F(ValueSlotTest, ExistsFindsAValueTooLongForOneSlotBuffer) {
+  // Grown past one read buffer by the store's appends, not split by this library.
+  const std::string name(7000, 'n');
+  Put(kSlot, name + "#@!@#v");
+  Probe slot(db_, kSlot, 0);
+  EXPECT_TRUE(slot.IsValid());
+  EXPECT_EQ(Pair(slot, name.c_str()), "v");
+}
+
 TEST_F(ValueSlotTest, StoreOperationsNeedFileAndObjectNames) {
   Put(kSlot, "A#@!@#1");
   CzyGenericSlot noObject(kUser, db_.c_str(), nullptr, kSlot, 1, 0);
