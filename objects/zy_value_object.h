@@ -104,7 +104,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int SetValue(const char* slot, CStrList& value, int append);
   virtual int SetValue(const char* slot, CzySlot& value, int append);
   virtual int SetValue(const char* slot, const char* text, int append);
-  // The number as text, then a line feed and units when units are given and not empty.
+  // The number as its shortest round-trip text, then a line feed and units when there are
+  // units (null, empty and a leading line feed mean none).
   virtual int SetValue(const char* slot, double number, const char* units, int append);
 
   // Replace the value with the given one; no units conversion at this level.
