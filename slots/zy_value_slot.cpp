@@ -8,6 +8,9 @@
 ** before the value slot is valid (Validate calls them), so each opens the file itself for the
 ** one call when the process does not have it open, and closes it again.
 */
+#include <memory>
+#include <new>
+
 #include "contracts/zy_store.h"
 #include "slots/zy_value_slot.h"
 
@@ -110,18 +113,29 @@ int CzyValueSlot::loadSlot() {
 }
 
 int CzyValueSlot::loadSlotfromMemory() {
-  CzySlot stored;
-  if (!gSVfM(m_slotName.Text(), stored)) return 0;
   CzyString text;
-  stored.GetValue(text);
+  if (!ReadObjectSlot(m_slotName.Text(), text)) return 0;
   return m_dictionary.AddTextBlob(text.Text());
 }
 
 int CzyValueSlot::ReadObjectSlot(const char* slot, CzyString& text) {
-  CzySlot stored;
-  if (!CzyValueObject::gSV(slot, stored, 0, nullptr)) return 0;
-  stored.GetValue(text);
+  if (InMemory()) {
+    CzySlot stored;
+    if (!gSVfM(slot, stored)) return 0;
+    stored.GetValue(text);
+    return 1;
+  }
+  // Read as text, not as a typed value: a dictionary text of two lines whose first line is a
+  // number (a first name holding a line feed) would come back with the number rewritten.
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kLongValueBufferSize]);
+  if (!buffer || !CzyValueObject::gSV(slot, buffer.get(), 0, nullptr)) return 0;
+  text = buffer.get();
   return 1;
+}
+
+int CzyValueSlot::HasObjectSlot(const char* slot) {
+  CzySlot stored;
+  return CzyValueObject::gSV(slot, stored, 0, nullptr);
 }
 
 int CzyValueSlot::unloadSlot() {

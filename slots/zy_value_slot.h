@@ -203,9 +203,11 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
  private:
   // Stores the dictionary text as the slot's whole value with the value object's text setter.
   int StoreDictionary();
-  // The text form of a slot of the object (not a pair) as the value object's reader gives it;
-  // 0 when the slot has no value.
+  // The text of a slot of the object (not a pair) as the value object's reader gives it, from
+  // the memory pair list in memory mode; 0 when the slot has no value.
   int ReadObjectSlot(const char* slot, CzyString& text);
+  // 1 when the value object's reader finds a value in that slot of the object.
+  int HasObjectSlot(const char* slot);
   // 1 when pair is a non-empty name and pair and value can stand in the text form.
   static int IsStorablePair(const char* pair, const char* value);
 

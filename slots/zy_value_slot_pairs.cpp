@@ -153,10 +153,9 @@ int CzyValueSlot::gS(void* names, int add, int withHolders) {
   const int pairs = m_dictionary.GetSlots(found);
   if (withHolders) {
     CallBracket bracket(*this);
-    CzyString text;
     for (int i = 0; i < pairs; ++i) {
       CzyString holder = gSFN(found.GetTextAt(i));
-      if (!holder.IsEmpty() && ReadObjectSlot(holder.Text(), text)) found.Append(holder.Text());
+      if (!holder.IsEmpty() && HasObjectSlot(holder.Text())) found.Append(holder.Text());
     }
   }
   AsList(names).LoadFromList(found, add);

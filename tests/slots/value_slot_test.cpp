@@ -61,6 +61,15 @@ TEST_F(ValueSlotTest, UnloadSlotWritesAndEmptySlotTouchesNothingStored) {
   EXPECT_STREQ(slot.SlotName(), "Other");
 }
 
+TEST_F(ValueSlotTest, DictionaryTextIsReadBackExactly) {
+  // Two lines, the first a number: read as a typed value it would be rewritten.
+  Put(kSlot, "12\nx#@!@#v");
+  Probe slot(db_, kSlot, 0);
+  EXPECT_EQ(Pair(slot, "12\nx"), "v");
+  EXPECT_EQ(slot.Commit(), 1);
+  EXPECT_EQ(Stored(kSlot), "12\nx#@!@#v");
+}
+
 TEST_F(ValueSlotTest, LoadingAgainAddsStoredPairsToHeldOnes) {
   Put(kSlot, "A#@!@#1");
   Probe slot(db_);
