@@ -2,10 +2,10 @@
 ** CzyValueSlot: a value object that stands for one stored slot of one stored object and reads
 ** that slot's value as a dictionary of name/value pairs.
 **
-** The dictionary lives in memory. loadSlot adds the stored pairs to it, unloadSlot, Process and
-** Commit write it back whole, and nothing else does: pair changes made in between, the
-** destructor included, never reach the store. One load is one store read and one write-back is
-** one store write, however many pairs changed.
+** The dictionary lives in memory. loadSlot adds the stored pairs to it; unloadSlot, Process and
+** Commit write it back whole (so does UnLoadAllSlots when it is given facet texts), and nothing
+** else does: pair changes are not stored until then, and the destructor never stores them. One
+** load is one store read and one write-back one store write, however many pairs changed.
 **
 ** While it is held, the value, enumeration and bulk workers of the value object address the
 ** pairs instead of the object's slots: the slot-name argument of GetValue, SetValue, GetSlots,
