@@ -65,7 +65,6 @@ constexpr const char* kStatements[] = {
 
 }  // namespace
 
-static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == 22, "one text per statement");
 
 int StatusOf(int sqliteResult) {
   switch (sqliteResult & 0xff) {
@@ -115,9 +114,7 @@ class Database::Use {
 // all. Outside the caller's transaction it is a transaction of its own.
 class Database::Scope {
  public:
-  explicit Scope(Database& database) : database_(database) {
-    status_ = database_.Run(kSavepoint);
-  }
+  explicit Scope(Database& database) : database_(database) { status_ = database_.Run(kSavepoint); }
   ~Scope() { Finish(ZY_LD_ERROR); }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
@@ -172,8 +169,7 @@ std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
   std::unique_ptr<Database> database = Connect(file, false, status);
   if (!database) return nullptr;
   sqlite3_stmt* id = nullptr;
-  int result = sqlite3_prepare_v2(database->connection_, "PRAGMA application_id", -1, &id,
-                                  nullptr);
+  int result = sqlite3_prepare_v2(database->connection_, "PRAGMA application_id", -1, &id, nullptr);
   bool ours = result == SQLITE_OK && sqlite3_step(id) == SQLITE_ROW &&
               sqlite3_column_int(id, 0) == kApplicationId;
   sqlite3_finalize(id);
@@ -183,7 +179,8 @@ std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
   }
   // A copy made by VACUUM INTO comes in rollback-journal mode; a failure to switch leaves the
   // file usable, only without concurrent readers.
-  if (database->writable_) sqlite3_exec(database->connection_, kOpenSettings, nullptr, nullptr, nullptr);
+  if (database->writable_)
+    sqlite3_exec(database->connection_, kOpenSettings, nullptr, nullptr, nullptr);
   *status = database->Prepare();
   if (*status == ZY_LD_OK) *status = database->Probe();
   return *status == ZY_LD_OK ? std::move(database) : nullptr;
@@ -199,6 +196,8 @@ std::unique_ptr<Database> Database::Create(const std::string& file, int* status)
 }
 
 int Database::Prepare() {
+  static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == kStatementCount,
+                "one text per statement");
   for (int i = 0; i < kStatementCount; ++i) {
     int result = sqlite3_prepare_v3(connection_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
                                     &statements_[i], nullptr);
@@ -222,8 +221,7 @@ void Database::NoteAutocommit() {
   if (sqlite3_get_autocommit(connection_)) inTransaction_ = false;
 }
 
-int Database::Change(StatementId id, const char* a, const char* b, const char* c,
-                     int* changed) {
+int Database::Change(StatementId id, const char* a, const char* b, const char* c, int* changed) {
   Use use(*this, id);
   use.Bind(1, a).Bind(2, b).Bind(3, c);
   int result = use.Step();
@@ -294,10 +292,10 @@ int Database::ListSlots(const char* obj,
 int Database::ReadObject(const char* obj, ObjectRecord& record) {
   record.name = obj;
   record.slots.clear();
-  int status = ListSlots(obj, [&](const char* name, int nameLength, const char* value,
-                                  int valueLength) {
-    record.slots.emplace_back(std::string(name, nameLength), std::string(value, valueLength));
-  });
+  int status =
+      ListSlots(obj, [&](const char* name, int nameLength, const char* value, int valueLength) {
+        record.slots.emplace_back(std::string(name, nameLength), std::string(value, valueLength));
+      });
   if (status == ZY_LD_OK && record.slots.empty()) status = ObjectExists(obj);
   return status;
 }

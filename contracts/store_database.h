@@ -57,7 +57,6 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  const std::string& file() const { return file_; }
   // False when the file could only be opened read-only.
   bool Writable() const { return writable_; }
 
@@ -104,10 +103,29 @@ class Database {
 
  private:
   enum StatementId {
-    kReadSlot, kUpdateSlot, kAppendSlot, kInsertSlot, kDeleteSlot, kDeleteSlots, kListSlotNames,
-    kListSlots, kObjectExists, kInsertObject, kDeleteObject, kListObjects, kSavepoint,
-    kRelease, kRollbackTo, kBegin, kCommit, kRollback, kCheckpoint, kCopyTo, kIntegrity,
-    kProbe, kStatementCount
+    kReadSlot,
+    kUpdateSlot,
+    kAppendSlot,
+    kInsertSlot,
+    kDeleteSlot,
+    kDeleteSlots,
+    kListSlotNames,
+    kListSlots,
+    kObjectExists,
+    kInsertObject,
+    kDeleteObject,
+    kListObjects,
+    kSavepoint,
+    kRelease,
+    kRollbackTo,
+    kBegin,
+    kCommit,
+    kRollback,
+    kCheckpoint,
+    kCopyTo,
+    kIntegrity,
+    kProbe,
+    kStatementCount
   };
   class Use;
   class Scope;

@@ -59,7 +59,9 @@ bool ReadWhole(const char* file, std::string& text) {
   return read;
 }
 
-bool IsText(const JsonValue* value) { return value != nullptr && value->kind == JsonValue::kString; }
+bool IsText(const JsonValue* value) {
+  return value != nullptr && value->kind == JsonValue::kString;
+}
 
 // One object of the document into record; false when it is not of the expected form.
 bool ToRecord(const JsonValue& object, ObjectRecord& record) {

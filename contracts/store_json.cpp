@@ -36,13 +36,26 @@ class Parser {
     SkipBlanks();
     if (p_ == end_) return false;
     switch (*p_) {
-      case '{': return Object(out, depth);
-      case '[': return Array(out, depth);
-      case '"': out.kind = JsonValue::kString; return String(out.text);
-      case 't': out.kind = JsonValue::kBool; out.boolean = true; return Literal("true");
-      case 'f': out.kind = JsonValue::kBool; out.boolean = false; return Literal("false");
-      case 'n': out.kind = JsonValue::kNull; return Literal("null");
-      default: return Number(out);
+      case '{':
+        return Object(out, depth);
+      case '[':
+        return Array(out, depth);
+      case '"':
+        out.kind = JsonValue::kString;
+        return String(out.text);
+      case 't':
+        out.kind = JsonValue::kBool;
+        out.boolean = true;
+        return Literal("true");
+      case 'f':
+        out.kind = JsonValue::kBool;
+        out.boolean = false;
+        return Literal("false");
+      case 'n':
+        out.kind = JsonValue::kNull;
+        return Literal("null");
+      default:
+        return Number(out);
     }
   }
 
@@ -109,10 +122,14 @@ class Parser {
     for (int i = 0; i < 4; ++i) {
       char c = *p_++;
       unsigned digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return false;
       code = code * 16 + digit;
     }
     return true;
@@ -140,14 +157,30 @@ class Parser {
     if (p_ == end_) return false;
     char c = *p_++;
     switch (c) {
-      case '"': case '\\': case '/': out += c; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
-      case 'u': break;
-      default: return false;
+      case '"':
+      case '\\':
+      case '/':
+        out += c;
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
     }
     unsigned code;
     if (!Hex4(code)) return false;
@@ -207,11 +240,21 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";

@@ -24,7 +24,6 @@ class UpdateLock {
   // ZY_LD_ERROR when the lock file cannot be made.
   int Acquire();
   void Release();
-  bool Held() const { return held_; }
   // Forgets the descriptor without unlocking: a forked child drops its copy this way while the
   // parent keeps the lock.
   void Abandon();

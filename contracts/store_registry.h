@@ -39,8 +39,6 @@ class StoreFile {
  public:
   explicit StoreFile(std::string file);
 
-  const std::string& file() const { return file_; }
-  OpenMode mode() const { return mode_; }
   bool IsOpen() const { return mode_ != OpenMode::kClosed; }
   bool ReadOnly() const { return mode_ == OpenMode::kReadOnly; }
   // The connection; only while IsOpen().
@@ -87,8 +85,8 @@ class Registry {
   void ForgetInherited();
   static void OnForkChild();
 
-  std::map<std::string, std::unique_ptr<StoreFile>> files_;    // by canonical file name
-  std::map<std::string, StoreFile*, std::less<>> names_;       // every name given
+  std::map<std::string, std::unique_ptr<StoreFile>> files_;  // by canonical file name
+  std::map<std::string, StoreFile*, std::less<>> names_;     // every name given
   std::string lastName_;
   StoreFile* lastEntry_ = nullptr;
   static bool forked_;

@@ -191,11 +191,13 @@ int _zy_ld_57(const char* db) {
 }
 
 int _zy_ld_34(const char* db) {
-  return Safely([&] { return Given(db) ? Registry::Instance().Close(db, true) : ZY_LD_BAD_ARGUMENT; });
+  return Safely(
+      [&] { return Given(db) ? Registry::Instance().Close(db, true) : ZY_LD_BAD_ARGUMENT; });
 }
 
 int _zy_ld_33(const char* db) {
-  return Safely([&] { return Given(db) ? Registry::Instance().Close(db, false) : ZY_LD_BAD_ARGUMENT; });
+  return Safely(
+      [&] { return Given(db) ? Registry::Instance().Close(db, false) : ZY_LD_BAD_ARGUMENT; });
 }
 
 int _zy_ld_50(const char* db, const char* file) {
@@ -342,8 +344,7 @@ int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* tex
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
   if (!Given(slot) || text == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
-  return WriteTo(db, obj,
-                 [&](Database& database) { return database.AppendSlot(obj, slot, text); });
+  return WriteTo(db, obj, [&](Database& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
@@ -370,8 +371,8 @@ CStrList* lo_load_list2(const char* db, const char* obj) {
     StoreFile* file = ForRead(db, &status);
     if (file == nullptr) return status;
     auto names = std::make_unique<CStrList>();
-    status = file->database().ListSlotNames(
-        obj, [&](const char* name, int) { names->Append(name); });
+    status =
+        file->database().ListSlotNames(obj, [&](const char* name, int) { names->Append(name); });
     if (status == ZY_LD_OK && names->IsEmpty()) status = file->database().ObjectExists(obj);
     if (status == ZY_LD_OK) result = names.release();
     return status;

@@ -4,16 +4,15 @@
 //   - a slot write and a slot read on an open database;
 //   - a slot write on a closed database, opened and closed for the one call as the value
 //     objects' call bracket does (raw: a connection opened, a statement prepared, and both
-//     closed per call);
+//     closed per call), and a read likewise;
 //   - listing the 10,000 slot names of one object into a list.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "zybase.h"
 
@@ -51,14 +50,15 @@ class Raw {
  public:
   explicit Raw(const std::string& db) : file_(db + ".obx") {
     _zy_ld_34(db.c_str());
+    _zy_ld_4();  // the store keeps no connection beside the raw one
     Open();
   }
   ~Raw() { Close(); }
 
   void Open() {
-    sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
-                 nullptr, nullptr);
+    sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
+                 nullptr);
   }
   void Close() {
     sqlite3_finalize(update_);
@@ -70,8 +70,8 @@ class Raw {
   void Prepare() {
     sqlite3_prepare_v2(db_, "UPDATE slots SET value = ?3 WHERE object = ?1 AND name = ?2", -1,
                        &update_, nullptr);
-    sqlite3_prepare_v2(db_, "SELECT value FROM slots WHERE object = ?1 AND name = ?2", -1,
-                       &select_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT value FROM slots WHERE object = ?1 AND name = ?2", -1, &select_,
+                       nullptr);
     sqlite3_prepare_v2(db_, "SELECT name FROM slots WHERE object = ?1 ORDER BY seq", -1, &names_,
                        nullptr);
   }
@@ -120,7 +120,8 @@ void StoreWriteOpen(benchmark::State& state) {
   std::string db = MakeStore(folder, "plant");
   int i = 0;
   for (auto _ : state) {
-    if (!_zy_ld_13(db.c_str(), "Pump", "Price", ++i % 2 ? kOther : kValue)) state.SkipWithError("write");
+    if (!_zy_ld_13(db.c_str(), "Pump", "Price", ++i % 2 ? kOther : kValue))
+      state.SkipWithError("write");
   }
   _zy_ld_4();
 }
@@ -167,13 +168,28 @@ void StoreWriteClosed(benchmark::State& state) {
   _zy_ld_34(db.c_str());
   int i = 0;
   for (auto _ : state) {
-    bool done = _zy_ld_32(db.c_str()) && _zy_ld_13(db.c_str(), "Pump", "Price", ++i % 2 ? kOther : kValue) &&
+    bool done = _zy_ld_32(db.c_str()) &&
+                _zy_ld_13(db.c_str(), "Pump", "Price", ++i % 2 ? kOther : kValue) &&
                 _zy_ld_33(db.c_str());
     if (!done) state.SkipWithError("write");
   }
   _zy_ld_4();
 }
 BENCHMARK(StoreWriteClosed);
+
+void StoreReadClosed(benchmark::State& state) {
+  Folder folder;
+  std::string db = MakeStore(folder, "plant");
+  _zy_ld_34(db.c_str());
+  char buffer[6144];
+  for (auto _ : state) {
+    bool done = _zy_ld_31(db.c_str()) && _zy_ld_10(db.c_str(), "Pump", "Price", buffer, "") &&
+                _zy_ld_33(db.c_str());
+    if (!done) state.SkipWithError("read");
+  }
+  _zy_ld_4();
+}
+BENCHMARK(StoreReadClosed);
 
 void RawWriteClosed(benchmark::State& state) {
   Folder folder;

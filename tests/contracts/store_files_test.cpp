@@ -78,10 +78,14 @@ TEST_F(StoreFilesTest, ReadOnlyOpenRefusesEveryWrite) {
   ASSERT_EQ(_zy_ld_31(db()), 1);
   EXPECT_EQ(_zy_ld_32(db()), 1);  // keeps its read-only mode
   int results[] = {
-      _zy_ld_13(db(), "Pump", "Price", "2"), _zy_ld_14(db(), "Pump", "Price", "2"),
-      _zy_ld_21(db(), "Pump", "New"),        _zy_ld_24(db(), "Pump", "Price"),
-      _zy_ld_20(db(), "New", ""),            _zy_ld_25(db(), "Pump"),
-      _zy_ld_38(db(), "Pump", db(), "Copy"), _zy_ld_50(db(), scratch_.file("x.json").c_str()),
+      _zy_ld_13(db(), "Pump", "Price", "2"),
+      _zy_ld_14(db(), "Pump", "Price", "2"),
+      _zy_ld_21(db(), "Pump", "New"),
+      _zy_ld_24(db(), "Pump", "Price"),
+      _zy_ld_20(db(), "New", ""),
+      _zy_ld_25(db(), "Pump"),
+      _zy_ld_38(db(), "Pump", db(), "Copy"),
+      _zy_ld_50(db(), scratch_.file("x.json").c_str()),
   };
   for (int result : results) EXPECT_EQ(result, 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
@@ -278,7 +282,7 @@ TEST_F(StoreDamageTest, DamagedFilesFailToOpenAndRepairKeepsWhatIsReadable) {
   EXPECT_EQ(SlotNames(first.c_str()), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Read(first.c_str(), "b"), first);
   ASSERT_EQ(_zy_ld_13(db(), "New", "x", "1"), 1);  // the rebuilt file takes writes
-  EXPECT_EQ(_zy_ld_37(db()), 1);                    // sound: left as it is, and open again
+  EXPECT_EQ(_zy_ld_37(db()), 1);                   // sound: left as it is, and open again
   EXPECT_EQ(_zy_ld_57(db()), 1);
   EXPECT_EQ(Read("New", "x"), "1");
 }

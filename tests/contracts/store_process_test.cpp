@@ -43,7 +43,8 @@ TEST_F(StoreProcessTest, UpdateOpenLocksOutOtherProcessesButNotTheirReaders) {
     if (_zy_ld_32(db()) != 0 || _zy_ld_55() != ZY_LD_LOCKED) return 2;
     if (_zy_ld_31(db()) != 1) return 3;
     char buffer[16];
-    if (_zy_ld_10(db(), "Pump", "Price", buffer, "") != 1 || std::strcmp(buffer, "1") != 0) return 4;
+    if (_zy_ld_10(db(), "Pump", "Price", buffer, "") != 1 || std::strcmp(buffer, "1") != 0)
+      return 4;
     if (_zy_ld_13(db(), "Pump", "Price", "2") != 0 || _zy_ld_55() != ZY_LD_READ_ONLY) return 5;
     if (_zy_ld_26(db()) != 0 || _zy_ld_55() != ZY_LD_LOCKED) return 6;
     return 0;
@@ -80,7 +81,9 @@ TEST_F(StoreProcessTest, AReaderSeesEachWriteOfTheLockHolder) {
       ASSERT_EQ(_zy_ld_31(db()), 1);
     }
     EXPECT_EQ(Read("Pump", "Step"), std::to_string(i));
-    if (i == 1) ASSERT_EQ(_zy_ld_33(db()), 1);  // a reader reopened, then one kept open
+    if (i == 1) {
+      ASSERT_EQ(_zy_ld_33(db()), 1);  // a reader reopened, then one kept open
+    }
     go.Send(i);
   }
   EXPECT_EQ(writer.Wait(), 0);
