@@ -447,6 +447,16 @@ int Database::Save() {
 
 int Database::CopyTo(const std::string& file) {
   int status = Change(kCopyTo, file.c_str(), nullptr, nullptr, nullptr);
+  if (status != ZY_LD_OK) return status;
+  // VACUUM INTO writes a file in rollback-journal mode; the copy is to let readers in as the
+  // original does.
+  sqlite3* copy = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK ||
+      sqlite3_exec(copy, kOpenSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    status = ZY_LD_ERROR;
+  }
+  sqlite3_close_v2(copy);
   if (status == ZY_LD_OK && !SyncFile(file)) status = ZY_LD_ERROR;
   return status;
 }

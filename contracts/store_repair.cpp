@@ -32,7 +32,10 @@ void PadToHeaderSize(const std::string& file) {
                     (header[30] << 8) | header[31];
   struct stat info;
   if (pageSize < 512 || stat(file.c_str(), &info) != 0) return;
-  if (info.st_size < pageSize * pages) truncate(file.c_str(), pageSize * pages);
+  // A damaged header may claim any size; the lost part of a real store is never that large.
+  const long long kMostPadding = 1LL << 30;
+  long long want = pageSize * pages;
+  if (info.st_size < want && want - info.st_size <= kMostPadding) truncate(file.c_str(), want);
 }
 
 // Reads what it can from a damaged file through statements that stop at the first error.
@@ -123,6 +126,24 @@ bool IsSound(const std::string& file) {
   return database && database->CheckIntegrity() == ZY_LD_OK;
 }
 
+// A sound SQLite file of another program (tables, none of them this store's): repair must not
+// replace it by an empty store.
+bool IsForeign(const std::string& file) {
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  bool foreign = sqlite3_open_v2(file.c_str(), &connection,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+                 sqlite3_prepare_v2(connection,
+                                    "SELECT count(*), total(name IN ('objects', 'slots'))"
+                                    " FROM sqlite_schema",
+                                    -1, &statement, nullptr) == SQLITE_OK &&
+                 sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0 &&
+                 sqlite3_column_int(statement, 1) == 0;
+  sqlite3_finalize(statement);
+  sqlite3_close_v2(connection);
+  return foreign;
+}
+
 // Writes the records into a new, synced file.
 int Rebuild(const std::string& file, const std::vector<ObjectRecord>& records) {
   unlink(file.c_str());
@@ -143,6 +164,7 @@ int Rebuild(const std::string& file, const std::vector<ObjectRecord>& records) {
 int RepairFile(const std::string& file) {
   if (!FileExists(file)) return ZY_LD_NOT_OPEN;
   if (IsSound(file)) return ZY_LD_OK;
+  if (IsForeign(file)) return ZY_LD_ERROR;
   std::vector<ObjectRecord> records = Salvage(file).Objects();
   std::string rebuilt = file + "-rebuild";
   int status = Rebuild(rebuilt, records);

@@ -1,10 +1,13 @@
 /*
 ** Repair of a database file. A sound file (SQLite's integrity check passes and the schema is
-** this store's) is left as it is. Otherwise every object that can still be read is salvaged
-** into a new file: object names from the object table and from the slot table (either may be
-** damaged), and for each object its slots in creation order as far as they can be read. The
-** new file is synced and then renamed over the damaged one, so that a crash during repair
-** leaves either the old file or the rebuilt one.
+** this store's) is left as it is, and so is a sound SQLite file of another program (the repair
+** fails: it is not this store's to replace). Otherwise every object that can still be read is
+** salvaged into a new file: object names from the object table and from the slot table
+** (either may be damaged), and for each object its slots in creation order as far as they can
+** be read. A file cut short is first padded back to the size its header gives, since SQLite
+** refuses even the schema of a file shorter than that. The new file is synced and then renamed
+** over the damaged one, so that a crash during repair leaves either the old file or the
+** rebuilt one.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_REPAIR_H
 #define ZYBASE_CONTRACTS_STORE_REPAIR_H

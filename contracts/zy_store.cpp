@@ -293,7 +293,12 @@ int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
 
 int _zy_ld_30(const char* db, const char* obj, const char* message) {
   if (messageHandler != nullptr) {
-    int result = messageHandler(db, obj, message, messageContext);
+    int result = 0;
+    try {
+      result = messageHandler(db, obj, message, messageContext);
+    } catch (...) {
+      result = 0;
+    }
     lastStatus = result != 0 ? ZY_LD_OK : ZY_LD_ERROR;
     return result;
   }

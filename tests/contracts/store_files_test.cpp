@@ -143,6 +143,18 @@ TEST_F(StoreFilesTest, CopyMakesAnIndependentDatabase) {
   ASSERT_EQ(_zy_ld_31(db()), 1);
   EXPECT_EQ(Read("Pump", "Price"), "1");
   EXPECT_EQ(_zy_ld_36(scratch_.file("missing").c_str(), scratch_.file("c3").c_str()), 0);
+  // A copy lets readers of other processes in beside its writer, as the original does.
+  std::string copy3 = scratch_.file("copy3");
+  ASSERT_EQ(_zy_ld_36(db(), copy3.c_str()), 1);
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((copy3 + ".obx").c_str(), &connection, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* mode = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(connection, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+  sqlite3_finalize(mode);
+  sqlite3_close(connection);
 }
 
 TEST_F(StoreFilesTest, ExportImportRoundTrip) {
@@ -259,6 +271,16 @@ TEST_F(StoreDamageTest, NonDatabaseFilesFailToOpen) {
   ASSERT_EQ(sqlite3_exec(connection, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(connection);
   EXPECT_EQ(_zy_ld_32(foreign.c_str()), 0);
+  std::string before = ReadFile(foreign + ".obx");
+  EXPECT_EQ(_zy_ld_37(foreign.c_str()), 0);  // not this store's to replace
+  EXPECT_EQ(ReadFile(foreign + ".obx"), before);
+  // Text where a database should be: repaired into an empty store.
+  std::string text = scratch_.file("text");
+  ASSERT_EQ(_zy_ld_37(text.c_str()), 1);
+  ASSERT_EQ(_zy_ld_32(text.c_str()), 1);
+  char buffer[16];
+  ASSERT_EQ(_zy_ld_5(text.c_str(), buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "");
 }
 
 TEST_F(StoreDamageTest, DamagedFilesFailToOpenAndRepairKeepsWhatIsReadable) {
