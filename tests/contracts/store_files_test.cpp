@@ -50,6 +50,12 @@ TEST_F(StoreFilesTest, OneFileOneDatabaseWhateverTheName) {
     ASSERT_EQ(_zy_ld_10(name.c_str(), "Pump", "Price", buffer, ""), 1);
     EXPECT_STREQ(buffer, "1");
   }
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  EXPECT_EQ(_zy_ld_57("plant"), 1);  // relative to the working folder
+  EXPECT_EQ(_zy_ld_57("./sub/../plant"), 1);
+  ASSERT_EQ(chdir(previous), 0);
   EXPECT_EQ(_zy_ld_33(names[2].c_str()), 1);  // one close closes it for every name
   for (const std::string& name : names) EXPECT_EQ(_zy_ld_57(name.c_str()), 0);
   EXPECT_EQ(_zy_ld_57(db()), 0);
@@ -70,6 +76,19 @@ TEST_F(StoreFilesTest, ClosedDatabasesRefuseWorkAndKeepWrites) {
   ASSERT_EQ(_zy_ld_31(db()), 1);
   ASSERT_EQ(_zy_ld_10(db(), "Pump", "Price", buffer, ""), 1);
   EXPECT_STREQ(buffer, "1");
+}
+
+TEST_F(StoreFilesTest, SaveStepLeavesEverythingInTheFile) {
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(_zy_ld_13(db(), "Pump", std::to_string(i).c_str(), "value"), 1);
+  }
+  EXPECT_GT(SizeOf(file() + "-wal"), 0);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  EXPECT_LE(SizeOf(file() + "-wal"), 0);  // checkpointed into the synced file
+  _zy_ld_4();
+  EXPECT_EQ(_zy_ld_3(), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(SlotNames("Pump").size(), 50u);
 }
 
 TEST_F(StoreFilesTest, ReadOnlyOpenRefusesEveryWrite) {
