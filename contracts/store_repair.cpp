@@ -45,34 +45,48 @@ class Salvage {
     PadToHeaderSize(file);
     if (sqlite3_open_v2(file.c_str(), &connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-      sqlite3_close_v2(connection_);
-      connection_ = nullptr;
+      return;
+    }
+    for (int i = 0; i < kQueryCount; ++i) {
+      // A statement that cannot be prepared (its table is unreadable) stays null and reads
+      // nothing.
+      sqlite3_prepare_v2(connection_, kQueries[i], -1, &statements_[i], nullptr);
     }
   }
-  ~Salvage() { sqlite3_close_v2(connection_); }
+  ~Salvage() {
+    for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+    sqlite3_close_v2(connection_);
+  }
   Salvage(const Salvage&) = delete;
   Salvage& operator=(const Salvage&) = delete;
 
   std::vector<ObjectRecord> Objects() {
-    std::vector<ObjectRecord> records;
-    if (connection_ == nullptr) return records;
     std::vector<std::string> names;
     std::set<std::string> seen;
     auto add = [&](sqlite3_stmt* row) {
       std::string name = Text(row, 0);
       if (!name.empty() && seen.insert(name).second) names.push_back(name);
     };
-    Rows("SELECT name FROM objects ORDER BY id", nullptr, add);
-    Rows("SELECT DISTINCT object FROM slots", nullptr, add);
-    for (const std::string& name : names) {
-      records.emplace_back();
-      records.back().name = name;
-      Slots(name, records.back());
+    Rows(kObjectNames, nullptr, add);
+    Rows(kSlotObjects, nullptr, add);
+    std::vector<ObjectRecord> records(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      records[i].name = names[i];
+      Slots(names[i], records[i]);
     }
     return records;
   }
 
  private:
+  enum Query { kObjectNames, kSlotObjects, kOrderedSlots, kScannedSlots, kQueryCount };
+  static constexpr const char* kQueries[kQueryCount] = {
+      "SELECT name FROM objects ORDER BY id",
+      "SELECT DISTINCT object FROM slots",
+      "SELECT name, value, seq FROM slots WHERE object = ?1 ORDER BY seq",
+      "SELECT name, value, seq FROM slots WHERE object = ?1",
+  };
+  using Row = std::pair<long long, std::pair<std::string, std::string>>;
+
   static std::string Text(sqlite3_stmt* row, int column) {
     const unsigned char* text = sqlite3_column_text(row, column);
     return text == nullptr ? std::string()
@@ -82,42 +96,38 @@ class Salvage {
 
   // Runs the query with obj bound to ?1 (when given); true when it ran to its end.
   template <typename Each>
-  bool Rows(const char* sql, const char* obj, Each each) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(statement);
-      return false;
-    }
-    if (obj != nullptr) sqlite3_bind_text(statement, 1, obj, -1, SQLITE_TRANSIENT);
+  bool Rows(Query query, const char* obj, Each each) {
+    sqlite3_stmt* statement = statements_[query];
+    if (statement == nullptr) return false;
+    if (obj != nullptr) sqlite3_bind_text(statement, 1, obj, -1, SQLITE_STATIC);
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) each(statement);
-    sqlite3_finalize(statement);
+    sqlite3_reset(statement);
     return result == SQLITE_DONE;
   }
 
   // The slots in creation order: through the order index, or, when that is damaged, through
   // the table itself, sorted here; whichever read more.
   void Slots(const std::string& obj, ObjectRecord& record) {
-    auto into = [](std::vector<std::pair<long long, std::pair<std::string, std::string>>>& rows) {
+    auto into = [](std::vector<Row>& rows) {
       return [&rows](sqlite3_stmt* row) {
         rows.push_back({sqlite3_column_int64(row, 2), {Text(row, 0), Text(row, 1)}});
       };
     };
-    std::vector<std::pair<long long, std::pair<std::string, std::string>>> ordered, scanned;
-    bool whole = Rows("SELECT name, value, seq FROM slots WHERE object = ?1 ORDER BY seq",
-                      obj.c_str(), into(ordered));
-    if (!whole) {
-      Rows("SELECT name, value, seq FROM slots WHERE object = ?1", obj.c_str(), into(scanned));
+    std::vector<Row> ordered, scanned;
+    if (!Rows(kOrderedSlots, obj.c_str(), into(ordered))) {
+      Rows(kScannedSlots, obj.c_str(), into(scanned));
       std::stable_sort(scanned.begin(), scanned.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+                       [](const Row& a, const Row& b) { return a.first < b.first; });
       if (scanned.size() > ordered.size()) ordered.swap(scanned);
     }
-    for (auto& row : ordered) {
+    for (Row& row : ordered) {
       if (!row.second.first.empty()) record.slots.push_back(std::move(row.second));
     }
   }
 
   sqlite3* connection_ = nullptr;
+  sqlite3_stmt* statements_[kQueryCount] = {};
 };
 
 bool IsSound(const std::string& file) {
@@ -131,14 +141,15 @@ bool IsSound(const std::string& file) {
 bool IsForeign(const std::string& file) {
   sqlite3* connection = nullptr;
   sqlite3_stmt* statement = nullptr;
-  bool foreign = sqlite3_open_v2(file.c_str(), &connection,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-                 sqlite3_prepare_v2(connection,
-                                    "SELECT count(*), total(name IN ('objects', 'slots'))"
-                                    " FROM sqlite_schema",
-                                    -1, &statement, nullptr) == SQLITE_OK &&
-                 sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0 &&
-                 sqlite3_column_int(statement, 1) == 0;
+  bool foreign =
+      sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(connection,
+                         "SELECT count(*), total(name IN ('objects', 'slots'))"
+                         " FROM sqlite_schema",
+                         -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0 &&
+      sqlite3_column_int(statement, 1) == 0;
   sqlite3_finalize(statement);
   sqlite3_close_v2(connection);
   return foreign;
