@@ -4,10 +4,20 @@
 ** The store knows nothing of facets. All facets of slot S stand in one further slot of the
 ** object, its facet holder "__$$_SLOT_" + S + "_FACET__", whose value is a dictionary of facet
 ** name to typed facet text; a slot has facets exactly when its holder slot exists.
+**
+** Every facet operation is whole-holder work: a generic slot is built on the holder for the
+** one call, which reads the holder's dictionary (one stored row), changes it in memory and,
+** after a change, writes it back whole. Whether a slot has facets is one listing of the
+** object's slot names. A holder is made with a slot's first facet and removed with its last;
+** a set that the holder refuses (a facet name or value that the dictionary text cannot carry,
+** a facet without a value text) leaves no new holder behind. A slot that gets a facet and has
+** no value is given the value " " so that it exists beside its holder.
 */
 #include <cstring>
+#include <memory>
 
 #include "objects/zy_value_object.h"
+#include "slots/zy_generic_slot.h"
 
 namespace {
 
@@ -15,6 +25,29 @@ const char kHolderPrefix[] = "__$$_SLOT_";
 const char kHolderSuffix[] = "_FACET__";
 const int kHolderPrefixLength = 10;
 const int kHolderSuffixLength = 8;
+// What a slot that gets a facet and has no value is given.
+const char kBlankValue[] = " ";
+
+CStrList OneName(const char* name) {
+  CStrList names;
+  names.Append(name, 0);
+  return names;
+}
+
+void CopyText(const char* text, char* buffer) {
+  const char* from = text ? text : "";
+  std::memcpy(buffer, from, std::strlen(from) + 1);
+}
+
+// The generic slot on a facet holder for one call, or null when it is not valid (the holder
+// does not exist and create is 0, or the file cannot be opened).
+std::unique_ptr<CzyGenericSlot> OpenHolder(CzyValueObject& object, const char* holder,
+                                           int create) {
+  std::unique_ptr<CzyGenericSlot> slot(new CzyGenericSlot(
+      object.UserInstance(), object.FnWithPath(), object.ObjectName(), holder, create, 0));
+  if (slot == nullptr || !slot->IsValid()) return nullptr;
+  return slot;
+}
 
 }  // namespace
 
@@ -127,19 +160,125 @@ int CzyValueObject::DeleteFacet(const char* slot, const char* facet) {
   return dF(slot, facet);
 }
 
-// ---- workers: a facet holder's dictionary is read and written through a value slot, and
-// until that class exists they answer 0 ----
+// ---- workers. Each overload diverts to its memory-mode twin first; the others then read or
+// set through the CzyFacet form, which alone touches the holder. ----
 
-int CzyValueObject::gSF(const char*, const char*, int&) { return 0; }
-int CzyValueObject::gSF(const char*, const char*, CStrList&) { return 0; }
-int CzyValueObject::gSF(const char*, const char*, CzyFacet&) { return 0; }
-int CzyValueObject::gSF(const char*, const char*, char*) { return 0; }
-int CzyValueObject::gSF(const char*, const char*, double&, char*) { return 0; }
+int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
+  if (!IsUsable()) return 0;
+  if (m_inMemory) return gSFfM(slot, facet, value);
+  CzyString holderName = GetSlotFacetName(slot);
+  if (holderName.IsEmpty()) return 0;
+  std::unique_ptr<CzyGenericSlot> holder = OpenHolder(*this, holderName.Text(), 0);
+  if (holder == nullptr) return 0;
+  return holder->GetValue(facet, value);
+}
 
-int CzyValueObject::sSF(const char*, const char*, int, ZY_FACET_TYPE, int) { return 0; }
-int CzyValueObject::sSF(const char*, const char*, CStrList&, int) { return 0; }
-int CzyValueObject::sSF(const char*, const char*, CzyFacet&, int) { return 0; }
-int CzyValueObject::sSF(const char*, const char*, const char*, int) { return 0; }
-int CzyValueObject::sSF(const char*, const char*, double, const char*, int) { return 0; }
+int CzyValueObject::gSF(const char* slot, const char* facet, double& number, char* units) {
+  if (m_inMemory) return gSFfM(slot, facet, number, units);
+  CzyFacet read;
+  if (!CzyValueObject::gSF(slot, facet, read) || !read.IsNumber()) return 0;
+  number = read.Number();
+  if (units != nullptr && read.HasUnits()) CopyText(read.Units(), units);
+  return 1;
+}
 
-int CzyValueObject::dF(const char*, const char*) { return 0; }
+int CzyValueObject::gSF(const char* slot, const char* facet, char* text) {
+  if (m_inMemory) return gSFfM(slot, facet, text);
+  CzyFacet read;
+  if (text == nullptr || !CzyValueObject::gSF(slot, facet, read)) return 0;
+  if (read.IsText()) {
+    CopyText(read.Text(), text);
+    return 1;
+  }
+  if (!read.IsList()) return 0;
+  CzyString joined;
+  if (!read.List().GetTextList(joined, "\n")) return 0;
+  CopyText(joined.Text(), text);
+  return 1;
+}
+
+int CzyValueObject::gSF(const char* slot, const char* facet, CStrList& list) {
+  if (m_inMemory) return gSFfM(slot, facet, list);
+  CzyFacet read;
+  if (!CzyValueObject::gSF(slot, facet, read) || !read.IsList()) return 0;
+  list = read.List();
+  return 1;
+}
+
+int CzyValueObject::gSF(const char* slot, const char* facet, int& flag) {
+  if (m_inMemory) return gSFfM(slot, facet, flag);
+  CzyFacet read;
+  if (!CzyValueObject::gSF(slot, facet, read) || !read.IsBool()) return 0;
+  flag = read.Bool();
+  return 1;
+}
+
+int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, int append) {
+  if (!IsUsable()) return 0;
+  if (m_inMemory) return sSFtM(slot, facet, value, append);
+  CzyString holderName = GetSlotFacetName(slot);
+  if (holderName.IsEmpty()) return 0;
+  const int create = HasFacets(slot) ? 0 : 1;
+  std::unique_ptr<CzyGenericSlot> holder = OpenHolder(*this, holderName.Text(), create);
+  if (holder == nullptr) return 0;
+  int result = holder->SetValue(facet, value, append);
+  if (result) holder->Commit();
+  holder.reset();
+  if (!result) {
+    // A refused set leaves the object as it was: no empty holder of its making.
+    if (create) {
+      CStrList names = OneName(holderName.Text());
+      dS(&names);
+    }
+    return 0;
+  }
+  CzySlot current;
+  if (!gSV(slot, current, 0, nullptr)) result = sSV(slot, kBlankValue, 0);
+  return result;
+}
+
+int CzyValueObject::sSF(const char* slot, const char* facet, double number, const char* units,
+                        int append) {
+  if (m_inMemory) return sSFtM(slot, facet, number, units, append);
+  CzyFacet value(number, units);
+  return CzyValueObject::sSF(slot, facet, value, append);
+}
+
+int CzyValueObject::sSF(const char* slot, const char* facet, const char* text, int append) {
+  if (m_inMemory) return sSFtM(slot, facet, text, append);
+  CzyFacet value(text, ZY_FACET_TEXT);
+  return CzyValueObject::sSF(slot, facet, value, append);
+}
+
+int CzyValueObject::sSF(const char* slot, const char* facet, CStrList& list, int append) {
+  if (m_inMemory) return sSFtM(slot, facet, list, append);
+  CzyFacet value;
+  value.SetValue(list);
+  return CzyValueObject::sSF(slot, facet, value, append);
+}
+
+int CzyValueObject::sSF(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
+                        int append) {
+  if (m_inMemory) return sSFtM(slot, facet, value, type, append);
+  CzyFacet typed(value, type);
+  return CzyValueObject::sSF(slot, facet, typed, append);
+}
+
+int CzyValueObject::dF(const char* slot, const char* facet) {
+  if (!IsUsable()) return 0;
+  if (m_inMemory) return dFfM(slot, facet);
+  CzyString holderName = GetSlotFacetName(slot);
+  if (holderName.IsEmpty()) return 0;
+  std::unique_ptr<CzyGenericSlot> holder =
+      OpenHolder(*this, holderName.Text(), HasFacets(slot) ? 0 : 1);
+  if (holder == nullptr) return 0;
+  int result = holder->DeleteAttribute(facet);
+  if (result) holder->Commit();
+  CStrList remaining;
+  if (holder->GetSlots(remaining, 0, 0) && remaining.GetLength() == 0) {
+    // The last facet went: so does its holder.
+    CStrList names = OneName(holderName.Text());
+    result = dS(&names);
+  }
+  return result;
+}

@@ -217,4 +217,17 @@ int CzyValueObject::aS(void* names) {
   return 1;
 }
 
-int CzyValueObject::gSofVal(CzySlot& /*value*/, void* /*names*/, int /*add*/) { return 0; }
+int CzyValueObject::gSofVal(CzySlot& value, void* names, int add) {
+  if (!IsValid() || names == nullptr || !value.IsValid()) return 0;
+  CStrList slots;
+  gS(&slots, add, 0);
+  CzySlot stored;
+  for (int i = 0; i < slots.GetLength(); ++i) {
+    const char* name = slots.GetTextAt(i);
+    if (!HasText(name)) continue;
+    // Cleared for each slot: a read that finds nothing leaves the slot value as it was.
+    stored.Clear();
+    if (GetValue(name, stored) && stored == value) AsList(names)->Append(name, 0);
+  }
+  return 1;
+}
