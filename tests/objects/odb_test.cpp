@@ -3,6 +3,7 @@
 // a read-only handle, both one opened read-only on request and one that a child process forces
 // to read-only by holding the update lock.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -52,6 +53,7 @@ class LockHolder {
     int fds[2];
     if (pipe(fds) != 0) ADD_FAILURE() << "no pipe";
     child_ = std::make_unique<zytest::Child>([&db, fds] {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
       close(fds[0]);
       char ok = _zy_ld_32(db.c_str()) ? '1' : '0';
       if (write(fds[1], &ok, 1) != 1) return 2;
@@ -75,6 +77,9 @@ TEST_F(OdbTest, ExistingDatabaseIsValidAndCountsAsOpenBeforeOpen) {
   EXPECT_TRUE(handle.CanWrite());
   EXPECT_STREQ(name.c_str(), handle.DB());
   EXPECT_EQ(kUser, handle.UserInstance());
+  // Counting as open does not open the file in the store: object operations need Open.
+  EXPECT_FALSE(handle.ObjectExists("Pump"));
+  ASSERT_TRUE(handle.Open(1));
   EXPECT_TRUE(handle.ObjectExists("Pump"));
 }
 
@@ -161,7 +166,9 @@ TEST_F(OdbTest, StaticNameOperations) {
   EXPECT_TRUE(CzyODB::Exists(name.c_str()));
   EXPECT_TRUE(CzyODB::CopyDB(name.c_str(), copy.c_str()));
   CzyODB copied(kUser, copy.c_str(), 0);
+  ASSERT_TRUE(copied.Open(1));
   EXPECT_TRUE(copied.ObjectExists("Pump"));
+  copied.Close(0);
   // A copy onto an existing database fails in the store, and says so.
   EXPECT_FALSE(CzyODB::CopyDB(name.c_str(), copy.c_str()));
 
@@ -207,6 +214,7 @@ TEST_F(OdbTest, DestructorClosesTheDatabaseWhoeverOpenedIt) {
 TEST_F(OdbTest, ObjectListsAppendToTheCallersList) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);
+  ASSERT_TRUE(handle.Open(0));
   CStrList names;
   names.Append("Earlier");
   EXPECT_TRUE(handle.GetObjects(names));
@@ -225,6 +233,7 @@ TEST_F(OdbTest, ObjectListsAppendToTheCallersList) {
 TEST_F(OdbTest, CreateObjectWithSeveralParents) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);
+  ASSERT_TRUE(handle.Open(0));
   EXPECT_FALSE(handle.CreateObject(nullptr, "Base"));
   EXPECT_FALSE(handle.CreateObject("", "Base"));
   // A parent list longer than the old fixed buffer reaches the store whole.
@@ -238,6 +247,7 @@ TEST_F(OdbTest, CreateObjectWithSeveralParents) {
 TEST_F(OdbTest, DeleteObjectsSkipsEmptyNamesAndReportsTheLastDeletion) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);
+  ASSERT_TRUE(handle.Open(0));
   CStrList list;
   list.Append("Base");
   list.Append("");
@@ -277,6 +287,7 @@ TEST_F(OdbTest, CopyObjectWithinAndBetweenDatabases) {
 TEST_F(OdbTest, InstantiateObjectHandsOutValidObjectsOnly) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);
+  ASSERT_TRUE(handle.Open(0));
   EXPECT_EQ(nullptr, handle.InstantiateObject(nullptr, 1, nullptr));
   EXPECT_EQ(nullptr, handle.InstantiateObject("", 1, nullptr));
   EXPECT_EQ(nullptr, handle.InstantiateObject("Missing", 0, nullptr));
@@ -388,6 +399,7 @@ TEST_F(OdbTest, WholeDatabaseOperationsRestoreTheOpenMode) {
   EXPECT_EQ("Base", Lines(parents));
 
   CzyODB copied(kUser, Name("copy").c_str(), 0);
+  ASSERT_TRUE(copied.Open(1));
   EXPECT_TRUE(copied.ObjectExists("Motor"));
 }
 

@@ -1,7 +1,9 @@
 // zyobx end to end: every test runs the built binary on databases in a fresh folder and looks
 // at its exit code, standard output and standard error.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -20,7 +22,7 @@ extern char** environ;
 
 namespace {
 
-struct Run {
+struct Result {
   int code = -1;
   std::string out;
   std::string err;
@@ -29,7 +31,7 @@ struct Run {
 class ZyobxTest : public zytest::ScratchTest {
  protected:
   // Runs zyobx with args; its output is captured in files of a folder of its own.
-  Run Zyobx(const std::vector<std::string>& args) {
+  Result Zyobx(const std::vector<std::string>& args) {
     std::string outFile = output_.file("out");
     std::string errFile = output_.file("err");
     posix_spawn_file_actions_t actions;
@@ -43,7 +45,7 @@ class ZyobxTest : public zytest::ScratchTest {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    Run run;
+    Result run;
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, ZYOBX_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -63,7 +65,7 @@ class ZyobxTest : public zytest::ScratchTest {
 
   // Runs zyobx and expects success.
   std::string Ok(const std::vector<std::string>& args) {
-    Run run = Zyobx(args);
+    Result run = Zyobx(args);
     EXPECT_EQ(run.code, 0) << run.err;
     return run.out;
   }
@@ -90,7 +92,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
-  Run run = Zyobx({"--help"});
+  Result run = Zyobx({"--help"});
   EXPECT_EQ(run.code, 0);
   for (const char* command : {"objects", "slots", "get", "set", "parents", "export", "import",
                               "copy", "check", "repair", "demo"}) {
@@ -105,7 +107,7 @@ TEST_F(ZyobxTest, EveryCommandHasHelp) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command},
           {command, "db", "--help"}}) {
-      Run run = Zyobx(args);
+      Result run = Zyobx(args);
       EXPECT_EQ(run.code, 0) << command;
       EXPECT_EQ(0u, run.out.find(usage)) << run.out;
       EXPECT_EQ("", run.err);
@@ -136,7 +138,7 @@ TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"copy", db, db, "--object", "Pump"}, "needs --as NAME"},
   };
   for (const Case& c : cases) {
-    Run run = Zyobx(c.args);
+    Result run = Zyobx(c.args);
     EXPECT_EQ(run.code, 2) << c.message;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
     EXPECT_EQ("", run.out);
@@ -171,7 +173,7 @@ TEST_F(ZyobxTest, MissingThingsExitWithThreeAndNameThem) {
       {{"import", db, Db("none.json")}, "no file"},
   };
   for (const Case& c : cases) {
-    Run run = Zyobx(c.args);
+    Result run = Zyobx(c.args);
     EXPECT_EQ(run.code, 3) << c.message;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
   }
@@ -212,7 +214,7 @@ TEST_F(ZyobxTest, SetTakesLongValuesFromAFileUpToTheSlotLimit) {
   Ok({"set", db, "Pump", "Manual", "--file", write("manual.txt", longest)});
   EXPECT_EQ(longest + "\n", Ok({"get", db, "Pump", "Manual"}));
 
-  Run tooLong = Zyobx({"set", db, "Pump", "Manual", "--file", write("big.txt", longest + "x")});
+  Result tooLong = Zyobx({"set", db, "Pump", "Manual", "--file", write("big.txt", longest + "x")});
   EXPECT_EQ(2, tooLong.code);
   EXPECT_TRUE(Contains(tooLong.err, "a slot holds at most 156000")) << tooLong.err;
   EXPECT_EQ(longest + "\n", Ok({"get", db, "Pump", "Manual"}));
@@ -224,15 +226,15 @@ TEST_F(ZyobxTest, SetTakesLongValuesFromAFileUpToTheSlotLimit) {
 
 TEST_F(ZyobxTest, GetWithInheritFindsParentsValuesAndSaysSo) {
   std::string db = MakePlant();
-  Run inherited = Zyobx({"get", db, "P-101", "Voltage", "--inherit"});
+  Result inherited = Zyobx({"get", db, "P-101", "Voltage", "--inherit"});
   EXPECT_EQ(0, inherited.code);
   EXPECT_EQ("480\nV\n", inherited.out);
   EXPECT_TRUE(Contains(inherited.err, "'Voltage' is inherited from a parent of 'P-101'"));
 
-  Run nearer = Zyobx({"get", db, "P-101", "Maker", "--inherit"});
+  Result nearer = Zyobx({"get", db, "P-101", "Maker", "--inherit"});
   EXPECT_EQ("Pumpco\n", nearer.out);  // the nearer parent wins
 
-  Run own = Zyobx({"get", db, "P-101", "Tag", "--inherit"});
+  Result own = Zyobx({"get", db, "P-101", "Tag", "--inherit"});
   EXPECT_EQ("P-101\n", own.out);
   EXPECT_EQ("", own.err);
 }
@@ -265,7 +267,7 @@ TEST_F(ZyobxTest, ExportAndImportCarryObjectsParentsAndSlots) {
     std::fputs("this is not an export", out);
     std::fclose(out);
   }
-  Run bad = Zyobx({"import", restored, junk});
+  Result bad = Zyobx({"import", restored, junk});
   EXPECT_EQ(1, bad.code);
   EXPECT_TRUE(Contains(bad.err, "cannot read objects from"));
 }
@@ -275,7 +277,7 @@ TEST_F(ZyobxTest, CopyWholeDatabasesAndSingleObjects) {
   std::string copy = Db("copy");
   Ok({"copy", db, copy});
   EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", copy}));
-  Run again = Zyobx({"copy", db, copy});
+  Result again = Zyobx({"copy", db, copy});
   EXPECT_EQ(1, again.code);
   EXPECT_TRUE(Contains(again.err, "exists already"));
 
@@ -290,20 +292,20 @@ TEST_F(ZyobxTest, CopyWholeDatabasesAndSingleObjects) {
   Ok({"copy", db, other, "--object", "P-101", "--as", "P-102"});
   EXPECT_EQ("Placeholder\nPump\nP-102\n", Ok({"objects", other}));
 
-  Run noTarget = Zyobx({"copy", db, Db("nowhere"), "--object", "Pump"});
+  Result noTarget = Zyobx({"copy", db, Db("nowhere"), "--object", "Pump"});
   EXPECT_EQ(3, noTarget.code);
 }
 
 TEST_F(ZyobxTest, CheckReportsMissingParentsAndCycles) {
   std::string db = MakePlant();
-  Run sound = Zyobx({"check", db});
+  Result sound = Zyobx({"check", db});
   EXPECT_EQ(0, sound.code) << sound.out;
   EXPECT_TRUE(Contains(sound.out, "3 objects, no problems found"));
 
   Ok({"set", db, "Orphan", "x", "1", "--create", "--parent", "Ghost"});
   Ok({"set", db, "A", "x", "1", "--create", "--parent", "B"});
   Ok({"set", db, "B", "x", "1", "--create", "--parent", "A"});
-  Run broken = Zyobx({"check", db});
+  Result broken = Zyobx({"check", db});
   EXPECT_EQ(1, broken.code);
   EXPECT_TRUE(Contains(broken.out, "object 'Orphan' names the parent 'Ghost', which does not exist"));
   EXPECT_TRUE(Contains(broken.out, "object 'A' is its own ancestor"));
@@ -313,7 +315,7 @@ TEST_F(ZyobxTest, CheckReportsMissingParentsAndCycles) {
 
 TEST_F(ZyobxTest, RepairKeepsASoundDatabase) {
   std::string db = MakePlant();
-  Run run = Zyobx({"repair", db});
+  Result run = Zyobx({"repair", db});
   EXPECT_EQ(0, run.code) << run.err;
   EXPECT_TRUE(Contains(run.out, "sound"));
   EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
@@ -326,10 +328,10 @@ TEST_F(ZyobxTest, DamagedFileIsReportedAndRepaired) {
     std::fputs(std::string(4096, 'x').c_str(), out);
     std::fclose(out);
   }
-  Run check = Zyobx({"check", db});
+  Result check = Zyobx({"check", db});
   EXPECT_EQ(1, check.code);
   EXPECT_TRUE(Contains(check.err, "damaged or not an object database"));
-  Run repair = Zyobx({"repair", db});
+  Result repair = Zyobx({"repair", db});
   EXPECT_EQ(0, repair.code) << repair.err;
   EXPECT_EQ(0, Zyobx({"check", db}).code);
 }
@@ -341,6 +343,7 @@ class LockHolder {
     int fds[2];
     if (pipe(fds) != 0) ADD_FAILURE() << "no pipe";
     child_ = std::make_unique<zytest::Child>([&db, fds] {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
       close(fds[0]);
       char ok = zyBaseInitialize("lock holder") && _zy_ld_32(db.c_str()) ? '1' : '0';
       if (write(fds[1], &ok, 1) != 1) return 2;
@@ -365,8 +368,8 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
         {"copy", db, db, "--object", "Pump", "--as", "Pump 2"},
         {"import", db, Db("any.json")},
         {"repair", db}}) {
-    if (args[0] == "import") Ok({"export", db, args[3]});
-    Run run = Zyobx(args);
+    if (args[0] == "import") Ok({"export", db, args[2]});
+    Result run = Zyobx(args);
     EXPECT_EQ(1, run.code) << args[0];
     EXPECT_TRUE(Contains(run.err, "open for update in another process")) << run.err;
   }
@@ -377,7 +380,7 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
 
 TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   std::string folder = Db("demo");
-  Run run = Zyobx({"demo", folder});
+  Result run = Zyobx({"demo", folder});
   ASSERT_EQ(0, run.code) << run.err;
   std::string db = folder + "/demo_plant";
   EXPECT_TRUE(Contains(run.out, "database " + db + ".obx: 5 objects"));
