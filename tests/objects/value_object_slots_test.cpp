@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contracts/zy_store.h"
+#include "tests/objects/update_lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {
@@ -92,6 +93,87 @@ TEST_F(ValueObjectSlotsTest, AddingAndDeletingSets) {
 
   EXPECT_EQ(pump.AddSlots(""), 0);
   EXPECT_EQ(pump.DeleteSlots(static_cast<const char*>(nullptr)), 0);
+}
+
+TEST_F(ValueObjectSlotsTest, AddingAndDeletingSetsFromLists) {
+  SlotProbe pump(db_, "Pump", 0);
+  CStrList added;
+  for (const char* name : {"X", "", " ", "Y"}) added.Append(name);
+  EXPECT_EQ(pump.AddSlots(added), 1);
+  CStrList names;
+  pump.GetSlots(names, 0, 0);
+  EXPECT_EQ(Names(names), "type,A,B,X,Y") << "empty and blank names add nothing";
+
+  CStrList deleted;
+  for (const char* name : {"X", "Missing", "Y"}) deleted.Append(name);
+  EXPECT_EQ(pump.DeleteSlots(deleted), 1) << "a name the store lacks does not fail the set";
+  pump.GetSlots(names, 0, 0);
+  EXPECT_EQ(Names(names), "type,A,B");
+
+  SlotProbe ghost(db_, "Ghost", 0);
+  EXPECT_EQ(ghost.AddSlots(added), 0);
+  EXPECT_EQ(ghost.DeleteSlots(deleted), 0);
+  EXPECT_EQ(ghost.DeleteSlots(), 0);
+}
+
+TEST_F(ValueObjectSlotsTest, FindSlotsListsTheSlotsWhoseValueEqualsIt) {
+  SlotProbe pump(db_, "Pump", 0);
+  pump.SetValue("C", 12.0, "m", 0);
+  pump.SetValue("D", "x", 0);
+  pump.SetValue("E", 12.0, "M", 0);
+  pump.AddSlots("F");
+  pump.SetValue("G", 12.0, "ft", 0);
+
+  CStrList names;
+  names.Append("X");
+  ASSERT_EQ(pump.FindSlots("12\nm", names, 0), 1);
+  EXPECT_EQ(Names(names), "X,C,E")
+      << "the list is not emptied; units compare without case; the empty F after a match "
+         "is not listed";
+
+  CzySlot text("x", ZY_SLOT_TEXT);
+  CStrList found;
+  ASSERT_EQ(pump.FindSlots(text, found, 0), 1);
+  EXPECT_EQ(Names(found), "D");
+  CzySlot holderText("F#@!@#_$_F_TYPE__Tred", ZY_SLOT_TEXT);
+  ASSERT_EQ(pump.FindSlots(holderText, found, 1), 1);
+  EXPECT_EQ(Names(found), "D") << "facet holders are not searched";
+
+  CStrList empty;
+  EXPECT_EQ(pump.FindSlots("", empty, 0), 1);
+  EXPECT_EQ(empty.GetLength(), 0) << "an empty slot holds no value to match";
+  EXPECT_EQ(pump.FindSlots(static_cast<const char*>(nullptr), found, 0), 0);
+  SlotProbe ghost(db_, "Ghost", 0);
+  EXPECT_EQ(ghost.FindSlots("12\nm", found, 0), 0);
+}
+
+TEST_F(ValueObjectSlotsTest, DeleteAttributeIsRefusedOnAReadOnlyFile) {
+  {
+    UpdateLockHolder lock(db_, scratch_.file("ready"));
+    ASSERT_TRUE(lock.holds());
+    SlotProbe pump(db_, "Pump", 0);
+    ASSERT_NE(pump.OpenFile(), 0);
+    ASSERT_EQ(pump.ReadOnly(), 1);
+    EXPECT_EQ(pump.DeleteAttribute("A"), 0);
+    CStrList names;
+    names.Append("B");
+    EXPECT_EQ(pump.DeleteAttribute(names), 0);
+    pump.CloseFile(0, 0);
+  }
+  EXPECT_EQ(Stored("Pump", "A"), "1");
+  EXPECT_EQ(Stored("Pump", "B"), "2");
+
+  SlotProbe pump(db_, "Pump", 0);
+  pump.SetValue("Long", std::string(CzyValueObject::kChunkLength + 1, 'l').c_str(), 0);
+  CStrList names;
+  names.Append("A");
+  names.Append("Long");
+  EXPECT_EQ(pump.DeleteAttribute(names), 1);
+  EXPECT_EQ(pump.DeleteAttribute("B"), 1);
+  EXPECT_EQ(pump.DeleteAttribute(""), 0);
+  pump.GetSlots(names, 0, 1);
+  EXPECT_EQ(Names(names), std::string("type,") + kHolderOfA)
+      << "the named slots go with their chunks; the holder of A is the caller's business";
 }
 
 TEST_F(ValueObjectSlotsTest, MessagesReachTheObjectAndLeaveTheFileAsItWas) {
