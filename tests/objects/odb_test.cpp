@@ -113,6 +113,15 @@ TEST_F(OdbTest, NullOrEmptyNamesGiveAnInvalidHandleThatRefusesEverything) {
     EXPECT_FALSE(handle.Copy(Name("copy").c_str()));
     EXPECT_FALSE(handle.WriteObjects(Name("out.json").c_str()));
     EXPECT_FALSE(handle.Close(0));
+    EXPECT_FALSE(handle.Open(0));
+    EXPECT_FALSE(handle.Open(1));
+    EXPECT_FALSE(handle.Fix());
+    EXPECT_FALSE(handle.Delete());
+    EXPECT_FALSE(handle.CanWrite());
+    EXPECT_FALSE(handle.DisplayRect2());
+    EXPECT_FALSE(handle.SendMessageA("Pump", "hello"));
+    EXPECT_FALSE(handle.CreateObject("Pump", nullptr));
+    EXPECT_FALSE(handle.ObjectExists("Pump"));
   }
   CzyODB owned(static_cast<CzyBase*>(nullptr), nullptr, nullptr, 0);
   EXPECT_FALSE(owned.IsValid());
