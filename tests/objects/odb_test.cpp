@@ -412,6 +412,16 @@ TEST_F(OdbTest, WholeDatabaseOperationsRestoreTheOpenMode) {
   EXPECT_TRUE(copied.ObjectExists("Motor"));
 }
 
+TEST_F(OdbTest, WholeDatabaseOperationsLeaveAnExistingFileOpen) {
+  std::string name = MakePlant();
+  CzyODB handle(kUser, name.c_str(), 0);
+  ASSERT_EQ(0, _zy_ld_57(name.c_str()));
+  EXPECT_TRUE(handle.WriteObjects(scratch_.file("plant.json").c_str()));
+  EXPECT_NE(0, _zy_ld_57(name.c_str()));  // it counted as open, so it is opened again
+  EXPECT_TRUE(handle.CanWrite());
+  EXPECT_TRUE(handle.CreateObject("Valve", nullptr));
+}
+
 int CountMessages(const char*, const char* object, const char* message, void* context) {
   *static_cast<std::string*>(context) = std::string(object) + ":" + message;
   return 7;

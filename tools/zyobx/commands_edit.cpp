@@ -47,51 +47,61 @@ bool ReadValue(const Invocation& invocation, std::string& value, int& code) {
   return true;
 }
 
-}  // namespace
-
-int RunSet(const Invocation& invocation) {
-  const std::string& objectName = invocation.Arg(1);
-  const char* slot = invocation.Arg(2).c_str();
-  std::string value;
-  int code = kExitOk;
-  if (!ReadValue(invocation, value, code)) return code;
-  bool create = invocation.Has("create");
-  bool withUnits = invocation.Has("units");
-  double number = 0;
-  if (withUnits && !CzyStringLib::APIConvertToDouble(value.c_str(), number)) {
+// The checks of set's arguments that need no database; kExitOk when they pass. With --units,
+// number receives the value read as a number.
+int CheckArguments(const Invocation& invocation, const std::string& value, double& number) {
+  if (invocation.Has("units") && !CzyStringLib::APIConvertToDouble(value.c_str(), number)) {
     return Report(invocation, kExitUsage, "VALUE '%s' is not a number (--units needs one)",
                   value.c_str());
   }
-  if (invocation.Has("parent") && !create) {
+  if (invocation.Has("parent") && !invocation.Has("create")) {
     return Report(invocation, kExitUsage, "--parent goes with --create");
   }
   if (value.size() > static_cast<std::size_t>(CzyValueObject::kLongValueLimit)) {
     return Report(invocation, kExitUsage, "VALUE has %zu characters; a slot holds at most %d",
                   value.size(), CzyValueObject::kLongValueLimit);
   }
-  if (objectName.empty() || invocation.Arg(2).empty()) {
+  if (invocation.Arg(1).empty() || invocation.Arg(2).empty()) {
     return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
   }
+  return kExitOk;
+}
 
-  auto db = OpenDatabase(invocation, invocation.Arg(0), create ? Access::kCreate : Access::kWrite,
-                         code);
-  if (db == nullptr) return code;
-  std::unique_ptr<CzyGenericObject> object;
-  if (create) {
-    std::string parents = ParentLines(invocation);
-    object.reset(db->InstantiateObject(objectName.c_str(), 1, parents.c_str()));
-    if (object == nullptr) {
-      return Report(invocation, kExitFailed, "cannot create object '%s'", objectName.c_str());
-    }
-  } else {
-    object = OpenObject(invocation, *db, objectName, code);
-    if (object == nullptr) return code;
+// The object to write: an existing one, or with --create one made when missing.
+std::unique_ptr<CzyGenericObject> TargetObject(const Invocation& invocation, CzyODB& db,
+                                               int& code) {
+  const std::string& name = invocation.Arg(1);
+  if (!invocation.Has("create")) return OpenObject(invocation, db, name, code);
+  std::string parents = ParentLines(invocation);
+  std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(name.c_str(), 1, parents.c_str()));
+  if (object == nullptr) {
+    code = Report(invocation, kExitFailed, "cannot create object '%s'", name.c_str());
   }
-  int written = withUnits ? object->SetValue(slot, number, invocation.Value("units").c_str(), 0)
-                          : object->SetValue(slot, value.c_str(), 0);
+  return object;
+}
+
+}  // namespace
+
+int RunSet(const Invocation& invocation) {
+  std::string value;
+  double number = 0;
+  int code = kExitOk;
+  if (!ReadValue(invocation, value, code)) return code;
+  code = CheckArguments(invocation, value, number);
+  if (code != kExitOk) return code;
+
+  Access access = invocation.Has("create") ? Access::kCreate : Access::kWrite;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), access, code);
+  if (db == nullptr) return code;
+  auto object = TargetObject(invocation, *db, code);
+  if (object == nullptr) return code;
+  const char* slot = invocation.Arg(2).c_str();
+  int written = invocation.Has("units")
+                    ? object->SetValue(slot, number, invocation.Value("units").c_str(), 0)
+                    : object->SetValue(slot, value.c_str(), 0);
   if (!written) {
     return Report(invocation, kExitFailed, "cannot write slot '%s' of '%s'", slot,
-                  objectName.c_str());
+                  invocation.Arg(1).c_str());
   }
   return kExitOk;
 }
