@@ -1,5 +1,5 @@
-// Database and object handles for the commands. Missing things are reported before anything is
-// opened, so a typing mistake never creates a file; an update open that fails is told apart
+// Database and object handles for the commands. A missing database is reported before
+// anything is opened, so that only the commands that create databases create files; an update open that fails is told apart
 // from a damaged file by trying a read-only open, which succeeds while another process holds
 // the update lock.
 #include "database.h"
@@ -18,24 +18,6 @@ std::unique_ptr<CzyODB> Failed(int& exitCode, int code) {
   exitCode = code;
   return nullptr;
 }
-
-}  // namespace
-
-std::string DatabaseName(const std::string& given) {
-  const std::size_t length = sizeof kExtension - 1;
-  if (given.size() > length && given.compare(given.size() - length, length, kExtension) == 0) {
-    return given.substr(0, given.size() - length);
-  }
-  return given;
-}
-
-unsigned long UserInstance() {
-  static int instance = 0;
-  if (instance == 0) zyBaseLogin(nullptr, &instance);
-  return static_cast<unsigned long>(instance);
-}
-
-namespace {
 
 // A handle on the database: with create, one that makes a missing database.
 std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::string& given,
@@ -59,6 +41,20 @@ std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::stri
 }
 
 }  // namespace
+
+std::string DatabaseName(const std::string& given) {
+  const std::size_t length = sizeof kExtension - 1;
+  if (given.size() > length && given.compare(given.size() - length, length, kExtension) == 0) {
+    return given.substr(0, given.size() - length);
+  }
+  return given;
+}
+
+unsigned long UserInstance() {
+  static int instance = 0;
+  if (instance == 0) zyBaseLogin(nullptr, &instance);
+  return static_cast<unsigned long>(instance);
+}
 
 int ReportInUse(const Invocation& invocation, const std::string& given) {
   return Report(invocation, kExitFailed,
