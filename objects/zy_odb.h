@@ -9,7 +9,9 @@
 **
 ** Open state. The handle keeps its own open flag, set when it created or opened the database
 ** and cleared when it closed it; but a handle on an existing file counts as open (IsOpen) even
-** without Open, since the store opens files for the call where needed. The read-only flag is
+** without Open. The generic objects it hands out open the file for each call themselves; its
+** own object operations reach the store directly and so need the database open in the store
+** (Create, Open, or another handle or object that opened it). The read-only flag is
 ** that of the last successful Open and stays across Close. Operations that need the file
 ** closed in the store while it works on it (Copy, ReadObjects, WriteObjects, SendMessageA)
 ** close it, do the work, and open it again in the mode it had; the destructor closes the
