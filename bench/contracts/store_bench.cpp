@@ -22,6 +22,11 @@ const char kValue[] = "centrifugal pump, 12 stages";
 const char kOther[] = "centrifugal pump, 14 stages";
 const int kListLength = 10000;
 
+void Resave(const std::string& db) {
+  _zy_ld_34(db.c_str());
+  _zy_ld_32(db.c_str());
+}
+
 class Folder {
  public:
   Folder() {
@@ -36,12 +41,14 @@ class Folder {
   std::string path_;
 };
 
-// A database made by the store, open for update, with one object Pump.
+// A database made by the store, open for update, with one object Pump; saved, so that both
+// sides start from a file with an empty log.
 std::string MakeStore(const Folder& folder, const char* name) {
   std::string db = folder.name(name);
   _zy_ld_3();
   _zy_ld_22(db.c_str());
   _zy_ld_13(db.c_str(), "Pump", "Price", kValue);
+  Resave(db);
   return db;
 }
 
@@ -214,6 +221,7 @@ std::string MakeLongObject(const Folder& folder) {
     _zy_ld_13(db.c_str(), "Pump", ("Slot " + std::to_string(i)).c_str(), kValue);
   }
   zy_store_commit(db.c_str());
+  Resave(db);
   return db;
 }
 
