@@ -16,9 +16,12 @@ bool Registry::forked_ = false;
 StoreFile::StoreFile(std::string file) : file_(std::move(file)), lock_(LockFile(file_)) {}
 
 Registry& Registry::Instance() {
-  static Registry registry;
-  if (forked_) registry.ForgetInherited();
-  return registry;
+  // Never destroyed: objects of the application destroyed at exit may still call the store,
+  // and a child that exits without exec must not close its parent's connections. What is
+  // committed is in the log already; _zy_ld_4 closes everything properly.
+  static Registry* registry = new Registry();
+  if (forked_) registry->ForgetInherited();
+  return *registry;
 }
 
 Registry::Registry() { pthread_atfork(nullptr, nullptr, &Registry::OnForkChild); }

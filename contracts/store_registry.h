@@ -15,7 +15,10 @@
 **
 ** A child made by fork() must not use the parent's connections (SQLite forbids it), nor keep
 ** its copy of the update lock: the first call in the child forgets every entry it inherited
-** and closes its copies of the lock files, which leaves the parent's locks in place.
+** and closes its copies of the lock files, which leaves the parent's locks in place. For the
+** same reason, and because application objects destroyed at exit may still call the store,
+** the registry is never destroyed: a process that ends without _zy_ld_4 leaves its log beside
+** the file, and the next open reads it.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_REGISTRY_H
 #define ZYBASE_CONTRACTS_STORE_REGISTRY_H
