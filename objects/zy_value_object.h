@@ -127,14 +127,22 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // Passes message to the object in the store; the store's answer.
   virtual int SendMessageA(const char* message);
 
-  // Facet reads: 0 when the slot has no facets or the facet is of another kind.
+  // Facet reads: 0 when the slot has no facets, the facet is absent or of another kind than
+  // the form reads, with the outputs untouched. The number form reads number facets (units
+  // into units when given and the facet has some), the text form text facets and list facets
+  // (items joined by line feeds; text must hold the whole text, kLongValueBufferSize always
+  // suffices), the list form list facets, the int form boolean facets only; the CzyFacet form
+  // reads any facet.
   virtual int GetFacet(const char* slot, const char* facet, int& flag);
   virtual int GetFacet(const char* slot, const char* facet, CStrList& list);
   virtual int GetFacet(const char* slot, const char* facet, CzyFacet& value);
   virtual int GetFacet(const char* slot, const char* facet, char* text);
   virtual int GetFacet(const char* slot, const char* facet, double& number, char* units);
 
-  // Facet writes; the slot is given the value " " when it has none.
+  // Facet writes; the slot is given the value " " when it has none. 0 when writes are
+  // refused, or the facet has no value text (a date) or a name or value that the holder's
+  // dictionary text cannot carry (it holds "#@!@#" or "#$!$#"); a refused write leaves no
+  // new holder behind.
   virtual int SetFacet(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
                        int append);
   virtual int SetFacet(const char* slot, const char* facet, CStrList& list, int append);
@@ -278,7 +286,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // parentheses.
   static int GetDimension(char* units, CzyString& out, int whole);
 
-  // Facets: whether the slot has any; delete one.
+  // Facets: whether the slot has any (one listing of the object's slot names); delete one,
+  // and the slot's holder with its last facet.
   int HasFacets(const char* slot);
   int DeleteFacet(const char* slot, const char* facet);
 

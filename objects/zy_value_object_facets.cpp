@@ -77,11 +77,14 @@ CzyString CzyValueObject::gSNFFN(const char* name) {
 }
 
 int CzyValueObject::IsFacetSlot(const char* name) {
+  // Asked of every name of every listing: compared in place, with letter case.
   const int marks = kHolderPrefixLength + kHolderSuffixLength;
-  if (name == nullptr || static_cast<int>(std::strlen(name)) < marks) return 0;
-  CzyString text(name);
-  return (text.Left(kHolderPrefixLength).Compare(kHolderPrefix, 0) == 0 &&
-          text.Right(kHolderSuffixLength).Compare(kHolderSuffix, 0) == 0)
+  if (name == nullptr) return 0;
+  const size_t length = std::strlen(name);
+  if (length < static_cast<size_t>(marks)) return 0;
+  return std::memcmp(name, kHolderPrefix, kHolderPrefixLength) == 0 &&
+                 std::memcmp(name + length - kHolderSuffixLength, kHolderSuffix,
+                             kHolderSuffixLength) == 0
              ? 1
              : 0;
 }

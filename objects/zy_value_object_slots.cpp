@@ -129,7 +129,8 @@ void CzyValueObject::FoldChunkNames(CStrList* names) {
     std::uint64_t data = 0;
     const char* name = list2_get_item(names, i, &data);
     int index = 0;
-    if (!HasText(name) || IsBlankText(name) || !IsSplitSlot(name) ||
+    // The marker test first: it is the cheap one, and most names fail it.
+    if (!HasText(name) || !IsSplitSlot(name) || IsBlankText(name) ||
         !GetSplitIndexFromName(name, index)) {
       continue;
     }
@@ -149,12 +150,14 @@ int CzyValueObject::DeliverNames(CStrList* store, void* names, int add, int with
   out->LoadFromList(*store, add);
   list2_delete(store);
   if (!withHolders) {
-    std::vector<std::string> holders;
+    // One pass over the list, however many slots carry facets.
+    CStrList kept;
     for (int i = 0; i < out->GetLength(); ++i) {
-      const char* name = out->GetTextAt(i);
-      if (IsFacetSlot(name)) holders.push_back(name);
+      std::uint64_t data = 0;
+      const char* name = out->GetTextAt(i, &data);
+      if (!IsFacetSlot(name)) kept.Append(name, data);
     }
-    for (const std::string& holder : holders) out->Delete(holder.c_str());
+    if (kept.GetLength() != out->GetLength()) *out = kept;
   }
   return 1;
 }
