@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -89,6 +90,21 @@ TEST_F(StoreProcessTest, AReaderSeesEachWriteOfTheLockHolder) {
   EXPECT_EQ(writer.Wait(), 0);
   ASSERT_EQ(_zy_ld_33(db()), 1);
   EXPECT_EQ(_zy_ld_32(db()), 1);  // the writer's end released the lock
+}
+
+TEST_F(StoreProcessTest, AChildThatExitsLeavesTheParentsDatabaseAlone) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "a", "1"), 1);
+  EXPECT_EQ(RunInChild([] {
+              std::exit(0);  // runs the exit handlers, unlike _exit
+              return 1;
+            }),
+            0);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "b", "2"), 1);
+  EXPECT_EQ(RunInChild([&] { return _zy_ld_32(db()) == 0 && _zy_ld_55() == ZY_LD_LOCKED ? 0 : 1; }),
+            0);
+  _zy_ld_4();
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(Read("Pump", "a") + Read("Pump", "b"), "12");
 }
 
 TEST_F(StoreProcessTest, AFileReplacedByAnotherProcessIsOpenedAfresh) {
