@@ -219,13 +219,16 @@ int CzyValueObject::gSF(const char* slot, const char* facet, int& flag) {
 int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, int append) {
   if (!IsUsable()) return 0;
   if (m_inMemory) return sSFtM(slot, facet, value, append);
+  // A slot without a name cannot be given its blank value, so it gets no holder either.
+  if (slot == nullptr || slot[0] == '\0') return 0;
   CzyString holderName = GetSlotFacetName(slot);
-  if (holderName.IsEmpty()) return 0;
   const int create = HasFacets(slot) ? 0 : 1;
   std::unique_ptr<CzyGenericSlot> holder = OpenHolder(*this, holderName.Text(), create);
   if (holder == nullptr) return 0;
+  // The set counts only once the holder's text is stored: a dictionary grown past what one
+  // stored value holds is refused there.
   int result = holder->SetValue(facet, value, append);
-  if (result) holder->Commit();
+  if (result) result = holder->Commit();
   holder.reset();
   if (!result) {
     // A refused set leaves the object as it was: no empty holder of its making.
@@ -276,7 +279,7 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
       OpenHolder(*this, holderName.Text(), HasFacets(slot) ? 0 : 1);
   if (holder == nullptr) return 0;
   int result = holder->DeleteAttribute(facet);
-  if (result) holder->Commit();
+  if (result) result = holder->Commit();
   CStrList remaining;
   if (holder->GetSlots(remaining, 0, 0) && remaining.GetLength() == 0) {
     // The last facet went: so does its holder.

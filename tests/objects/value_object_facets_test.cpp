@@ -162,6 +162,8 @@ TEST_F(ValueObjectFacetsTest, AFacetTheDictionaryCannotCarryIsRefusedWithoutATra
   EXPECT_EQ(pump.SetFacet("Price", nullptr, "x", 0), 0);
   EXPECT_EQ(pump.SetFacet("Price", "Source", static_cast<const char*>(nullptr), 0), 0);
   EXPECT_EQ(pump.HasFacets("Price"), 0);
+  EXPECT_EQ(pump.SetFacet("", "Source", "x", 0), 0) << "a slot needs a name";
+  EXPECT_EQ(pump.HasFacets(""), 0);
 
   ASSERT_EQ(pump.SetFacet("Price", "Source", "catalog", 0), 1);
   EXPECT_EQ(pump.SetFacet("Price", "Source", "a#$!$#b", 0), 0);
@@ -188,6 +190,15 @@ TEST_F(ValueObjectFacetsTest, AFacetLongerThanOneSlotIsKeptOverChunksOfItsHolder
   ASSERT_EQ(pump.GetFacet("Price", "Spec", text.data()), 1);
   EXPECT_EQ(std::string(text.data()), longText);
 
+  const std::string half(CzyValueObject::kLongValueLimit / 2 + 1, 'h');
+  EXPECT_EQ(pump.SetFacet("Price", "Half", half.c_str(), 0), 1);
+  EXPECT_EQ(pump.SetFacet("Price", "Other", half.c_str(), 0), 0)
+      << "a holder text longer than one stored value holds is refused, not lost";
+  ASSERT_EQ(pump.GetFacet("Price", "Spec", text.data()), 1);
+  EXPECT_EQ(std::string(text.data()), longText);
+  EXPECT_EQ(pump.GetFacet("Price", "Other", text.data()), 0);
+
+  EXPECT_NE(pump.DeleteFacet("Price", "Half"), 0);
   EXPECT_NE(pump.DeleteFacet("Price", "Spec"), 0);
   EXPECT_EQ(pump.HasFacets("Price"), 0);
   EXPECT_EQ(Stored("Pump", Chunk(kPriceHolder, 1)), "<absent>");
