@@ -77,31 +77,38 @@ StoreFile* ForWrite(const char* db, int* status) {
   return file;
 }
 
-// A slot read in mode "" or "inherit" into sink.
-int ReadValue(const char* db, const char* obj, const char* slot, const char* mode,
-              zystore::TextSink& sink) {
-  bool inherit = std::strcmp(mode, "inherit") == 0;
-  if (!Given(db) || !Given(obj) || !Given(slot) || (!inherit && mode[0] != '\0')) {
-    return ZY_LD_BAD_ARGUMENT;
-  }
-  int status;
-  StoreFile* file = ForRead(db, &status);
-  if (file == nullptr) return status;
-  Database& database = file->database();
-  if (inherit) return zystore::ReadInherited(database, obj, slot, sink);
-  status = database.ReadSlot(obj, slot, sink);
-  return status == ZY_LD_NO_SLOT ? database.MissingSlotStatus(obj) : status;
-}
-
-// A write to obj of db: its arguments checked, then work(database).
+// work(database) when db was given with the other arguments and is open in this process, for
+// update when forWrite is set.
 template <typename Work>
-int WriteTo(const char* db, const char* obj, Work work) {
+int OnOpen(bool forWrite, const char* db, bool argumentsGiven, Work work) {
   return Safely([&] {
-    if (!Given(db) || !Given(obj)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!Given(db) || !argumentsGiven) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     int status;
-    StoreFile* file = ForWrite(db, &status);
+    StoreFile* file = forWrite ? ForWrite(db, &status) : ForRead(db, &status);
     return file != nullptr ? work(file->database()) : status;
   });
+}
+
+template <typename Work>
+int ReadFrom(const char* db, bool argumentsGiven, Work work) {
+  return OnOpen(false, db, argumentsGiven, work);
+}
+
+template <typename Work>
+int WriteTo(const char* db, bool argumentsGiven, Work work) {
+  return OnOpen(true, db, argumentsGiven, work);
+}
+
+bool IsMode(const char* mode) {
+  return mode != nullptr && (mode[0] == '\0' || std::strcmp(mode, "inherit") == 0);
+}
+
+// A slot read in mode "" or "inherit" into sink.
+int ReadValue(Database& database, const char* obj, const char* slot, const char* mode,
+              zystore::TextSink& sink) {
+  if (mode[0] != '\0') return zystore::ReadInherited(database, obj, slot, sink);
+  int status = database.ReadSlot(obj, slot, sink);
+  return status == ZY_LD_NO_SLOT ? database.MissingSlotStatus(obj) : status;
 }
 
 }  // namespace
@@ -225,34 +232,25 @@ int _zy_ld_56(const char*) { return Done(ZY_LD_OK); }
 
 int _zy_ld_5(const char* db, char* buf, int size) {
   Clear(buf, size);
-  return Safely([&] {
-    if (!Given(db) || buf == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    int status;
-    StoreFile* file = ForRead(db, &status);
-    if (file == nullptr) return status;
+  return ReadFrom(db, buf != nullptr, [&](Database& database) {
     BufferWriter writer(buf, size);
-    status = file->database().ListObjects(
-        [&](const char* name, int length) { writer.Line(name, length); });
+    int status =
+        database.ListObjects([&](const char* name, int length) { writer.Line(name, length); });
     return status != ZY_LD_OK ? status : writer.status();
   });
 }
 
 int _zy_ld_20(const char* db, const char* obj, const char* parents) {
-  if (parents == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
-  return WriteTo(db, obj, [&](Database& database) { return database.CreateObject(obj, parents); });
+  return WriteTo(db, Given(obj) && parents != nullptr,
+                 [&](Database& database) { return database.CreateObject(obj, parents); });
 }
 
 int _zy_ld_25(const char* db, const char* obj) {
-  return WriteTo(db, obj, [&](Database& database) { return database.DeleteObject(obj); });
+  return WriteTo(db, Given(obj), [&](Database& database) { return database.DeleteObject(obj); });
 }
 
 int _zy_ld_27(const char* db, const char* obj) {
-  return Safely([&] {
-    if (!Given(db) || !Given(obj)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    int status;
-    StoreFile* file = ForRead(db, &status);
-    return file != nullptr ? file->database().ObjectExists(obj) : status;
-  });
+  return ReadFrom(db, Given(obj), [&](Database& database) { return database.ObjectExists(obj); });
 }
 
 int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
@@ -276,16 +274,12 @@ int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* new
 
 int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
   Clear(buf, size);
-  return Safely([&] {
-    if (!Given(db) || !Given(obj) || buf == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    int status;
-    StoreFile* file = ForRead(db, &status);
-    if (file == nullptr) return status;
+  return ReadFrom(db, Given(obj) && buf != nullptr, [&](Database& database) {
     BufferSink sink(buf, size);
-    status = file->database().ReadSlot(obj, "type", sink);
+    int status = database.ReadSlot(obj, "type", sink);
     if (status != ZY_LD_NO_SLOT) return status;
     // No parents: an empty text, provided the object exists and the buffer holds a terminator.
-    status = file->database().MissingSlotStatus(obj);
+    status = database.MissingSlotStatus(obj);
     if (status != ZY_LD_NO_SLOT) return status;
     return static_cast<int>(size > 0 ? ZY_LD_OK : ZY_LD_TOO_SMALL);
   });
@@ -315,11 +309,11 @@ int _zy_ld_30(const char* db, const char* obj, const char* message) {
 int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf, const char* mode,
               int size) {
   Clear(buf, size);
-  return Safely([&] {
-    if (buf == nullptr || mode == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    BufferSink sink(buf, size);
-    return ReadValue(db, obj, slot, mode, sink);
-  });
+  return ReadFrom(db, Given(obj) && Given(slot) && buf != nullptr && IsMode(mode),
+                  [&](Database& database) {
+                    BufferSink sink(buf, size);
+                    return ReadValue(database, obj, slot, mode, sink);
+                  });
 }
 
 int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char* type,
@@ -327,13 +321,12 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
   Clear(buf, size);
   Clear(type, typeSize);
   if (number != nullptr) *number = 0;
-  return Safely([&] {
-    if (buf == nullptr || type == nullptr || number == nullptr || mode == nullptr) {
-      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    }
+  bool given = Given(obj) && Given(slot) && buf != nullptr && type != nullptr &&
+               number != nullptr && IsMode(mode);
+  return ReadFrom(db, given, [&](Database& database) {
     if (typeSize < 2) return static_cast<int>(ZY_LD_TOO_SMALL);
     BufferSink sink(buf, size);
-    int status = ReadValue(db, obj, slot, mode, sink);
+    int status = ReadValue(database, obj, slot, mode, sink);
     if (status == ZY_LD_OK) {
       type[0] = 'x';  // the store keeps texts only
       type[1] = '\0';
@@ -343,23 +336,23 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
 }
 
 int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
-  if (!Given(slot) || text == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
-  return WriteTo(db, obj, [&](Database& database) { return database.SetSlot(obj, slot, text); });
+  return WriteTo(db, Given(obj) && Given(slot) && text != nullptr,
+                 [&](Database& database) { return database.SetSlot(obj, slot, text); });
 }
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
-  if (!Given(slot) || text == nullptr) return Done(ZY_LD_BAD_ARGUMENT);
-  return WriteTo(db, obj, [&](Database& database) { return database.AppendSlot(obj, slot, text); });
+  return WriteTo(db, Given(obj) && Given(slot) && text != nullptr,
+                 [&](Database& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
-  if (!Given(slot)) return Done(ZY_LD_BAD_ARGUMENT);
-  return WriteTo(db, obj, [&](Database& database) { return database.AddSlot(obj, slot); });
+  return WriteTo(db, Given(obj) && Given(slot),
+                 [&](Database& database) { return database.AddSlot(obj, slot); });
 }
 
 int _zy_ld_24(const char* db, const char* obj, const char* slot) {
-  if (!Given(slot)) return Done(ZY_LD_BAD_ARGUMENT);
-  return WriteTo(db, obj, [&](Database& database) { return database.DeleteSlot(obj, slot); });
+  return WriteTo(db, Given(obj) && Given(slot),
+                 [&](Database& database) { return database.DeleteSlot(obj, slot); });
 }
 
 int _zy_ld_55() { return lastStatus; }
@@ -370,15 +363,10 @@ int _zy_af3_22(const char* text) {
 
 CStrList* lo_load_list2(const char* db, const char* obj) {
   CStrList* result = nullptr;
-  Safely([&] {
-    if (!Given(db) || !Given(obj)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    int status;
-    StoreFile* file = ForRead(db, &status);
-    if (file == nullptr) return status;
+  ReadFrom(db, Given(obj), [&](Database& database) {
     auto names = std::make_unique<CStrList>();
-    status =
-        file->database().ListSlotNames(obj, [&](const char* name, int) { names->Append(name); });
-    if (status == ZY_LD_OK && names->IsEmpty()) status = file->database().ObjectExists(obj);
+    int status = database.ListSlotNames(obj, [&](const char* name, int) { names->Append(name); });
+    if (status == ZY_LD_OK && names->IsEmpty()) status = database.ObjectExists(obj);
     if (status == ZY_LD_OK) result = names.release();
     return status;
   });
@@ -388,20 +376,14 @@ CStrList* lo_load_list2(const char* db, const char* obj) {
 int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrList** values) {
   if (names != nullptr) *names = nullptr;
   if (values != nullptr) *values = nullptr;
-  return Safely([&] {
-    if (!Given(db) || !Given(obj) || names == nullptr || values == nullptr) {
-      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    }
-    int status;
-    StoreFile* file = ForRead(db, &status);
-    if (file == nullptr) return status;
+  return ReadFrom(db, Given(obj) && names != nullptr && values != nullptr, [&](Database& database) {
     auto nameList = std::make_unique<CStrList>();
     auto valueList = std::make_unique<CStrList>();
-    status = file->database().ListSlots(obj, [&](const char* name, int, const char* value, int) {
+    int status = database.ListSlots(obj, [&](const char* name, int, const char* value, int) {
       nameList->Append(name);
       valueList->Append(value);
     });
-    if (status == ZY_LD_OK && nameList->IsEmpty()) status = file->database().ObjectExists(obj);
+    if (status == ZY_LD_OK && nameList->IsEmpty()) status = database.ObjectExists(obj);
     if (status == ZY_LD_OK) {
       *names = nameList.release();
       *values = valueList.release();
@@ -411,15 +393,15 @@ int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrLis
 }
 
 int zy_store_begin(const char* db) {
-  return WriteTo(db, "-", [](Database& database) { return database.Begin(); });
+  return WriteTo(db, true, [](Database& database) { return database.Begin(); });
 }
 
 int zy_store_commit(const char* db) {
-  return WriteTo(db, "-", [](Database& database) { return database.Commit(); });
+  return WriteTo(db, true, [](Database& database) { return database.Commit(); });
 }
 
 int zy_store_rollback(const char* db) {
-  return WriteTo(db, "-", [](Database& database) { return database.Rollback(); });
+  return WriteTo(db, true, [](Database& database) { return database.Rollback(); });
 }
 
 void zy_store_set_message_handler(ZyStoreMessageHandler handler, void* context) {
