@@ -109,14 +109,24 @@ TEST_F(StoreProcessTest, AChildThatExitsLeavesTheParentsDatabaseAlone) {
 
 TEST_F(StoreProcessTest, AFileReplacedByAnotherProcessIsOpenedAfresh) {
   ASSERT_EQ(_zy_ld_13(db(), "Old", "x", "1"), 1);
-  ASSERT_EQ(_zy_ld_33(db()), 1);
-  int child = RunInChild([&] {
+  ASSERT_EQ(_zy_ld_34(db()), 1);  // the connection stays behind, on the file that goes
+  Pipe progress, go;
+  Child replacer([&] {
     if (_zy_ld_26(db()) != 1 || _zy_ld_22(db()) != 1) return 1;
-    return _zy_ld_13(db(), "New", "x", "2") == 1 && _zy_ld_34(db()) == 1 ? 0 : 2;
+    if (_zy_ld_13(db(), "New", "x", "2") != 1) return 2;  // in the log only: no save
+    progress.Send(1);
+    if (go.Receive() != 1) return 3;
+    return _zy_ld_13(db(), "New", "y", "3") == 1 && _zy_ld_34(db()) == 1 ? 0 : 4;
   });
-  ASSERT_EQ(child, 0);
-  ASSERT_EQ(_zy_ld_32(db()), 1);
+  ASSERT_EQ(progress.Receive(), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);  // drops the old connection: the new file's log must stay
   EXPECT_EQ(Objects(), "New");
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  go.Send(1);
+  ASSERT_EQ(replacer.Wait(), 0);
+  _zy_ld_4();
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(Read("New", "x") + Read("New", "y"), "23");
 }
 
 TEST_F(StoreProcessTest, AKilledWriterLosesNoWriteThatReturned) {
