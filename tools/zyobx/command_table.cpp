@@ -17,8 +17,11 @@ std::vector<Command> BuildTable() {
        RunObjects},
       {"slots", "DB OBJECT", "list the slots of an object",
        "Prints the object's own slot names, one per line, in the order in which they were\n"
-       "created. A long value stands once, under its slot's name.",
-       {{"values", nullptr, false, "print each slot as NAME = VALUE, the value on one line"}},
+       "created. A long value stands once, under its slot's name. The facets of a slot S\n"
+       "are kept in a slot of their own, its facet holder \"__$$_SLOT_S_FACET__\", which is\n"
+       "listed only with --holders (see 'zyobx facets --help').",
+       {{"values", nullptr, false, "print each slot as NAME = VALUE, the value on one line"},
+        {"holders", nullptr, false, "list the facet holders too"}},
        RunSlots},
       {"get", "DB OBJECT SLOT", "print the value of a slot",
        "Prints the slot's value as stored: a number with units is two lines, the number and\n"
@@ -39,6 +42,34 @@ std::vector<Command> BuildTable() {
          "with --create: a parent of the object (replaces the parents of an\n"
          "existing object)"}},
        RunSet},
+      {"facets", "DB OBJECT SLOT", "list the facets of a slot",
+       "Prints each facet of the slot as NAME (TYPE) = VALUE, one per line, in the order in\n"
+       "which they were first set: TYPE is text, number, list, bool, date or integer; a\n"
+       "number shows its units, a list its items between \" | \", a date facet no value.\n"
+       "Prints nothing for a slot without facets.",
+       {},
+       RunFacets},
+      {"set-facet", "DB OBJECT SLOT FACET VALUE...", "write a facet of a slot",
+       "Sets the facet FACET of the slot to VALUE, of the type given by --type (text when\n"
+       "absent); an existing facet of that name is replaced. A slot that has no value is\n"
+       "given the value \" \" (one blank), so that it exists beside its facets. The object\n"
+       "must exist. A list takes each VALUE as one item (a VALUE with line feeds as one item\n"
+       "per line); every other type takes one VALUE. FACET and VALUE must not hold \"#@!@#\"\n"
+       "or \"#$!$#\", which separate the facets where they are stored.",
+       {{"type", "TYPE", false,
+         "text, number, list, bool (true/false, yes/no, on/off, 1/0),\n"
+         "date or integer; a date facet holds no value and is\n"
+         "refused by the library"},
+        {"units", "UNITS", false, "with a number: its units (alone, it means --type number)"}},
+       RunSetFacet},
+      {"dict", "DB OBJECT SLOT", "list the name/value pairs of a dictionary slot",
+       "Reads the slot as a dictionary (pairs stored as NAME#@!@#VALUE, joined by #$!$#)\n"
+       "and prints each pair as NAME = VALUE, one per line, the value whole on one line. A\n"
+       "facet holder (see 'zyobx slots --help') is such a slot, its values typed facet\n"
+       "texts. A slot whose text holds no pair is printed as names without values, with a\n"
+       "note on standard error.",
+       {},
+       RunDict},
       {"parents", "DB OBJECT", "list the parents of an object, one per line",
        "Prints the parent names in the order in which lookups through parents visit them.",
        {},
@@ -75,8 +106,9 @@ std::vector<Command> BuildTable() {
        RunRepair},
       {"demo", "DIR", "build a sample database in DIR and print it",
        "Builds DIR/demo_plant.obx (replacing it when it exists): an equipment hierarchy\n"
-       "whose children inherit slots from their parents, numbers with units and a long note,\n"
-       "then prints every object with its own and inherited values.",
+       "whose children inherit slots from their parents, numbers with units, a long note,\n"
+       "facets on a slot and a dictionary slot, then prints every object with its own and\n"
+       "inherited values, the facets and the dictionary.",
        {},
        RunDemo},
   };

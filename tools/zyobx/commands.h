@@ -13,6 +13,10 @@ int RunGet(const Invocation& invocation);
 int RunParents(const Invocation& invocation);
 // Editing (commands_edit.cpp).
 int RunSet(const Invocation& invocation);
+// Facets and dictionary slots (commands_facets.cpp).
+int RunFacets(const Invocation& invocation);
+int RunSetFacet(const Invocation& invocation);
+int RunDict(const Invocation& invocation);
 // Files and copies (commands_files.cpp).
 int RunExport(const Invocation& invocation);
 int RunImport(const Invocation& invocation);

@@ -37,7 +37,7 @@ int RunSlots(const Invocation& invocation) {
   auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
   if (object == nullptr) return code;
   CStrList names;
-  if (!object->GetSlots(names, 0, 0)) {
+  if (!object->GetSlots(names, 0, invocation.Has("holders") ? 1 : 0)) {
     return Report(invocation, kExitFailed, "cannot list the slots of '%s'",
                   invocation.Arg(1).c_str());
   }

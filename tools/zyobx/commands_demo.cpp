@@ -1,5 +1,6 @@
 // demo: builds a small equipment database through the library and prints it, showing values
-// that children inherit from their parents, numbers with units and a long note.
+// that children inherit from their parents, numbers with units, a long note, facets on a slot
+// and a dictionary slot.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "commands.h"
 #include "database.h"
+#include "dictionaries.h"
 #include "output.h"
 
 namespace zyobx {
@@ -69,6 +71,48 @@ int Build(const Invocation& invocation, CzyODB& db, const std::vector<DemoObject
   return kExitOk;
 }
 
+// Where the demo keeps its facets and its dictionary of spare parts.
+const char kFacetObject[] = "Pump P-101";
+const char kFacetSlot[] = "Flow";
+const char kSparesObject[] = "Equipment";
+const char kSparesSlot[] = "Spares";
+
+// The facets of one slot, set through the object, and a dictionary slot of pairs, written
+// through a generic slot with one commit.
+int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
+  std::unique_ptr<CzyGenericObject> pump(db.InstantiateObject(kFacetObject, 0, nullptr));
+  if (pump == nullptr || !pump->SetFacet(kFacetSlot, "Rated", 180.0, "gpm", 0) ||
+      !pump->SetFacet(kFacetSlot, "Witnessed", 1, ZY_FACET_BOOL, 0)) {
+    return Report(invocation, kExitFailed, "cannot set the facets of '%s'", kFacetSlot);
+  }
+  std::unique_ptr<CzyGenericObject> equipment(db.InstantiateObject(kSparesObject, 0, nullptr));
+  std::unique_ptr<CzyGenericSlot> spares;
+  if (equipment != nullptr) spares = OpenDictionary(*equipment, kSparesSlot, 1);
+  if (spares == nullptr || !spares->SetValue("Seal kit", "SK-12", 0) ||
+      !spares->SetValue("Bearing", "6205-2RS", 0) || !spares->Commit()) {
+    return Report(invocation, kExitFailed, "cannot write the dictionary '%s'", kSparesSlot);
+  }
+  return kExitOk;
+}
+
+// Prints the demo's facets and dictionary, each under the command that shows it.
+void PrintFacetsAndSpares(CzyODB& db, const std::string& name) {
+  std::unique_ptr<CzyGenericObject> pump(db.InstantiateObject(kFacetObject, 0, nullptr));
+  std::vector<std::string> lines;
+  if (pump != nullptr && FacetLines(*pump, kFacetSlot, lines)) {
+    std::printf("\nfacets of %s / %s  (zyobx facets %s \"%s\" %s):\n", kFacetObject, kFacetSlot,
+                name.c_str(), kFacetObject, kFacetSlot);
+    for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+  }
+  std::unique_ptr<CzyGenericObject> equipment(db.InstantiateObject(kSparesObject, 0, nullptr));
+  std::unique_ptr<CzyGenericSlot> spares;
+  if (equipment != nullptr) spares = OpenDictionary(*equipment, kSparesSlot, 0);
+  if (spares == nullptr) return;
+  std::printf("\ndictionary %s / %s  (zyobx dict %s %s %s):\n", kSparesObject, kSparesSlot,
+              name.c_str(), kSparesObject, kSparesSlot);
+  for (const std::string& line : PairLines(*spares)) std::printf("  %s\n", line.c_str());
+}
+
 // The slot names that the demo uses, each once, in order of first use.
 std::vector<std::string> SlotNames(const std::vector<DemoObject>& objects) {
   std::vector<std::string> names;
@@ -120,6 +164,7 @@ int RunDemo(const Invocation& invocation) {
   std::string note = LongNote();
   std::vector<DemoObject> objects = DemoObjects(note);
   code = Build(invocation, *db, objects);
+  if (code == kExitOk) code = BuildFacetsAndSpares(invocation, *db);
   if (code != kExitOk) return code;
 
   CStrList stored;
@@ -127,6 +172,7 @@ int RunDemo(const Invocation& invocation) {
   std::printf("database %s.obx: %d objects\n", name.c_str(), stored.GetLength());
   std::vector<std::string> slotNames = SlotNames(objects);
   for (int i = 0; i < stored.GetLength(); ++i) PrintObject(*db, stored.GetTextAt(i), slotNames);
+  PrintFacetsAndSpares(*db, name);
   std::printf("\ntry: zyobx get %s \"Pump P-101\" Voltage --inherit\n", name.c_str());
   return kExitOk;
 }

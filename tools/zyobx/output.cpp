@@ -31,20 +31,23 @@ bool IsNumberWithUnits(const std::string& value, std::size_t lineFeed) {
 
 }  // namespace
 
-std::string OneLine(const std::string& value, std::size_t limit) {
-  std::size_t lineFeed = value.find('\n');
+std::string LinesJoined(const std::string& text) {
   std::string line;
-  if (IsNumberWithUnits(value, lineFeed)) {
-    line = value.substr(0, lineFeed) + " " + value.substr(lineFeed + 1);
-  } else {
-    for (char c : value) {
-      if (c == '\n') {
-        line += " | ";
-      } else {
-        line += c;
-      }
+  for (char c : text) {
+    if (c == '\n') {
+      line += " | ";
+    } else {
+      line += c;
     }
   }
+  return line;
+}
+
+std::string OneLine(const std::string& value, std::size_t limit) {
+  std::size_t lineFeed = value.find('\n');
+  std::string line = IsNumberWithUnits(value, lineFeed)
+                         ? value.substr(0, lineFeed) + " " + value.substr(lineFeed + 1)
+                         : LinesJoined(value);
   if (line.size() <= limit) return line;
   return line.substr(0, limit) + "... (" + std::to_string(value.size()) + " characters)";
 }

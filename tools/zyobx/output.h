@@ -12,6 +12,9 @@ namespace zyobx {
 int Report(const Invocation& invocation, int code, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// text with each line feed shown as " | ".
+std::string LinesJoined(const std::string& text);
+
 // A slot value on one line for listings: a number with units as "12.5 m", other line feeds
 // shown as " | ", and a value longer than limit cut with its length noted.
 std::string OneLine(const std::string& value, std::size_t limit = 72);

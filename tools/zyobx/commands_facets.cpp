@@ -1,0 +1,246 @@
+// The facet and dictionary commands: facets and dict read (a read-only open, like the other
+// browsing commands); set-facet writes (an update open, like set). The arguments of set-facet
+// are checked before the database is opened, so a refused command changes nothing.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "commands.h"
+#include "database.h"
+#include "dictionaries.h"
+#include "output.h"
+
+namespace zyobx {
+
+namespace {
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
+// Whether the object holds the slot itself, facet holders counted as slots.
+bool HasSlot(CzyGenericObject& object, const char* slot) {
+  CStrList names;
+  return object.GetSlots(names, 0, 1) && names.IsMember(slot);
+}
+
+// Whether the stored text of the slot has a name/value pair in it; a plain text reads as a
+// dictionary of names without values.
+bool HoldsNameDelimiter(CzyGenericObject& object, const char* slot) {
+  std::vector<char> text(CzyValueObject::kLongValueBufferSize);
+  text[0] = '\0';
+  object.GetValue(slot, text.data());
+  return std::string(text.data()).find(CzyValueSlot::kNameDelimiter) != std::string::npos;
+}
+
+int ReportNoSlot(const Invocation& invocation) {
+  return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'",
+                invocation.Arg(2).c_str(), invocation.Arg(1).c_str());
+}
+
+// ---- set-facet: the facet to write, read from the arguments ----
+
+struct FacetTypeWord {
+  const char* word;
+  ZY_FACET_TYPE type;
+};
+
+const FacetTypeWord kFacetTypes[] = {
+    {"text", ZY_FACET_TEXT}, {"number", ZY_FACET_NUMBER}, {"list", ZY_FACET_LIST},
+    {"bool", ZY_FACET_BOOL}, {"date", ZY_FACET_DATE},     {"integer", ZY_FACET_INTEGER},
+};
+
+// The type that --type names (text when absent, number when only --units is given), or
+// ZY_FACET_NONE for an unknown word.
+ZY_FACET_TYPE RequestedType(const Invocation& invocation) {
+  if (!invocation.Has("type")) return invocation.Has("units") ? ZY_FACET_NUMBER : ZY_FACET_TEXT;
+  for (const FacetTypeWord& known : kFacetTypes) {
+    if (invocation.Value("type") == known.word) return known.type;
+  }
+  return ZY_FACET_NONE;
+}
+
+bool ReadBool(const std::string& word, int& flag) {
+  for (const char* yes : {"true", "yes", "on", "1"}) {
+    if (strcasecmp(word.c_str(), yes) == 0) return (flag = 1), true;
+  }
+  for (const char* no : {"false", "no", "off", "0"}) {
+    if (strcasecmp(word.c_str(), no) == 0) return (flag = 0), true;
+  }
+  return false;
+}
+
+bool ReadInteger(const std::string& word, int& value) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long read = std::strtol(word.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || read < INT_MIN || read > INT_MAX) return false;
+  value = static_cast<int>(read);
+  return true;
+}
+
+// A list's items: each VALUE one item, a VALUE with line feeds one item per line.
+CStrList ListItems(const Invocation& invocation) {
+  CStrList items;
+  for (std::size_t i = 4; i < invocation.args.size(); ++i) {
+    std::string value = invocation.Arg(i);
+    std::size_t start = 0;
+    for (std::size_t end; (end = value.find('\n', start)) != std::string::npos; start = end + 1) {
+      items.Append(value.substr(start, end - start).c_str());
+    }
+    items.Append(value.substr(start).c_str());
+  }
+  return items;
+}
+
+bool HoldsDelimiter(const std::string& text) {
+  return text.find(CzyValueSlot::kNameDelimiter) != std::string::npos ||
+         text.find(CzyValueSlot::kPairDelimiter) != std::string::npos;
+}
+
+// The checks of set-facet's arguments that need no database; kExitOk when they pass.
+int CheckFacetArguments(const Invocation& invocation, ZY_FACET_TYPE type) {
+  if (type == ZY_FACET_NONE) {
+    return Report(invocation, kExitUsage,
+                  "unknown --type '%s' (text, number, list, bool, date or integer)",
+                  invocation.Value("type").c_str());
+  }
+  if (invocation.Arg(1).empty() || invocation.Arg(2).empty() || invocation.Arg(3).empty()) {
+    return Report(invocation, kExitUsage, "OBJECT, SLOT and FACET must not be empty");
+  }
+  std::size_t values = invocation.args.size() - 4;
+  if (values == 0) return Report(invocation, kExitUsage, "VALUE is missing");
+  if (values > 1 && type != ZY_FACET_LIST) {
+    return Report(invocation, kExitUsage,
+                  "one VALUE expected (%zu given); only a list takes several", values);
+  }
+  if (invocation.Has("units") && type != ZY_FACET_NUMBER) {
+    return Report(invocation, kExitUsage, "--units goes with --type number");
+  }
+  for (std::size_t i = 3; i < invocation.args.size(); ++i) {
+    if (HoldsDelimiter(invocation.Arg(i))) {
+      return Report(invocation, kExitUsage, "%s must not hold \"%s\" or \"%s\"",
+                    i == 3 ? "FACET" : "VALUE", CzyValueSlot::kNameDelimiter,
+                    CzyValueSlot::kPairDelimiter);
+    }
+  }
+  return kExitOk;
+}
+
+// A number facet that keeps VALUE's own text, so the stored number is the one typed and not
+// a rounding of it; false when VALUE is not a number.
+bool ReadNumberFacet(const Invocation& invocation, CzyFacet& facet) {
+  const std::string& value = invocation.Arg(4);
+  double number = 0;
+  if (!CzyStringLib::APIConvertToDouble(value.c_str(), number)) return false;
+  std::string units = invocation.Value("units");
+  std::string text = units.empty() ? value : value + "\n" + units;
+  facet.SetValue(text.c_str(), ZY_FACET_NONE);
+  // Units that read as a number make the two lines a list: then the number alone is kept.
+  if (!facet.IsNumber()) facet.SetValue(number, units.empty() ? nullptr : units.c_str());
+  return true;
+}
+
+// Reads the facet of type that the checked arguments give into facet; kExitOk, or the exit
+// code after the problem with VALUE was reported.
+int ReadFacet(const Invocation& invocation, ZY_FACET_TYPE type, CzyFacet& facet) {
+  const std::string& value = invocation.Arg(4);
+  int whole = 0;
+  switch (type) {
+    case ZY_FACET_NUMBER:
+      if (ReadNumberFacet(invocation, facet)) return kExitOk;
+      return Report(invocation, kExitUsage, "VALUE '%s' is not a number", value.c_str());
+    case ZY_FACET_LIST:
+      facet.SetValue(ListItems(invocation));
+      return kExitOk;
+    case ZY_FACET_BOOL:
+      if (!ReadBool(value, whole)) {
+        return Report(invocation, kExitUsage, "VALUE '%s' is not a boolean (true or false)",
+                      value.c_str());
+      }
+      facet.SetValue(whole, ZY_FACET_BOOL);
+      return kExitOk;
+    case ZY_FACET_INTEGER:
+      if (!ReadInteger(value, whole)) {
+        return Report(invocation, kExitUsage, "VALUE '%s' is not an integer", value.c_str());
+      }
+      facet.SetValue(whole, ZY_FACET_INTEGER);
+      return kExitOk;
+    case ZY_FACET_DATE:
+      facet.SetValue(0, ZY_FACET_DATE);
+      return kExitOk;
+    default:
+      facet.SetValue(value.c_str(), ZY_FACET_TEXT);
+      return kExitOk;
+  }
+}
+
+}  // namespace
+
+int RunFacets(const Invocation& invocation) {
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
+  if (db == nullptr) return code;
+  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
+  if (object == nullptr) return code;
+  const char* slot = invocation.Arg(2).c_str();
+  std::vector<std::string> lines;
+  if (!FacetLines(*object, slot, lines)) {
+    return Report(invocation, kExitFailed, "cannot read the facets of slot '%s'", slot);
+  }
+  // A holder without its slot still shows its facets; only a slot with neither is missing.
+  if (lines.empty() && !HasSlot(*object, slot)) return ReportNoSlot(invocation);
+  PrintLines(lines);
+  return kExitOk;
+}
+
+int RunSetFacet(const Invocation& invocation) {
+  ZY_FACET_TYPE type = RequestedType(invocation);
+  int code = CheckFacetArguments(invocation, type);
+  if (code != kExitOk) return code;
+  CzyFacet facet;
+  code = ReadFacet(invocation, type, facet);
+  if (code != kExitOk) return code;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kWrite, code);
+  if (db == nullptr) return code;
+  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
+  if (object == nullptr) return code;
+  const char* slot = invocation.Arg(2).c_str();
+  const char* name = invocation.Arg(3).c_str();
+  if (!object->SetFacet(slot, name, facet, 0)) {
+    return Report(invocation, kExitFailed, "cannot set facet '%s' of slot '%s' of '%s'%s", name,
+                  slot, invocation.Arg(1).c_str(),
+                  facet.IsDate() ? ": a date facet holds no value, and the library stores none"
+                                 : "");
+  }
+  return kExitOk;
+}
+
+int RunDict(const Invocation& invocation) {
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
+  if (db == nullptr) return code;
+  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
+  if (object == nullptr) return code;
+  const char* slot = invocation.Arg(2).c_str();
+  if (!HasSlot(*object, slot)) return ReportNoSlot(invocation);
+  std::unique_ptr<CzyGenericSlot> dictionary = OpenDictionary(*object, slot, 0);
+  if (dictionary == nullptr) {
+    return Report(invocation, kExitFailed, "cannot read slot '%s' of '%s'", slot,
+                  invocation.Arg(1).c_str());
+  }
+  PrintLines(PairLines(*dictionary));
+  if (!HoldsNameDelimiter(*object, slot)) {
+    std::fflush(stdout);
+    Report(invocation, kExitOk, "note: slot '%s' holds no name/value pairs; its text reads as "
+           "names without values", slot);
+  }
+  return kExitOk;
+}
+
+}  // namespace zyobx
