@@ -1,12 +1,8 @@
 // zyobx end to end: every test runs the built binary on databases in a fresh folder and looks
 // at its exit code, standard output and standard error.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <sys/prctl.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdio>
 #include <memory>
@@ -17,92 +13,24 @@
 
 #include "support/scratch.h"
 #include "zybase.h"
+#include "zyobx_fixture.h"
 
-extern char** environ;
-
-namespace {
-
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-class ZyobxTest : public zytest::ScratchTest {
- protected:
-  // Runs zyobx with args; its output is captured in files of a folder of its own.
-  Result Zyobx(const std::vector<std::string>& args) {
-    std::string outFile = output_.file("out");
-    std::string errFile = output_.file("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> words = {ZYOBX_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    Result run;
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, ZYOBX_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot run " << ZYOBX_PATH;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = zytest::ReadFile(outFile);
-    run.err = zytest::ReadFile(errFile);
-    return run;
-  }
-
-  std::string Db(const std::string& name) { return scratch_.file(name); }
-
-  // Runs zyobx and expects success.
-  std::string Ok(const std::vector<std::string>& args) {
-    Result run = Zyobx(args);
-    EXPECT_EQ(run.code, 0) << run.err;
-    return run.out;
-  }
-
-  // A database "plant": Equipment (Voltage 480 V, Maker Acme), Pump (parent Equipment, Flow
-  // 120 gpm, Maker Pumpco) and P-101 (parent Pump, Tag P-101).
-  std::string MakePlant() {
-    std::string db = Db("plant");
-    Ok({"set", db, "Equipment", "Voltage", "480", "--units", "V", "--create"});
-    Ok({"set", db, "Equipment", "Maker", "Acme"});
-    Ok({"set", db, "Pump", "Flow", "120", "--units", "gpm", "--create", "--parent", "Equipment"});
-    Ok({"set", db, "Pump", "Maker", "Pumpco"});
-    Ok({"set", db, "P-101", "Tag", "P-101", "--create", "--parent", "Pump"});
-    return db;
-  }
-
-  zytest::ScratchDir output_;
-};
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-}  // namespace
+using zyobxtest::Contains;
+using zyobxtest::Result;
+using zyobxtest::ZyobxTest;
 
 TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
   Result run = Zyobx({"--help"});
   EXPECT_EQ(run.code, 0);
-  for (const char* command : {"objects", "slots", "get", "set", "parents", "export", "import",
-                              "copy", "check", "repair", "demo"}) {
+  for (const char* command : {"objects", "slots", "get", "set", "facets", "set-facet", "dict",
+                              "parents", "export", "import", "copy", "check", "repair", "demo"}) {
     EXPECT_TRUE(Contains(run.out, std::string("  ") + command + " ")) << command;
   }
 }
 
 TEST_F(ZyobxTest, EveryCommandHasHelp) {
-  for (const char* command : {"objects", "slots", "get", "set", "parents", "export", "import",
-                              "copy", "check", "repair", "demo"}) {
+  for (const char* command : {"objects", "slots", "get", "set", "facets", "set-facet", "dict",
+                              "parents", "export", "import", "copy", "check", "repair", "demo"}) {
     std::string usage = std::string("usage: zyobx ") + command;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command},
@@ -365,6 +293,7 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"set", db, "Pump", "Flow", "1"},
         {"set", db, "New", "x", "1", "--create"},
+        {"set-facet", db, "Pump", "Flow", "Rated", "150", "--units", "gpm"},
         {"copy", db, db, "--object", "Pump", "--as", "Pump 2"},
         {"import", db, Db("any.json")},
         {"repair", db}}) {
@@ -375,6 +304,7 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
   }
   // Reading still works, and nothing was written.
   EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
+  EXPECT_EQ("", Ok({"facets", db, "Pump", "Flow"}));
   EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
 }
 

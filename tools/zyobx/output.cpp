@@ -20,13 +20,14 @@ int Report(const Invocation& invocation, int code, const char* format, ...) {
 
 namespace {
 
-// "12.5\nm" reads as a number with units.
+// "12.5\nm" reads as a number with units; "12.5\n13", two numbers, as a list.
 bool IsNumberWithUnits(const std::string& value, std::size_t lineFeed) {
   if (lineFeed == std::string::npos || value.find('\n', lineFeed + 1) != std::string::npos) {
     return false;
   }
   double number = 0;
-  return CzyStringLib::APIConvertToDouble(value.substr(0, lineFeed).c_str(), number) != 0;
+  return CzyStringLib::APIConvertToDouble(value.substr(0, lineFeed).c_str(), number) != 0 &&
+         CzyStringLib::APIConvertToDouble(value.substr(lineFeed + 1).c_str(), number) == 0;
 }
 
 }  // namespace

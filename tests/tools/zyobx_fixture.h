@@ -1,0 +1,90 @@
+// The zyobx end-to-end fixture: runs the built binary on databases in a fresh folder and
+// captures its exit code, standard output and standard error.
+#ifndef ZYBASE_TESTS_TOOLS_ZYOBX_FIXTURE_H
+#define ZYBASE_TESTS_TOOLS_ZYOBX_FIXTURE_H
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch.h"
+
+extern char** environ;
+
+namespace zyobxtest {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class ZyobxTest : public zytest::ScratchTest {
+ protected:
+  // Runs zyobx with args; its output is captured in files of a folder of its own.
+  Result Zyobx(const std::vector<std::string>& args) {
+    std::string outFile = output_.file("out");
+    std::string errFile = output_.file("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> words = {ZYOBX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    Result run;
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, ZYOBX_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot run " << ZYOBX_PATH;
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = zytest::ReadFile(outFile);
+    run.err = zytest::ReadFile(errFile);
+    return run;
+  }
+
+  std::string Db(const std::string& name) { return scratch_.file(name); }
+
+  // Runs zyobx and expects success.
+  std::string Ok(const std::vector<std::string>& args) {
+    Result run = Zyobx(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.out;
+  }
+
+  // A database "plant": Equipment (Voltage 480 V, Maker Acme), Pump (parent Equipment, Flow
+  // 120 gpm, Maker Pumpco) and P-101 (parent Pump, Tag P-101).
+  std::string MakePlant() {
+    std::string db = Db("plant");
+    Ok({"set", db, "Equipment", "Voltage", "480", "--units", "V", "--create"});
+    Ok({"set", db, "Equipment", "Maker", "Acme"});
+    Ok({"set", db, "Pump", "Flow", "120", "--units", "gpm", "--create", "--parent", "Equipment"});
+    Ok({"set", db, "Pump", "Maker", "Pumpco"});
+    Ok({"set", db, "P-101", "Tag", "P-101", "--create", "--parent", "Pump"});
+    return db;
+  }
+
+  zytest::ScratchDir output_;
+};
+
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace zyobxtest
+
+#endif
