@@ -22,6 +22,16 @@ int IsBlankText(const char* text) { return CzyString(text).IsBlank(); }
 
 CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
 
+// The store keeps texts only, so a number written on one line reads back as its text. A number
+// sought is therefore compared with that text read as a number too; every other value is
+// compared as it was read.
+bool StoredValueEquals(const CzySlot& stored, const CzySlot& sought) {
+  if (stored == sought) return true;
+  if (sought.GetType() != ZY_SLOT_NUMBER || !stored.IsText()) return false;
+  CzySlot detected(stored.Text(), ZY_SLOT_NONE);
+  return detected == sought;
+}
+
 }  // namespace
 
 // ---- public operations ----
@@ -230,7 +240,9 @@ int CzyValueObject::gSofVal(CzySlot& value, void* names, int add) {
     if (!HasText(name)) continue;
     // Cleared for each slot: a read that finds nothing leaves the slot value as it was.
     stored.Clear();
-    if (GetValue(name, stored) && stored == value) AsList(names)->Append(name, 0);
+    if (GetValue(name, stored) && StoredValueEquals(stored, value)) {
+      AsList(names)->Append(name, 0);
+    }
   }
   return 1;
 }

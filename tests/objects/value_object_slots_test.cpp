@@ -147,6 +147,25 @@ TEST_F(ValueObjectSlotsTest, FindSlotsListsTheSlotsWhoseValueEqualsIt) {
   EXPECT_EQ(ghost.FindSlots("12\nm", found, 0), 0);
 }
 
+TEST_F(ValueObjectSlotsTest, FindSlotsFindsNumbersStoredOnOneLine) {
+  SlotProbe pump(db_, "Pump", 0);
+  pump.SetValue("Count", 12.0, nullptr, 0);
+  pump.SetValue("Size", "12", 0);
+  pump.SetValue("Code", "12a", 0);
+  pump.SetValue("Length", 12.0, "m", 0);
+
+  CStrList found;
+  ASSERT_EQ(pump.FindSlots("12", found, 0), 1);
+  EXPECT_EQ(Names(found), "Count,Size")
+      << "a unitless number matches one-line numeric texts; a stored 12 m has units the "
+         "sought value lacks";
+
+  CStrList texts;
+  CzySlot text("12", ZY_SLOT_TEXT);
+  ASSERT_EQ(pump.FindSlots(text, texts, 0), 1);
+  EXPECT_EQ(Names(texts), "Count,Size") << "a text sought is compared as text";
+}
+
 TEST_F(ValueObjectSlotsTest, DeleteAttributeIsRefusedOnAReadOnlyFile) {
   {
     UpdateLockHolder lock(db_, scratch_.file("ready"));
