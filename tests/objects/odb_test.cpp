@@ -2,15 +2,13 @@
 // validity, the open state, whole-database operations, object operations, and the refusals of
 // a read-only handle, both one opened read-only on request and one that a child process forces
 // to read-only by holding the update lock.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/lock_holder.h"
 #include "support/scratch.h"
 #include "zybase.h"
 
@@ -47,28 +45,6 @@ class OdbTest : public zytest::ScratchTest {
 
 // A child process that holds the database open for update until it is killed, so that this
 // process can open it only read-only.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& db) {
-    int fds[2];
-    if (pipe(fds) != 0) ADD_FAILURE() << "no pipe";
-    child_ = std::make_unique<zytest::Child>([&db, fds] {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
-      close(fds[0]);
-      char ok = _zy_ld_32(db.c_str()) ? '1' : '0';
-      if (write(fds[1], &ok, 1) != 1) return 2;
-      for (;;) pause();
-    });
-    close(fds[1]);
-    char ok = '0';
-    if (read(fds[0], &ok, 1) != 1 || ok != '1') ADD_FAILURE() << "the child holds no lock";
-    close(fds[0]);
-  }
-
- private:
-  std::unique_ptr<zytest::Child> child_;
-};
-
 TEST_F(OdbTest, ExistingDatabaseIsValidAndCountsAsOpenBeforeOpen) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);
@@ -361,7 +337,8 @@ TEST_F(OdbTest, WritableHandleOperations) {
 
 TEST_F(OdbTest, AnotherProcessHoldingTheUpdateLockForcesReadOnly) {
   std::string name = MakePlant();
-  LockHolder holder(name);
+  zytest::UpdateLockHolder holder(name);
+  ASSERT_TRUE(holder.holds());
   CzyODB handle(kUser, name.c_str(), 0);
   EXPECT_TRUE(handle.IsValid());
   EXPECT_FALSE(handle.Open(0));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/objects/update_lock_holder.h"
+#include "support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {
@@ -210,7 +210,7 @@ TEST_F(ValueObjectFacetsTest, AReadOnlyFileRefusesFacetWritesAndServesReads) {
     Probe seed(db_, "Pump");
     ASSERT_EQ(seed.SetFacet("Price", "Source", "catalog", 0), 1);
   }
-  UpdateLockHolder lock(db_, scratch_.file("ready"));
+  zytest::UpdateLockHolder lock(db_);
   ASSERT_TRUE(lock.holds());
   Probe pump(db_, "Pump", 0);
   ASSERT_NE(pump.OpenFile(), 0);

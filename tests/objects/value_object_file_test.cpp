@@ -1,12 +1,6 @@
 // File handling of value objects: who opens the database file, who closes it, and when the
 // object refuses to write.
-#include <signal.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <thread>
-
+#include "support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {
@@ -75,18 +69,8 @@ TEST_F(ValueObjectFileTest, FileOpenedDirectlyThroughTheStoreIsLeftOpen) {
 }
 
 TEST_F(ValueObjectFileTest, ReadOnlyWhileAnotherProcessHoldsTheUpdateLock) {
-  const std::string ready = scratch_.file("ready");
-  const std::string db = db_;
-  zytest::Child holder([db, ready] {
-    if (!_zy_ld_32(db.c_str())) return 1;
-    std::FILE* marker = std::fopen(ready.c_str(), "w");
-    if (marker) std::fclose(marker);
-    for (;;) pause();
-  });
-  for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the child did not take the lock";
+  zytest::UpdateLockHolder holder(db_);
+  ASSERT_TRUE(holder.holds()) << "the child did not take the lock";
 
   Probe pump(db_, "Pump", 0);
   ASSERT_TRUE(pump.IsValid());
@@ -107,8 +91,6 @@ TEST_F(ValueObjectFileTest, ReadOnlyWhileAnotherProcessHoldsTheUpdateLock) {
   EXPECT_EQ(pump.IsOpen(), 0);
   EXPECT_EQ(Stored("Pump", "Price"), "10");
 
-  holder.Kill(SIGKILL);
-  holder.Wait();
 }
 
 TEST_F(ValueObjectFileTest, ObjectWithoutFileNameOpensNothing) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "contracts/zy_store.h"
-#include "tests/objects/update_lock_holder.h"
+#include "support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {
@@ -168,7 +168,7 @@ TEST_F(ValueObjectSlotsTest, FindSlotsFindsNumbersStoredOnOneLine) {
 
 TEST_F(ValueObjectSlotsTest, DeleteAttributeIsRefusedOnAReadOnlyFile) {
   {
-    UpdateLockHolder lock(db_, scratch_.file("ready"));
+    zytest::UpdateLockHolder lock(db_);
     ASSERT_TRUE(lock.holds());
     SlotProbe pump(db_, "Pump", 0);
     ASSERT_NE(pump.OpenFile(), 0);

@@ -1,13 +1,10 @@
 // The value slot's dictionary life (load, change in memory, write back) and its store
 // operations Create, Exists and Delete, against real database files.
-#include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 
+#include "support/lock_holder.h"
 #include "slots/slot_fixture.h"
 
 namespace slottest {
@@ -182,18 +179,8 @@ TEST_F(ValueSlotTest, CommitRefusesAnEmptySlotName) {
 
 TEST_F(ValueSlotTest, CommitRefusedWhileTheFileIsHeldOpenReadOnly) {
   Put(kSlot, "A#@!@#1");
-  const std::string ready = scratch_.file("ready");
-  const std::string db = db_;
-  zytest::Child holder([db, ready] {
-    if (!_zy_ld_32(db.c_str())) return 1;
-    std::FILE* marker = std::fopen(ready.c_str(), "w");
-    if (marker) std::fclose(marker);
-    for (;;) pause();
-  });
-  for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "the child did not take the lock";
+  zytest::UpdateLockHolder holder(db_);
+  ASSERT_TRUE(holder.holds()) << "the child did not take the lock";
 
   Probe slot(db_, kSlot, 0);
   ASSERT_TRUE(slot.IsValid());
@@ -203,8 +190,6 @@ TEST_F(ValueSlotTest, CommitRefusedWhileTheFileIsHeldOpenReadOnly) {
   EXPECT_EQ(slot.Commit(), 0);
   EXPECT_EQ(slot.unloadSlot(), 0);
   slot.CloseFile(0, 0);
-  holder.Kill(SIGKILL);
-  holder.Wait();
   EXPECT_EQ(Stored(kSlot), "A#@!@#1");
 }
 
