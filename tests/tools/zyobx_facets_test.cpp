@@ -114,13 +114,31 @@ TEST_F(ZyobxFacetsTest, SetFacetRefusesBadArgumentsBeforeWriting) {
   EXPECT_EQ("Rated (text) = 180\n", Ok({"facets", db, "Pump", "Flow"}));
 }
 
-TEST_F(ZyobxFacetsTest, ADateFacetIsRefusedAndLeavesNoHolder) {
+TEST_F(ZyobxFacetsTest, FacetsTheLibraryRefusesExitWithOneAndChangeNothing) {
   std::string db = MakePump();
-  Result run = Zyobx({"set-facet", db, "Pump", "Maker", "Since", "2020-01-01", "--type", "date"});
-  EXPECT_EQ(1, run.code);
-  EXPECT_TRUE(Contains(run.err, "a date facet holds no value")) << run.err;
+  Ok({"set-facet", db, "Pump", "Flow", "Rated", "180"});
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"Since", "2020-01-01", "--type", "date"}, "a date facet holds no value"},
+      {{"Part", "SK-12#@!@"}, "would form \"#@!@#\" or \"#$!$#\""},
+      {{"Part#$!$", "SK-12"}, "would form"},
+  };
+  for (const char* slot : {"Maker", "Flow"}) {  // without facets, with facets
+    for (const Case& c : cases) {
+      std::vector<std::string> args = {"set-facet", db, "Pump", slot};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      Result run = Zyobx(args);
+      EXPECT_EQ(1, run.code) << c.message;
+      EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    }
+  }
   EXPECT_EQ("", Ok({"facets", db, "Pump", "Maker"}));
-  EXPECT_EQ("Flow\nMaker\n", Ok({"slots", db, "Pump", "--holders"}));
+  EXPECT_EQ("Rated (text) = 180\n", Ok({"facets", db, "Pump", "Flow"}));
+  EXPECT_EQ(std::string("Flow\nMaker\n") + kFlowHolder + "\n",
+            Ok({"slots", db, "Pump", "--holders"}));
 }
 
 TEST_F(ZyobxFacetsTest, MissingThingsExitWithThree) {

@@ -44,32 +44,29 @@ int ReportNoSlot(const Invocation& invocation) {
 
 // ---- set-facet: the facet to write, read from the arguments ----
 
-struct FacetTypeWord {
-  const char* word;
-  ZY_FACET_TYPE type;
-};
-
-const FacetTypeWord kFacetTypes[] = {
-    {"text", ZY_FACET_TEXT}, {"number", ZY_FACET_NUMBER}, {"list", ZY_FACET_LIST},
-    {"bool", ZY_FACET_BOOL}, {"date", ZY_FACET_DATE},     {"integer", ZY_FACET_INTEGER},
-};
-
 // The type that --type names (text when absent, number when only --units is given), or
 // ZY_FACET_NONE for an unknown word.
 ZY_FACET_TYPE RequestedType(const Invocation& invocation) {
   if (!invocation.Has("type")) return invocation.Has("units") ? ZY_FACET_NUMBER : ZY_FACET_TEXT;
-  for (const FacetTypeWord& known : kFacetTypes) {
-    if (invocation.Value("type") == known.word) return known.type;
+  for (ZY_FACET_TYPE type : {ZY_FACET_TEXT, ZY_FACET_NUMBER, ZY_FACET_LIST, ZY_FACET_BOOL,
+                             ZY_FACET_DATE, ZY_FACET_INTEGER}) {
+    if (invocation.Value("type") == FacetTypeName(type)) return type;
   }
   return ZY_FACET_NONE;
 }
 
 bool ReadBool(const std::string& word, int& flag) {
   for (const char* yes : {"true", "yes", "on", "1"}) {
-    if (strcasecmp(word.c_str(), yes) == 0) return (flag = 1), true;
+    if (strcasecmp(word.c_str(), yes) == 0) {
+      flag = 1;
+      return true;
+    }
   }
   for (const char* no : {"false", "no", "off", "0"}) {
-    if (strcasecmp(word.c_str(), no) == 0) return (flag = 0), true;
+    if (strcasecmp(word.c_str(), no) == 0) {
+      flag = 0;
+      return true;
+    }
   }
   return false;
 }
@@ -132,8 +129,9 @@ int CheckFacetArguments(const Invocation& invocation, ZY_FACET_TYPE type) {
   return kExitOk;
 }
 
-// A number facet that keeps VALUE's own text, so the stored number is the one typed and not
-// a rounding of it; false when VALUE is not a number.
+// A number facet read from VALUE's own text: without units the facet keeps that text, so the
+// stored number is the one typed, not its six-decimal print (with units the library stores
+// that print). False when VALUE is not a number.
 bool ReadNumberFacet(const Invocation& invocation, CzyFacet& facet) {
   const std::string& value = invocation.Arg(4);
   double number = 0;
@@ -180,6 +178,19 @@ int ReadFacet(const Invocation& invocation, ZY_FACET_TYPE type, CzyFacet& facet)
   }
 }
 
+// What may have made the library refuse the facet, for the failure report; "" when nothing
+// in the arguments explains it.
+const char* RefusalReason(const Invocation& invocation, const CzyFacet& facet) {
+  if (facet.IsDate()) return ": a date facet holds no value, and the library stores none";
+  for (std::size_t i = 3; i < invocation.args.size(); ++i) {
+    if (invocation.Arg(i).find('#') != std::string::npos) {
+      return " (a FACET or VALUE that would form \"#@!@#\" or \"#$!$#\" beside the stored "
+             "text's own separators is refused)";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 int RunFacets(const Invocation& invocation) {
@@ -214,9 +225,7 @@ int RunSetFacet(const Invocation& invocation) {
   const char* name = invocation.Arg(3).c_str();
   if (!object->SetFacet(slot, name, facet, 0)) {
     return Report(invocation, kExitFailed, "cannot set facet '%s' of slot '%s' of '%s'%s", name,
-                  slot, invocation.Arg(1).c_str(),
-                  facet.IsDate() ? ": a date facet holds no value, and the library stores none"
-                                 : "");
+                  slot, invocation.Arg(1).c_str(), RefusalReason(invocation, facet));
   }
   return kExitOk;
 }
