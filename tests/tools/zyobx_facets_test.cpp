@@ -215,3 +215,15 @@ TEST_F(ZyobxFacetsTest, DemoShowsFacetsAndADictionarySlot) {
   EXPECT_EQ("Seal kit = SK-12\nBearing = 6205-2RS\n", Ok({"dict", db, "Equipment", "Spares"}));
   EXPECT_EQ("150\ngpm\n", Ok({"get", db, "Pump P-101", "Flow"}));
 }
+
+TEST_F(ZyobxFacetsTest, FacetsTravelWithExportImportAndCopies) {
+  std::string db = MakePump();
+  Ok({"set-facet", db, "Pump", "Flow", "Rated", "180", "--units", "gpm"});
+  std::string file = Db("plant.json");
+  Ok({"export", db, file});
+  std::string restored = Db("restored");
+  Ok({"import", restored, file});
+  EXPECT_EQ("Rated (number) = 180 gpm\n", Ok({"facets", restored, "Pump", "Flow"}));
+  Ok({"copy", db, db, "--object", "Pump", "--as", "Pump 2"});
+  EXPECT_EQ("Rated (number) = 180 gpm\n", Ok({"facets", db, "Pump 2", "Flow"}));
+}
