@@ -19,9 +19,9 @@ class BufferWriter {
  public:
   BufferWriter(char* buffer, int size) : buffer_(buffer), size_(size) { Clear(); }
 
-  void Line(const char* text, int length) {
+  void Line(const char* text) {
     if (used_ > 0) Append("\n", 1);
-    Append(text, length);
+    Append(text, static_cast<int>(std::strlen(text)));
   }
   void Append(const char* text, int length) {
     if (overflow_) return;

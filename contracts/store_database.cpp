@@ -65,7 +65,6 @@ constexpr const char* kStatements[] = {
 
 }  // namespace
 
-
 int StatusOf(int sqliteResult) {
   switch (sqliteResult & 0xff) {
     case SQLITE_OK:
@@ -254,37 +253,41 @@ int Database::MissingSlotStatus(const char* obj) {
   return status == ZY_LD_OK ? ZY_LD_NO_SLOT : status;
 }
 
-int Database::ListObjects(const std::function<void(const char*, int)>& each) {
+// The listings: each row's texts to each; a text SQLite cannot deliver (out of memory) ends
+// the listing with ZY_LD_ERROR.
+int Database::ListObjects(const std::function<void(const char*)>& each) {
   Use use(*this, kListObjects);
   int result;
   while ((result = use.Step()) == SQLITE_ROW) {
     const char* name = use.Text(0);
-    each(name, use.Bytes(0));
+    if (name == nullptr) return ZY_LD_ERROR;
+    each(name);
   }
   return StatusOf(result);
 }
 
-int Database::ListSlotNames(const char* obj, const std::function<void(const char*, int)>& each) {
+int Database::ListSlotNames(const char* obj, const std::function<void(const char*)>& each) {
   Use use(*this, kListSlotNames);
   use.Bind(1, obj);
   int result;
   while ((result = use.Step()) == SQLITE_ROW) {
     const char* name = use.Text(0);
-    each(name, use.Bytes(0));
+    if (name == nullptr) return ZY_LD_ERROR;
+    each(name);
   }
   return StatusOf(result);
 }
 
 int Database::ListSlots(const char* obj,
-                        const std::function<void(const char*, int, const char*, int)>& each) {
+                        const std::function<void(const char*, const char*)>& each) {
   Use use(*this, kListSlots);
   use.Bind(1, obj);
   int result;
   while ((result = use.Step()) == SQLITE_ROW) {
     const char* name = use.Text(0);
-    int nameLength = use.Bytes(0);
     const char* value = use.Text(1);
-    each(name, nameLength, value, use.Bytes(1));
+    if (name == nullptr || value == nullptr) return ZY_LD_ERROR;
+    each(name, value);
   }
   return StatusOf(result);
 }
@@ -292,10 +295,8 @@ int Database::ListSlots(const char* obj,
 int Database::ReadObject(const char* obj, ObjectRecord& record) {
   record.name = obj;
   record.slots.clear();
-  int status =
-      ListSlots(obj, [&](const char* name, int nameLength, const char* value, int valueLength) {
-        record.slots.emplace_back(std::string(name, nameLength), std::string(value, valueLength));
-      });
+  int status = ListSlots(
+      obj, [&](const char* name, const char* value) { record.slots.emplace_back(name, value); });
   if (status == ZY_LD_OK && record.slots.empty()) status = ObjectExists(obj);
   return status;
 }
@@ -303,7 +304,7 @@ int Database::ReadObject(const char* obj, ObjectRecord& record) {
 int Database::ReadAll(std::vector<ObjectRecord>& records) {
   Scope scope(*this);  // one snapshot for the whole read
   std::vector<std::string> names;
-  int status = ListObjects([&](const char* name, int length) { names.emplace_back(name, length); });
+  int status = ListObjects([&](const char* name) { names.emplace_back(name); });
   records.clear();
   records.reserve(names.size());
   for (const std::string& name : names) {
@@ -451,8 +452,8 @@ int Database::CopyTo(const std::string& file) {
   // VACUUM INTO writes a file in rollback-journal mode; the copy is to let readers in as the
   // original does.
   sqlite3* copy = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK ||
+  if (sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK ||
       sqlite3_exec(copy, kOpenSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
     status = ZY_LD_ERROR;
   }

@@ -65,10 +65,10 @@ class Database {
   // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
   int MissingSlotStatus(const char* obj);
   int ObjectExists(const char* obj);  // ZY_LD_OK or ZY_LD_NO_OBJECT
-  int ListObjects(const std::function<void(const char*, int)>& each);
-  int ListSlotNames(const char* obj, const std::function<void(const char*, int)>& each);
-  int ListSlots(const char* obj,
-                const std::function<void(const char*, int, const char*, int)>& each);
+  // Listings hand each text over as it is read; it is valid during the call only.
+  int ListObjects(const std::function<void(const char*)>& each);
+  int ListSlotNames(const char* obj, const std::function<void(const char*)>& each);
+  int ListSlots(const char* obj, const std::function<void(const char*, const char*)>& each);
   int ReadObject(const char* obj, ObjectRecord& record);  // ZY_LD_NO_OBJECT when absent
   // Every object in creation order, read from one snapshot.
   int ReadAll(std::vector<ObjectRecord>& records);

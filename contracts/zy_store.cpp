@@ -234,8 +234,7 @@ int _zy_ld_5(const char* db, char* buf, int size) {
   Clear(buf, size);
   return ReadFrom(db, buf != nullptr, [&](Database& database) {
     BufferWriter writer(buf, size);
-    int status =
-        database.ListObjects([&](const char* name, int length) { writer.Line(name, length); });
+    int status = database.ListObjects([&](const char* name) { writer.Line(name); });
     return status != ZY_LD_OK ? status : writer.status();
   });
 }
@@ -365,7 +364,7 @@ CStrList* lo_load_list2(const char* db, const char* obj) {
   CStrList* result = nullptr;
   ReadFrom(db, Given(obj), [&](Database& database) {
     auto names = std::make_unique<CStrList>();
-    int status = database.ListSlotNames(obj, [&](const char* name, int) { names->Append(name); });
+    int status = database.ListSlotNames(obj, [&](const char* name) { names->Append(name); });
     if (status == ZY_LD_OK && names->IsEmpty()) status = database.ObjectExists(obj);
     if (status == ZY_LD_OK) result = names.release();
     return status;
@@ -379,7 +378,7 @@ int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrLis
   return ReadFrom(db, Given(obj) && names != nullptr && values != nullptr, [&](Database& database) {
     auto nameList = std::make_unique<CStrList>();
     auto valueList = std::make_unique<CStrList>();
-    int status = database.ListSlots(obj, [&](const char* name, int, const char* value, int) {
+    int status = database.ListSlots(obj, [&](const char* name, const char* value) {
       nameList->Append(name);
       valueList->Append(value);
     });
