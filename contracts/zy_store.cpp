@@ -165,6 +165,8 @@ int _zy_ld_37(const char* db) {
     Registry& registry = Registry::Instance();
     std::string file = registry.Resolve(db);
     if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
+    StoreFile* open = registry.FindOpen(db);
+    if (open != nullptr && open->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
     OpenMode was = registry.Drop(file);
     int status;
     {

@@ -86,10 +86,11 @@ ZYBASE_API int _zy_ld_26(const char* db);
 ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
 // Checks the file's integrity and, when it is damaged or not a database at all, rebuilds it
 // keeping every object that can still be read (as far as its slots can be read), the file
-// replaced only once the rebuilt one is safely written. A sound SQLite file of another program
-// is left alone and fails with ZY_LD_ERROR. A database open here is closed for
-// the repair and opened again in its mode. Fails with ZY_LD_LOCKED while another process has
-// it open for update. Nonzero when the database is sound afterwards.
+// replaced only once the rebuilt one is safely written. A database open for update here is
+// closed for the repair and opened again; one open read-only here fails with ZY_LD_READ_ONLY.
+// A sound SQLite file of another program is left alone and fails with ZY_LD_ERROR. Fails with
+// ZY_LD_LOCKED while another process has it open for update. Nonzero when the database is
+// sound afterwards.
 ZYBASE_API int _zy_ld_37(const char* db);
 
 // Open for update / read-only. Opening a database that is open already succeeds and keeps

@@ -105,6 +105,7 @@ TEST_F(StoreFilesTest, ReadOnlyOpenRefusesEveryWrite) {
       _zy_ld_25(db(), "Pump"),
       _zy_ld_38(db(), "Pump", db(), "Copy"),
       _zy_ld_50(db(), scratch_.file("x.json").c_str()),
+      _zy_ld_37(db()),
   };
   for (int result : results) EXPECT_EQ(result, 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
