@@ -101,13 +101,11 @@ int CzyGenericObject::Delete() {
     if (!_zy_ld_32(db.c_str())) return 0;
     openedHere = 1;
   }
-  int deleted = 0;
-  if (_zy_ld_27(db.c_str(), ObjectName())) {
-    _zy_ld_25(db.c_str(), ObjectName());
-    deleted = 1;
-  }
+  const int existed = _zy_ld_27(db.c_str(), ObjectName()) ? 1 : 0;
+  // A delete the store refused (a file open read-only) leaves the object, and so its validity.
+  const int deleted = existed && _zy_ld_25(db.c_str(), ObjectName()) ? 1 : 0;
   if (openedHere) _zy_ld_34(db.c_str());
-  SetValid(0);
+  if (deleted || !existed) SetValid(0);
   return deleted;
 }
 

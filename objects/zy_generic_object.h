@@ -43,7 +43,8 @@ class ZYBASE_API CzyGenericObject : public CzyValueObject {
   int Create() override;
   // 1 when the object is in its database; 0 also when the file cannot be opened.
   int Exists() override;
-  // Deletes the object from its database; 1 when it existed. The object is invalid afterwards.
+  // Deletes the object from its database; 1 when it existed and was deleted. The object is
+  // invalid afterwards, unless the store refused to delete it (0, the object stays as it was).
   int Delete() override;
 
   // Whole-object exchange as three parallel lists (names, values, facets); kind 1 only.

@@ -16,6 +16,7 @@
 ** the base slot is absent (status ZY_LD_NO_SLOT right after the failure); writing never asks.
 */
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +96,9 @@ int CzyValueObject::GetSplitIndexFromName(const char* name, int& index) {
   if (marker < 0 || marker >= start || end < 0 || start >= end) return 0;
   CzyString digits = text.Mid(start, end - start);
   if (!digits.IsNumeric()) return 0;
-  index = std::atoi(digits.Text());
+  // strtol, unlike atoi, has a defined answer for an index text too large for an int.
+  const long value = std::strtol(digits.Text(), nullptr, 10);
+  index = static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
   return 1;
 }
 

@@ -93,6 +93,16 @@ TEST_F(GenericObjectTest, DeleteMakesTheObjectInvalidAndCountsOnlyOnce) {
   EXPECT_FALSE(twin.IsValid());
 }
 
+TEST_F(GenericObjectTest, DeleteRefusedByTheStoreReportsZeroAndKeepsTheObject) {
+  { CzyGenericObject seed(kUser, db_.c_str(), "Pump", 1, nullptr, 0); }
+  ASSERT_NE(_zy_ld_31(db_.c_str()), 0) << "open read-only: the store refuses the delete";
+  CzyGenericObject pump(kUser, db_.c_str(), "Pump", 0, nullptr, 0);
+  ASSERT_TRUE(pump.IsValid());
+  EXPECT_EQ(pump.Delete(), 0);
+  EXPECT_TRUE(pump.IsValid());
+  EXPECT_EQ(pump.Exists(), 1);
+}
+
 TEST_F(GenericObjectTest, CopyObjectCopiesWithinTheDatabaseOrIntoAnother) {
   CzyGenericObject pump(kUser, db_.c_str(), "Pump", 1, "A", 0);
   pump.SetValue("Price", "10", 0);

@@ -2,6 +2,8 @@
 // the absent-slot rule, listing and deletion, and a writer killed in the middle of a write.
 #include <signal.h>
 
+#include <climits>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -61,6 +63,8 @@ TEST_F(ValueObjectSplitTest, ChunkNamesAndTheirParts) {
   index = 42;
   EXPECT_EQ(pump_->GetSplitIndexFromName("Notes__#3_", index), 0);
   EXPECT_EQ(index, 42);
+  EXPECT_EQ(pump_->GetSplitIndexFromName("_#SPLIT__Notes__#99999999999_", index), 1);
+  EXPECT_EQ(index, INT_MAX) << "an index too large for an int is clamped";
   EXPECT_EQ(pump_->GetSlotNameFromSplit(CzyString("Notes"), slot), 0);
   EXPECT_EQ(pump_->IsSplitSlot(""), 0);
   EXPECT_EQ(pump_->IsSplitSlot(nullptr), 0);
@@ -162,6 +166,17 @@ TEST_F(ValueObjectSplitTest, AppendingToALongValueExtendsIt) {
   EXPECT_EQ(pump_->SetValue("Notes", "tail", 1), 1);
   EXPECT_EQ(ReadLong(*pump_, "Notes"), text + "\ntail");
   EXPECT_EQ(Stored("Pump", "Notes"), "<absent>");
+}
+
+TEST_F(ValueObjectSplitTest, AMissingChunkEndsTheJoinAndAMissingFirstChunkMeansAbsent) {
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", Chunk("Gap", 1).c_str(), "one"), 0);
+  ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", Chunk("Gap", 3).c_str(), "three"), 0);
+  ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", Chunk("Headless", 2).c_str(), "two"), 0);
+  EXPECT_EQ(ReadLong(*pump_, "Gap"), "one");
+  EXPECT_EQ(ReadLong(*pump_, "Headless"), "<failed>");
+  CzySlot value;
+  EXPECT_EQ(pump_->GetValue("Headless", value), 0);
 }
 
 TEST_F(ValueObjectSplitTest, ChunksAreLookedForOnlyWhenTheBaseSlotIsAbsent) {
