@@ -8,8 +8,9 @@
 */
 #include "objects/zy_odb.h"
 
+#include <memory>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "contracts/zy_store.h"
 #include "contracts/zy_text_lib.h"
@@ -29,13 +30,16 @@ void HoldCopy(char** held, const char* text) {
   *held = CzyStringLib::Duplicate(text);
 }
 
-// Runs a store listing into a fresh buffer and appends its lines to list. The store's result.
+// Runs a store listing into a fresh empty buffer and appends its lines to list. The store's
+// result; 0 when the buffer cannot be had, since nothing may throw out of the library.
 template <typename Listing>
 int AppendListing(CStrList& list, Listing listing) {
-  std::vector<char> buffer(kListBufferSize, '\0');
-  int result = listing(buffer.data(), kListBufferSize);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kListBufferSize]);
+  if (buffer == nullptr) return 0;
+  buffer[0] = '\0';
+  int result = listing(buffer.get(), kListBufferSize);
   buffer[kListBufferSize - 1] = '\0';
-  list.AddTextList(buffer.data(), '\n');
+  list.AddTextList(buffer.get(), '\n');
   return result;
 }
 

@@ -125,13 +125,13 @@ class ZYBASE_API CzyODB : public CzyBase {
   // either object name is null or empty, or when the copy stays in this database while the
   // read-only flag is set; else the store's result. The target must be open for update.
   int CopyObject(const char* object, const char* newObject, const char* targetDb);
-  // Appends the object's parent names to parents (the list is not emptied). The store's
-  // result.
+  // Appends the object's parent names to parents (the list is not emptied). 0 for a null or
+  // empty name; else the store's result.
   int GetParents(const char* object, CStrList& parents);
-  // A new generic object for object, which the caller deletes; with create nonzero, the object
-  // is created (with parents) when missing. Null for an invalid handle, a null or empty name,
-  // a missing object while the read-only flag is set, or an object that could not be made
-  // valid.
+  // A new generic object for object, which the caller deletes; with create nonzero a missing
+  // object is created, and non-empty parents replace its parent list even when it existed.
+  // Null for an invalid handle, a null or empty name, a missing object while the read-only flag
+  // is set, or an object that could not be made valid.
   CzyGenericObject* InstantiateObject(const char* object, int create, const char* parents);
 
  protected:

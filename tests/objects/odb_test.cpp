@@ -43,8 +43,6 @@ class OdbTest : public zytest::ScratchTest {
   static bool FileExists(const std::string& db) { return ffile_exists((db + ".obx").c_str()); }
 };
 
-// A child process that holds the database open for update until it is killed, so that this
-// process can open it only read-only.
 TEST_F(OdbTest, ExistingDatabaseIsValidAndCountsAsOpenBeforeOpen) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);
@@ -168,6 +166,8 @@ TEST_F(OdbTest, OpenAndCloseKeepTheFlags) {
   EXPECT_NE(0, _zy_ld_57(name.c_str()));
   EXPECT_TRUE(handle.IsOpen());
   EXPECT_FALSE(handle.CanWrite());
+  EXPECT_FALSE(handle.Create());  // the file exists: the flags stay as they are
+  EXPECT_FALSE(handle.CanWrite());
   EXPECT_TRUE(handle.Close(0));
   EXPECT_EQ(0, _zy_ld_57(name.c_str()));
   EXPECT_TRUE(handle.IsOpen());  // the file still exists
@@ -240,6 +240,13 @@ TEST_F(OdbTest, DeleteObjectsSkipsEmptyNamesAndReportsTheLastDeletion) {
   EXPECT_NE(0, handle.DeleteObjects(list));
   EXPECT_FALSE(handle.ObjectExists("Base"));
   EXPECT_FALSE(handle.ObjectExists("Motor"));
+  // The result is that of the last deletion, whatever the earlier ones gave.
+  ASSERT_TRUE(handle.CreateObject("Base", nullptr));
+  EXPECT_EQ(0, handle.DeleteObjects("Base\nMissing"));
+  EXPECT_FALSE(handle.ObjectExists("Base"));
+  ASSERT_TRUE(handle.CreateObject("Base", nullptr));
+  EXPECT_NE(0, handle.DeleteObjects("Missing\n\nBase"));
+  EXPECT_FALSE(handle.ObjectExists("Base"));
 
   CStrList onlyEmpty;
   onlyEmpty.Append("");
@@ -290,6 +297,13 @@ TEST_F(OdbTest, InstantiateObjectHandsOutValidObjectsOnly) {
   CStrList parents;
   handle.GetParents("Valve", parents);
   EXPECT_EQ("Pump", Lines(parents));
+
+  // With the create request, the parents given replace those of an existing object.
+  std::unique_ptr<CzyGenericObject> again(handle.InstantiateObject("Pump", 1, "Motor"));
+  ASSERT_NE(nullptr, again);
+  CStrList replaced;
+  handle.GetParents("Pump", replaced);
+  EXPECT_EQ("Motor", Lines(replaced));
 }
 
 TEST_F(OdbTest, ReadOnlyHandleRefusesWritesAndKeepsReads) {
@@ -333,6 +347,11 @@ TEST_F(OdbTest, WritableHandleOperations) {
   EXPECT_TRUE(handle.CanWrite());
   EXPECT_TRUE(handle.CreateObject("After fix", nullptr));
   EXPECT_TRUE(handle.ObjectExists("Pump"));
+
+  // Closed in the store, the close finds nothing to close, so the repaired file stays closed.
+  ASSERT_TRUE(handle.Close(0));
+  EXPECT_NE(0, handle.Fix());
+  EXPECT_EQ(0, _zy_ld_57(name.c_str()));
 }
 
 TEST_F(OdbTest, AnotherProcessHoldingTheUpdateLockForcesReadOnly) {
