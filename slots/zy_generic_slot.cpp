@@ -39,6 +39,9 @@ void CzyGenericSlot::Bind(const char* file, const char* object, const char* slot
 }
 
 void CzyGenericSlot::Open(int create) {
+  // The holder read that proves the slot exists also fills the dictionary; only a slot that
+  // cannot be read takes the longer way of Validate and loadSlot.
+  if (validateByLoading()) return;
   Validate(create);
   // Memory mode holds only when the object could be loaded.
   if (InMemory() && !LoadObject()) SetInMemory(0);

@@ -118,6 +118,20 @@ int CzyValueSlot::loadSlotfromMemory() {
   return m_dictionary.AddTextBlob(text.Text());
 }
 
+int CzyValueSlot::validateByLoading() {
+  if (InMemory() || Fn() == nullptr || !HasText(ObjectName())) return 0;
+  // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
+  // holding the flag while reading changes no outcome.
+  SetValid(1);
+  CzyString text;
+  if (!ReadObjectSlot(m_slotName.Text(), text)) {
+    SetValid(0);
+    return 0;
+  }
+  m_dictionary.AddTextBlob(text.Text());
+  return 1;
+}
+
 int CzyValueSlot::ReadObjectSlot(const char* slot, CzyString& text) {
   if (InMemory()) {
     CzySlot stored;

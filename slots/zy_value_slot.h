@@ -195,6 +195,11 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // The two above on the object's memory pair list in memory mode.
   int loadSlotfromMemory();
   int unloadSlottoMemory();
+  // Validate(0) followed by loadSlot, with one store read instead of two: for a value slot
+  // outside memory mode whose stored slot reads, it becomes valid with the stored pairs added.
+  // 0 otherwise (not in memory mode, or nothing read), and the value slot is then left not
+  // valid with its dictionary unchanged, for the caller to validate the ordinary way.
+  int validateByLoading();
 
   // 1 when text can stand as a pair name or value in the stored text form and be read back
   // unchanged; 0 for null.

@@ -2,6 +2,8 @@
 // operations Create, Exists and Delete, against real database files.
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "support/lock_holder.h"
@@ -335,6 +337,39 @@ TEST_F(ValueSlotTest, ConstructedValueSlotIsBoundLater) {
   EXPECT_EQ(unbound.UserInstance(), 0u);
   EXPECT_STREQ(unbound.SlotName(), "");
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+// Under the Itanium C++ ABI a pointer to a virtual member holds 1 + the member's byte offset in
+// the virtual table, which gives each operation's place in the table.
+template <typename Member>
+std::ptrdiff_t TablePlace(Member member) {
+  std::ptrdiff_t word = 0;
+  std::memcpy(&word, &member, sizeof word);
+  return (word - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+class TableProbe : public CzyValueSlot {
+ public:
+  static std::ptrdiff_t Edit() { return TablePlace(&CzyValueSlot::Edit); }
+  static std::ptrdiff_t BaseEdit() { return TablePlace(&CzyValueObject::Edit); }
+  static std::ptrdiff_t BoolFacet() {
+    return TablePlace(
+        static_cast<int (CzyValueSlot::*)(const char*, const char*, int, int)>(&TableProbe::sSF));
+  }
+  static std::ptrdiff_t BoolFacetToMemory() {
+    return TablePlace(static_cast<int (CzyValueSlot::*)(const char*, const char*, int, int)>(
+        &TableProbe::sSFtM));
+  }
+};
+
+// Callers built against the table rely on its order: the value object's operations in their
+// places and the two boolean facet setters appended after Edit, in that order.
+TEST(ValueSlotTableTest, BooleanFacetSettersFollowEdit) {
+  EXPECT_EQ(TableProbe::Edit(), TableProbe::BaseEdit());
+  EXPECT_EQ(TableProbe::BoolFacet(), TableProbe::Edit() + 1);
+  EXPECT_EQ(TableProbe::BoolFacetToMemory(), TableProbe::Edit() + 2);
+}
+#endif
 
 }  // namespace
 }  // namespace slottest
