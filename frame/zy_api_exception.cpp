@@ -7,6 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// A line number as the decimal text the record holds.
+struct LineText {
+  explicit LineText(int line) { std::snprintf(text, sizeof text, "%d", line); }
+  char text[16];
+};
+
+}  // namespace
+
 CzyApiException::CzyApiException() : CzyApiException(nullptr, nullptr, nullptr, 0) {}
 
 CzyApiException::CzyApiException(const char* file, const char* line, const char* message,
@@ -18,22 +28,12 @@ CzyApiException::CzyApiException(const char* file, const char* line, const char*
   SetMessage(message);
 }
 
-CzyApiException::CzyApiException(const char* file, int line, const char* message, int code) {
-  Init();
-  SetFile(file);
-  SetLine(line);
-  SetErrorCode(code);
-  SetMessage(message);
-}
+CzyApiException::CzyApiException(const char* file, int line, const char* message, int code)
+    : CzyApiException(file, LineText(line).text, message, code) {}
 
 void CzyApiException::SetFile(const char* file) { setString(m_file, file, kTextSize); }
 void CzyApiException::SetLine(const char* line) { setString(m_line, line, kTextSize); }
-
-void CzyApiException::SetLine(int line) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", line);
-  SetLine(text);
-}
+void CzyApiException::SetLine(int line) { SetLine(LineText(line).text); }
 
 void CzyApiException::SetMessage(const char* message) {
   setString(m_message, message, kTextSize);

@@ -142,11 +142,12 @@ void CzySlot::SetValue(double number, const char* units) {
 }
 
 void CzySlot::SetValue(void* bytes, unsigned long length) {
-  Clear();
   // The length is kept in 32 bits; a longer block would be held with a wrong length.
-  if (bytes == nullptr || length == 0 || length > UINT32_MAX) return;
-  blob_ = CzyBlobLib::Duplicate(bytes, length);
-  if (blob_ == nullptr) return;
+  const bool fits = bytes != nullptr && length != 0 && length <= UINT32_MAX;
+  void* copy = fits ? CzyBlobLib::Duplicate(bytes, length) : nullptr;  // bytes may be our own
+  Clear();
+  if (copy == nullptr) return;
+  blob_ = copy;
   blobLength_ = static_cast<unsigned int>(length);
   type_ = ZY_SLOT_BLOB;
 }
@@ -230,7 +231,9 @@ void CzySlot::ConvertValue(double value, const char* units) {
       CzyStringLib::Free(text_);
       text_ = nullptr;
     }
-    return;
+    // The steps below still run, from no units: a text that counts as none is never kept as
+    // the slot's units.
+    units = nullptr;
   }
   double converted = 0;
   if (HasUnits()) {

@@ -101,7 +101,8 @@ class ZYBASE_API CzySlot {
   // Stores value, given in units, in this slot's own units when the units library can convert:
   // into a number's units, into the units a text names, or into the second item of a
   // two-item list; when it cannot, the slot becomes value with units. No units (null or a
-  // leading line feed) only sets the number member.
+  // leading line feed) sets the number member and converts from no units, which never
+  // succeeds: a number with units, a text and a two-item list become the unitless value.
   void ConvertValue(double value, const char* units);
   // A number with units converted to units; Number() when there is nothing to convert or the
   // conversion fails.

@@ -68,7 +68,7 @@ bool IsNoUnits(const char* units) { return units == nullptr || units[0] == '\n';
 
 int ConvertUnits(const char* from, const char* to, double value, double& converted) {
   // Result units that come back empty would otherwise match an empty target.
-  if (from == nullptr || to == nullptr || to[0] == '\0') return 0;
+  if (to == nullptr || to[0] == '\0') return 0;
   const int wasOpen = units_is_open();
   if (!wasOpen) units_open();
   char resultUnits[kResultUnitsSize] = "";

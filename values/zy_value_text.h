@@ -32,9 +32,9 @@ int NumbersEqual(double number, const char* units, double otherNumber, const cha
 // Null, or a text that begins with a line feed.
 bool IsNoUnits(const char* units);
 
-// Converts value from units `from` to units `to` through the units library, opening it for
-// the call when it was closed. 1 with converted set when the result units are `to`; 0 for a
-// null or empty `to`.
+// Converts value from units `from` (null for none) to units `to` through the units library,
+// opening it for the call when it was closed. 1 with converted set when the result units are
+// `to`; 0 for a null or empty `to`.
 int ConvertUnits(const char* from, const char* to, double value, double& converted);
 
 }  // namespace zyvalue

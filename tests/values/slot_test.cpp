@@ -353,23 +353,35 @@ TEST_P(SlotUnits, ConvertLeavesOtherValuesAlone) {
   EXPECT_EQ(three.List().GetLength(), 3);
 }
 
-TEST_P(SlotUnits, ConvertWithoutUnitsSetsTheNumberOnly) {
+// A value without units sets the number, then is converted from no units, which never
+// succeeds: whatever would take converted units takes the unitless value instead.
+TEST_P(SlotUnits, ConvertWithoutUnits) {
   CzySlot metres(2.0, "m");
   metres.ConvertValue(7, nullptr);
   EXPECT_EQ(metres.Number(), 7);
-  EXPECT_STREQ(metres.Units(), "m");
-  metres.ConvertValue(8, "\nmm");
-  EXPECT_EQ(metres.Number(), 8);
+  EXPECT_FALSE(metres.HasUnits());
+  CzySlot feet(2.0, "ft");
+  feet.ConvertValue(8, "\nmm");  // counts as no units, so it is not kept as units either
+  EXPECT_EQ(feet.Number(), 8);
+  EXPECT_EQ(feet.Units(), nullptr);
+  EXPECT_EQ(TextForm(feet), "8.000000");
 
   // The text a number was read from goes with the old number.
   CzySlot read("12.5", ZY_SLOT_NONE);
   read.ConvertValue(3, nullptr);
   EXPECT_EQ(TextForm(read), "3.000000");
 
-  CzySlot text("abc", ZY_SLOT_TEXT);
-  text.ConvertValue(3, nullptr);
-  EXPECT_TRUE(text.IsText());
-  EXPECT_STREQ(text.Text(), "abc");
+  const CzySlot takers[] = {CzySlot("abc", ZY_SLOT_TEXT), CzySlot("width\nm", ZY_SLOT_NONE)};
+  for (CzySlot slot : takers) {
+    slot.ConvertValue(3, nullptr);
+    EXPECT_EQ(slot.GetType(), ZY_SLOT_NUMBER);
+    EXPECT_EQ(slot.Number(), 3);
+    EXPECT_FALSE(slot.HasUnits());
+  }
+
+  CzySlot three("a\nb\nc", ZY_SLOT_NONE);
+  three.ConvertValue(3, nullptr);
+  EXPECT_TRUE(three.IsList());
 }
 
 TEST_P(SlotUnits, GetValueInUnits) {
@@ -482,6 +494,12 @@ TEST(Slot, SetFromItsOwnMembers) {
   metres.ConvertValue(3, metres.Units());  // units the library does not know
   EXPECT_EQ(metres.Number(), 3);
   EXPECT_STREQ(metres.Units(), "zz");
+
+  char bytes[] = {4, 5, 6};
+  CzySlot blob(bytes, sizeof bytes);
+  blob.SetValue(const_cast<void*>(blob.Blob()), blob.BlobLength());
+  ASSERT_TRUE(blob.IsBlob());
+  EXPECT_EQ(memcmp(blob.Blob(), bytes, sizeof bytes), 0);
 }
 
 }  // namespace
