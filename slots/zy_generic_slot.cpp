@@ -39,11 +39,14 @@ void CzyGenericSlot::Bind(const char* file, const char* object, const char* slot
 }
 
 void CzyGenericSlot::Open(int create) {
-  // The holder read that proves the slot exists also fills the dictionary; only a slot that
-  // cannot be read takes the longer way of Validate and loadSlot.
-  if (validateByLoading()) return;
+  // Outside memory mode the read that proves the slot exists also fills the dictionary. A slot
+  // that does not read holds no pairs, so once validated the usual way it has nothing to load.
+  if (!InMemory()) {
+    if (!validateByLoading()) Validate(create);
+    return;
+  }
   Validate(create);
   // Memory mode holds only when the object could be loaded.
-  if (InMemory() && !LoadObject()) SetInMemory(0);
+  if (!LoadObject()) SetInMemory(0);
   if (IsValid()) loadSlot();
 }

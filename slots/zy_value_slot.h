@@ -195,10 +195,11 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // The two above on the object's memory pair list in memory mode.
   int loadSlotfromMemory();
   int unloadSlottoMemory();
-  // Validate(0) followed by loadSlot, with one store read instead of two: for a value slot
-  // outside memory mode whose stored slot reads, it becomes valid with the stored pairs added.
-  // 0 otherwise (not in memory mode, or nothing read), and the value slot is then left not
-  // valid with its dictionary unchanged, for the caller to validate the ordinary way.
+  // Validate(0) followed by loadSlot, with one store read instead of two: outside memory
+  // mode, a value slot whose stored slot reads becomes valid with the stored pairs added. 0
+  // otherwise (in memory mode, or nothing read): the value slot is left not valid with its
+  // dictionary unchanged, for the caller to validate the usual way; a later loadSlot would
+  // find nothing either.
   int validateByLoading();
 
   // 1 when text can stand as a pair name or value in the stored text form and be read back
