@@ -90,7 +90,6 @@ TEST_F(ValueObjectFileTest, ReadOnlyWhileAnotherProcessHoldsTheUpdateLock) {
   EXPECT_EQ(pump.SetValue("Price", "30", 0), 1);
   EXPECT_EQ(pump.IsOpen(), 0);
   EXPECT_EQ(Stored("Pump", "Price"), "10");
-
 }
 
 TEST_F(ValueObjectFileTest, ObjectWithoutFileNameOpensNothing) {
@@ -99,6 +98,12 @@ TEST_F(ValueObjectFileTest, ObjectWithoutFileNameOpensNothing) {
   EXPECT_EQ(pump.OpenFile(), 0);
   EXPECT_EQ(pump.IsOpen(), 0);
   EXPECT_EQ(pump.SetValue("Price", "1", 0), 0);
+
+  Probe missing(scratch_.file("missing"), "Pump", 0);
+  EXPECT_EQ(missing.OpenFile(), 0) << "neither open succeeds";
+  EXPECT_EQ(missing.WasOpened(), 0);
+  EXPECT_EQ(missing.ReadOnly(), 0);
+  EXPECT_EQ(missing.IsOpen(), 0);
 }
 
 TEST_F(ValueObjectFileTest, CopyKeepsFlagsAndNames) {
