@@ -52,10 +52,13 @@ void CzyApiException::Init() {
 
 int CzyApiException::setString(char* target, const char* text, int size) {
   if (target == nullptr || size < 1) return 0;
-  target[0] = '\0';
-  if (text == nullptr) return 1;
+  if (text == nullptr) {
+    target[0] = '\0';
+    return 1;
+  }
+  // memmove: text may lie in target itself (a record's own text set again).
   const std::size_t length = strnlen(text, static_cast<std::size_t>(size) - 1);
-  std::memcpy(target, text, length);
+  std::memmove(target, text, length);
   target[length] = '\0';
   return 1;
 }

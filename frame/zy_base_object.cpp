@@ -25,10 +25,12 @@ const int kDisplayNameSize = 512;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Replaces an owned text by a copy of text (null clears).
+// Replaces an owned text by a copy of text (null clears). The copy comes first: text may be
+// the held text itself.
 void Replace(char*& held, const char* text) {
+  char* copy = CzyStringLib::Duplicate(text);
   CzyStringLib::Free(held);
-  held = CzyStringLib::Duplicate(text);
+  held = copy;
 }
 
 struct SplitName {
@@ -123,10 +125,12 @@ void CzyBaseObject::SetClassId(unsigned long classId) {
 const char* CzyBaseObject::Fn() const { return m_fileName; }
 
 void CzyBaseObject::SetFn(const char* fullName) {
+  // Split before the old name is freed: fullName may be Fn() or Path() itself.
+  SplitName parts;
+  const bool accepted = fullName != nullptr && Split(fullName, parts);
   CzyStringLib::Free(m_fileName);
   m_fileName = nullptr;
-  SplitName parts;
-  if (fullName == nullptr || !Split(fullName, parts)) return;
+  if (!accepted) return;
   if (!parts.directory.empty()) Replace(m_path, parts.directory.c_str());
   if (KeepsExtension(parts.extension)) parts.file += parts.extension;
   m_fileName = CzyStringLib::Duplicate(parts.file.c_str());

@@ -21,11 +21,12 @@ void Release(char*& held) {
   held = nullptr;
 }
 
-// Frees held and, for a name, holds a copy that the configuration is given.
+// Frees held and, for a name, holds a copy that the configuration is given. The copy comes
+// first: name may be the held text itself.
 void Hold(char*& held, const char* name, ConfigSetter tell) {
+  char* copy = CzyStringLib::Duplicate(name);
   Release(held);
-  if (name == nullptr) return;
-  held = CzyStringLib::Duplicate(name);
+  held = copy;
   if (held != nullptr) (FTConfig::getConfiguration()->*tell)(held);
 }
 

@@ -87,4 +87,12 @@ TEST(ApiExceptionTest, SetStringStaysInsideItsTarget) {
   EXPECT_STREQ("", target);
 }
 
+TEST(ApiExceptionTest, OwnTextsSetAgainAreKept) {
+  CzyApiException e("file.cpp", 7, "message", 1);
+  e.SetMessage(e.Message());
+  e.SetFile(e.File() + 5);  // a tail of the held text
+  EXPECT_STREQ("message", e.Message());
+  EXPECT_STREQ("cpp", e.File());
+}
+
 }  // namespace

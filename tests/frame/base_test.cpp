@@ -197,6 +197,22 @@ TEST(BaseObjectFileTest, SetFnSplitsPathAndFileName) {
   }
 }
 
+TEST(BaseObjectFileTest, OwnTextsSetAgainAreKept) {
+  TestObject object(1, "Pump", 1, 0);
+  object.SetFn("/data/x/plant.obx");
+  object.SetObjectName(object.ObjectName());
+  object.SetPath(object.Path());
+  object.SetFn(object.Fn());
+  EXPECT_STREQ("Pump", object.ObjectName());
+  EXPECT_STREQ("/data/x/", object.Path());
+  EXPECT_STREQ("plant.obx", object.Fn());
+  object.SetFn(object.FnWithPath());
+  EXPECT_STREQ("/data/x/plant.obx", object.FnWithPath());
+  object.SetFn(object.Path());  // a directory alone: no file name
+  EXPECT_STREQ("/data/x/", object.Path());
+  EXPECT_STREQ("", object.Fn());
+}
+
 TEST(BaseObjectFileTest, WithoutPathFnWithPathIsFn) {
   TestObject object(1, "o", 1, 0);
   object.SetFn("plant");

@@ -11,6 +11,7 @@ namespace {
 const char kBadProduct[] = "The specified product name is invalid.";
 
 TEST(EntryTest, InitializeRefusesNullOrEmptyProductWithMessage) {
+  ASSERT_EQ(1, zyBaseInitialize("Registered"));
   for (const char* product : {static_cast<const char*>(nullptr), ""}) {
     zytest::MessageCapture capture;
     EXPECT_EQ(0, zyBaseInitialize(product));
@@ -18,13 +19,17 @@ TEST(EntryTest, InitializeRefusesNullOrEmptyProductWithMessage) {
     ASSERT_EQ(2u, capture.messages().size());
     EXPECT_EQ(kBadProduct, capture.messages()[0]);
     EXPECT_EQ(kBadProduct, capture.messages()[1]);
+    EXPECT_STREQ("Registered", ZyRegGetProduct());  // nothing registered in its place
   }
+  EXPECT_EQ(1, zyBaseTerminate());
 }
 
-TEST(EntryTest, InitializeWithProductStartsTheStore) {
+TEST(EntryTest, InitializeWithProductRegistersItAndStartsTheStore) {
   zytest::MessageCapture capture;
   EXPECT_EQ(1, zyBaseInitialize("Estimator"));
-  EXPECT_EQ(1, zyBaseInitialize_API("Estimator", nullptr));
+  EXPECT_STREQ("Estimator", ZyRegGetProduct());
+  EXPECT_EQ(1, zyBaseInitialize_API("Assessor", nullptr));
+  EXPECT_STREQ("Assessor", ZyRegGetProduct());
   EXPECT_TRUE(capture.messages().empty());
   EXPECT_EQ(1, zyBaseTerminate());
 }
@@ -66,6 +71,13 @@ TEST_F(ProjectPathTest, NullClearsTheMemberAndTellsTheConfigurationNothing) {
   CzyProjectPath::SetProject(nullptr);
   EXPECT_EQ(nullptr, CzyProjectPath::GetProject());
   // The configuration keeps its own copy of the last name it was told.
+  EXPECT_STREQ("North Field", config()->Project());
+}
+
+TEST_F(ProjectPathTest, HeldNameSetAgainIsKept) {
+  CzyProjectPath::SetProject("North Field");
+  CzyProjectPath::SetProject(CzyProjectPath::GetProject());
+  EXPECT_STREQ("North Field", CzyProjectPath::GetProject());
   EXPECT_STREQ("North Field", config()->Project());
 }
 
