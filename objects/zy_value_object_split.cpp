@@ -174,12 +174,11 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
     return 1;
   }
 
+  if (length > static_cast<size_t>(kLongValueLimit)) return 0;
   const int chunks = static_cast<int>((length + kChunkLength - 1) / kChunkLength);
   CzyString chunk;
   // The last chunk has the longest name: when it fits, every chunk name does.
-  if (length > static_cast<size_t>(kLongValueLimit) || !GetSplitSlotName(slot, chunks, chunk)) {
-    return 0;
-  }
+  if (!GetSplitSlotName(slot, chunks, chunk)) return 0;
   StoreTransaction transaction(db.c_str());
   _zy_ld_24(db.c_str(), obj, slot);
   DeleteSplitChunks(slot);
