@@ -107,29 +107,27 @@ void CzyValueSlot::SetSlotName(const char* slot) { m_slotName = slot; }
 int CzyValueSlot::loadSlot() {
   if (!IsValid()) return 0;
   if (InMemory()) return loadSlotfromMemory();
-  CzyString text;
-  if (!ReadObjectSlot(m_slotName.Text(), text)) return 0;
-  return m_dictionary.AddTextBlob(text.Text());
+  return AddStoredPairs(nullptr);
 }
 
-int CzyValueSlot::loadSlotfromMemory() {
-  CzyString text;
-  if (!ReadObjectSlot(m_slotName.Text(), text)) return 0;
-  return m_dictionary.AddTextBlob(text.Text());
-}
+int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(nullptr); }
 
 int CzyValueSlot::validateByLoading() {
   if (InMemory() || Fn() == nullptr || !HasText(ObjectName())) return 0;
   // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
   // holding the flag while reading changes no outcome.
   SetValid(1);
+  int read = 0;
+  AddStoredPairs(&read);
+  if (!read) SetValid(0);
+  return read;
+}
+
+int CzyValueSlot::AddStoredPairs(int* read) {
   CzyString text;
-  if (!ReadObjectSlot(m_slotName.Text(), text)) {
-    SetValid(0);
-    return 0;
-  }
-  m_dictionary.AddTextBlob(text.Text());
-  return 1;
+  const int found = ReadObjectSlot(m_slotName.Text(), text);
+  if (read) *read = found;
+  return found ? m_dictionary.AddTextBlob(text.Text()) : 0;
 }
 
 int CzyValueSlot::ReadObjectSlot(const char* slot, CzyString& text) {

@@ -207,6 +207,10 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   static int FitsTextForm(const char* text);
 
  private:
+  // Adds the pairs of the stored slot (of the memory pair list in memory mode) to the
+  // dictionary: AddTextBlob's result, 0 when the slot has no value. *read (when given) tells
+  // whether the slot had a value.
+  int AddStoredPairs(int* read);
   // Stores the dictionary text as the slot's whole value with the value object's text setter.
   int StoreDictionary();
   // The text of a slot of the object (not a pair) as the value object's reader gives it, from

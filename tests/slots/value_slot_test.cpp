@@ -244,6 +244,14 @@ TEST_F(ValueSlotTest, ExistsFindsAValueTooLongForOneSlotBuffer) {
   Probe slot(db_, kSlot, 0);
   EXPECT_TRUE(slot.IsValid());
   EXPECT_EQ(Pair(slot, name.c_str()), "v");
+
+  // Too long even for a long value: the slot exists, but there is no dictionary to read.
+  Put(kSlot, std::string(CzyValueObject::kLongValueLimit + 10, 'n') + "#@!@#v");
+  Probe tooLong(db_, kSlot, 0);
+  EXPECT_TRUE(tooLong.IsValid());
+  CStrList names;
+  EXPECT_EQ(tooLong.GetSlots(names, 0, 0), 1);
+  EXPECT_EQ(names.GetLength(), 0);
 }
 
 TEST_F(ValueSlotTest, StoreOperationsNeedFileAndObjectNames) {
