@@ -152,6 +152,11 @@ TEST_F(ValueObjectSplitTest, TheLimitIsReadBackWholeAndALongerTextIsRefused) {
   const std::string over = Text(CzyValueObject::kLongValueLimit + 1, 'k');
   EXPECT_EQ(pump_->SetValue("Notes", over.c_str(), 0), 0);
   EXPECT_EQ(ReadLong(*pump_, "Notes"), limit) << "the refused write keeps the old value";
+  CStrList halves;
+  halves.Append(over.substr(0, over.size() / 2).c_str());
+  halves.Append(over.substr(over.size() / 2).c_str());
+  EXPECT_EQ(pump_->SetValue("Notes", halves, 0), 0) << "a list passes the text write's refusal on";
+  EXPECT_EQ(ReadLong(*pump_, "Notes"), limit);
 
   // 241 characters leave room for one-digit chunk indexes only.
   const std::string longName(241, 'n');
