@@ -222,6 +222,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   // A slot without a name cannot be given its blank value, so it gets no holder either.
   if (slot == nullptr || slot[0] == '\0') return 0;
   CzyString holderName = GetSlotFacetName(slot);
+  if (holderName.IsEmpty()) return 0;
   const int create = HasFacets(slot) ? 0 : 1;
   std::unique_ptr<CzyGenericSlot> holder = OpenHolder(*this, holderName.Text(), create);
   if (holder == nullptr) return 0;
@@ -273,6 +274,9 @@ int CzyValueObject::sSF(const char* slot, const char* facet, int value, ZY_FACET
 int CzyValueObject::dF(const char* slot, const char* facet) {
   if (!IsUsable()) return 0;
   if (m_inMemory) return dFfM(slot, facet);
+  // The store refuses the holder's write on a file this object holds read-only, and a write
+  // does not report the store's refusal: the delete would count without having happened.
+  if (ReadOnly()) return 0;
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
   std::unique_ptr<CzyGenericSlot> holder =

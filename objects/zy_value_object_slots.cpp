@@ -159,16 +159,19 @@ int CzyValueObject::DeliverNames(CStrList* store, void* names, int add, int with
   CStrList* out = AsList(names);
   out->LoadFromList(*store, add);
   list2_delete(store);
-  if (!withHolders) {
-    // One pass over the list, however many slots carry facets.
-    CStrList kept;
-    for (int i = 0; i < out->GetLength(); ++i) {
-      std::uint64_t data = 0;
-      const char* name = out->GetTextAt(i, &data);
-      if (!IsFacetSlot(name)) kept.Append(name, data);
-    }
-    if (kept.GetLength() != out->GetLength()) *out = kept;
+  if (withHolders) return 1;
+  // One pass over the list, however many slots carry facets, and no copy when none does.
+  const int length = out->GetLength();
+  int first = 0;
+  while (first < length && !IsFacetSlot(out->GetTextAt(first))) ++first;
+  if (first == length) return 1;
+  CStrList kept;
+  for (int i = 0; i < length; ++i) {
+    std::uint64_t data = 0;
+    const char* name = out->GetTextAt(i, &data);
+    if (!IsFacetSlot(name)) kept.Append(name, data);
   }
+  *out = kept;
   return 1;
 }
 

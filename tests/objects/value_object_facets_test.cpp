@@ -221,7 +221,9 @@ TEST_F(ValueObjectFacetsTest, AReadOnlyFileRefusesFacetWritesAndServesReads) {
   ASSERT_EQ(pump.GetFacet("Price", "Source", text), 1);
   EXPECT_STREQ(text, "catalog");
   EXPECT_EQ(pump.HasFacets("Other"), 0);
+  EXPECT_EQ(pump.DeleteFacet("Price", "Source"), 0) << "the store would refuse the holder";
   pump.CloseFile(0, 0);
+  EXPECT_EQ(Stored("Pump", kPriceHolder), "Source#@!@#_$_F_TYPE__Tcatalog");
 }
 
 TEST_F(ValueObjectFacetsTest, AnObjectThatIsNotValidHasNoFacetsAndMakesNone) {

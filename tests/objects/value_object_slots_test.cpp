@@ -67,6 +67,19 @@ TEST_F(ValueObjectSlotsTest, AddKeepsWhatTheListHeldAndZeroReplacesIt) {
   EXPECT_EQ(Names(names), "type,A,B");
 }
 
+TEST_F(ValueObjectSlotsTest, AnObjectGoneFromTheStoreListsNothingAndKeepsTheList) {
+  SlotProbe pump(db_, "Pump", 0);
+  ASSERT_TRUE(pump.IsValid());
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  ASSERT_NE(_zy_ld_25(db_.c_str(), "Pump"), 0);
+  _zy_ld_34(db_.c_str());
+  CStrList names;
+  names.Append("X");
+  EXPECT_EQ(pump.GetSlots(names, 0, 1), 0);
+  EXPECT_EQ(pump.gSWI(&names, 0, 1), 0);
+  EXPECT_EQ(Names(names), "X");
+}
+
 TEST_F(ValueObjectSlotsTest, ListingWithInheritanceAddsTheParentsSlots) {
   SlotProbe pump(db_, "Pump", 0);
   CStrList names;
