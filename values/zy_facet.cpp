@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "contracts/zy_text_lib.h"
 #include "values/zy_slot.h"
@@ -245,17 +244,7 @@ int CzyFacet::GetValue(char* buffer, unsigned long size) const {
   }
 }
 
-int CzyFacet::GetValue(CzyString& out) const {
-  out.Empty();
-  const unsigned int length = GetValueBufferLength();
-  if (length == 0) return 0;
-  char* buffer = new (std::nothrow) char[length];
-  if (buffer == nullptr) return 0;
-  const int result = GetValue(buffer, length);
-  if (result) out = buffer;
-  delete[] buffer;
-  return result;
-}
+int CzyFacet::GetValue(CzyString& out) const { return zyvalue::TextFormInto(*this, out); }
 
 int CzyFacet::ConstructTypePrefix(ZY_FACET_TYPE type, CzyString& prefix) {
   const char letter = TypeLetter(type);

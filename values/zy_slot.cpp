@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "contracts/zy_text_lib.h"
 #include "contracts/zy_utility.h"
@@ -191,15 +190,11 @@ int CzySlot::GetValue(char* buffer, unsigned long size) const {
 }
 
 int CzySlot::GetValue(CzyString& out) const {
-  out.Empty();
-  if (type_ == ZY_SLOT_NONE || type_ == ZY_SLOT_BLOB) return 0;
-  const unsigned int length = GetValueBufferLength();
-  char* buffer = new (std::nothrow) char[length];
-  if (buffer == nullptr) return 0;
-  const int result = GetValue(buffer, length);
-  if (result) out = buffer;
-  delete[] buffer;
-  return result;
+  if (type_ == ZY_SLOT_BLOB) {  // no text form: no buffer of the blob's size either
+    out.Empty();
+    return 0;
+  }
+  return zyvalue::TextFormInto(*this, out);
 }
 
 int CzySlot::GetValueWithNoType(CzyString& out) const {

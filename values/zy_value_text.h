@@ -6,9 +6,27 @@
 #ifndef ZYBASE_VALUES_ZY_VALUE_TEXT_H
 #define ZYBASE_VALUES_ZY_VALUE_TEXT_H
 
+#include <new>
+
 #include "contracts/zy_str_list.h"
+#include "contracts/zy_string.h"
 
 namespace zyvalue {
+
+// The text form of a slot or facet value into out (emptied first): GetValue into a buffer of
+// GetValueBufferLength() characters. GetValue's result; 0 when the value needs no buffer.
+template <typename Value>
+int TextFormInto(const Value& value, CzyString& out) {
+  out.Empty();
+  const unsigned int length = value.GetValueBufferLength();
+  if (length == 0) return 0;
+  char* buffer = new (std::nothrow) char[length];
+  if (buffer == nullptr) return 0;
+  const int result = value.GetValue(buffer, length);
+  if (result) out = buffer;
+  delete[] buffer;
+  return result;
+}
 
 // Copies text (null as "") into buffer, cut to size - 1 characters and always terminated.
 // 1, or 0 with nothing written for a null buffer or size 0.
