@@ -123,8 +123,8 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // Pair writers, in memory only; append nonzero adds the text as a further line (a value of
   // blanks only keeps it in front without a line break). The facet form stores the typed
   // facet text; with append, a text or list facet joins a facet held by the pair as a list.
-  // 0 for a missing pair name, an invalid value slot or a name or value refused by the text
-  // form.
+  // 0 for a missing pair name, an invalid value slot, a blob (it has no text form) or a name
+  // or value refused by the text form.
   int sSV(const char* pair, CzyFacet& value, int append) override;
   int sSV(const char* pair, CStrList& value, int append) override;
   int sSV(const char* pair, CzySlot& value, int append) override;

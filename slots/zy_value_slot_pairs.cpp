@@ -115,8 +115,11 @@ int CzyValueSlot::sSV(const char* pair, double number, const char* units, int ap
 }
 
 int CzyValueSlot::sSV(const char* pair, CzySlot& value, int append) {
+  // A blob has no text form: its empty text would report the value as set and lose it. A slot
+  // value without a value has the empty text form.
+  if (value.IsBlob()) return 0;
   CzyString text;
-  if (!value.GetValue(text)) return 0;
+  value.GetValue(text);
   return sSV(pair, text.Text(), append);
 }
 

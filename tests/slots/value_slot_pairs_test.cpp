@@ -88,7 +88,12 @@ TEST_F(ValueSlotPairsTest, ValueKindsRoundTripThroughTheirTextForms) {
   EXPECT_DOUBLE_EQ(number, 12.5);
 
   CzySlot empty;
-  EXPECT_EQ(slot.SetValue("None", empty, 0), 0) << "a slot value without a value";
+  EXPECT_EQ(slot.SetValue("None", empty, 0), 1) << "a slot value without a value";
+  EXPECT_EQ(Pair(slot, "None"), "");
+  unsigned char bytes[3] = {1, 2, 3};
+  CzySlot blob(bytes, sizeof bytes);
+  EXPECT_EQ(slot.SetValue("Text", blob, 0), 0) << "a blob has no text form";
+  EXPECT_EQ(Pair(slot, "Text"), "plain");
 }
 
 TEST_F(ValueSlotPairsTest, FacetValuedPairsKeepTypeAndValue) {
