@@ -47,6 +47,18 @@ TEST_F(GenericSlotTest, ExistingSlotIsLoadedAtConstruction) {
   EXPECT_EQ(Pair(slot, "B"), "2");
   EXPECT_STREQ(slot.ObjectName(), kObject);
   EXPECT_STREQ(slot.SlotName(), kSlot);
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "the file is closed again after the load";
+  EXPECT_EQ(slot.SetValue("C", "3", 0), 1);
+  EXPECT_EQ(slot.Commit(), 1) << "the load leaves no read-only state behind";
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1#$!$#B#@!@#2#$!$#C#@!@#3");
+
+  // A file open already stays open.
+  ASSERT_NE(_zy_ld_31(db_.c_str()), 0);
+  CzyGenericSlot whileOpen(kUser, db_.c_str(), kObject, kSlot, 0, 0);
+  EXPECT_TRUE(whileOpen.IsValid());
+  EXPECT_EQ(Pair(whileOpen, "C"), "3");
+  EXPECT_NE(_zy_ld_57(db_.c_str()), 0);
+  _zy_ld_33(db_.c_str());
 }
 
 TEST_F(GenericSlotTest, OwnerGivesTheUserInstanceAndANullOwnerLeavesItInvalid) {
