@@ -1,9 +1,10 @@
 /*
 ** The text form of numbers and the comparisons shared by the slot and facet records.
 **
-** A number line is at most 255 characters. "%lf" prints very large magnitudes with hundreds
-** of digits; such a number is printed with "%.17g" instead, which keeps the line short and
-** still reads back to the same double.
+** A number line is "%lf" (six decimals) whenever that text reads back to the same double. A
+** number that six decimals would change (1e-7 would become 0.000000) or whose "%lf" text
+** passes the 255 characters of a number line (1e300) is written in the shortest text that
+** reads back to it instead, so writing a value never alters it.
 */
 #include "values/zy_value_text.h"
 
@@ -12,7 +13,9 @@
 #include <cstring>
 
 #include "contracts/zy_string.h"
+#include "contracts/zy_text_lib.h"
 #include "contracts/zy_units.h"
+#include "contracts/zy_utility.h"
 
 namespace zyvalue {
 
@@ -20,6 +23,20 @@ namespace {
 
 const int kNumberLineSize = 256;  // 255 characters and the terminator
 const int kResultUnitsSize = 256;
+
+// Writes the number line of number into line (kNumberLineSize characters).
+void PrintNumberLine(double number, char (&line)[kNumberLineSize]) {
+  int length = snprintf(line, sizeof line, "%lf", number);
+  double readBack = 0;
+  bool fits = length >= 0 && length < kNumberLineSize;
+  if (fits && CzyStringLib::APIConvertToDouble(line, readBack) && readBack == number) return;
+  char shortest[kNumberLineSize];
+  if (compiler_float_to_string(number, shortest, sizeof shortest)) {
+    memcpy(line, shortest, sizeof shortest);
+  } else if (!fits) {
+    line[0] = '\0';
+  }
+}
 
 }  // namespace
 
@@ -45,8 +62,7 @@ CStrList NumberLines(const char* keptText, double number, const char* units) {
     lines.Append(keptText);
   } else {
     char line[kNumberLineSize];
-    int length = snprintf(line, sizeof line, "%lf", number);
-    if (length < 0 || length >= kNumberLineSize) snprintf(line, sizeof line, "%.17g", number);
+    PrintNumberLine(number, line);
     lines.Append(line);
   }
   if (units != nullptr) lines.Append(units);

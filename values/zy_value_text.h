@@ -37,7 +37,8 @@ int CopyTerminated(char* buffer, unsigned long size, const char* text);
 int JoinLines(const CStrList& lines, char* buffer, unsigned long size);
 
 // The lines of a number's text form: the kept text when present and not empty, else the
-// number printed with "%lf"; then the units when present.
+// number printed with "%lf" (or, when "%lf" would not read back to the same number, its
+// shortest exact text); then the units when present.
 CStrList NumberLines(const char* keptText, double number, const char* units);
 
 // 1 when both texts are present and equal ignoring letter case.

@@ -213,6 +213,7 @@ TEST(Facet, AssignmentRebuildsTheValue) {
   number = kept;
   EXPECT_EQ(ValueText(number), "12.500000");
   EXPECT_EQ(ValueText(CzyFacet(kept)), "12.5");
+  EXPECT_EQ(ValueText(CzyFacet(1e-7, "m")), "1e-07\nm") << "six decimals would store 0";
 
   CzyFacet boolean;
   boolean = CzyFacet(0, ZY_FACET_BOOL);

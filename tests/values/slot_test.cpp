@@ -243,6 +243,22 @@ TEST(Slot, LongNumberLinesStayWhole) {
   EXPECT_STREQ(back.Units(), "m");
 }
 
+TEST(Slot, NumberLinesNeverAlterTheNumber) {
+  // "%lf" where six decimals keep the number; the shortest exact text where they would not.
+  const struct {
+    double number;
+    const char* form;
+  } cases[] = {
+      {12.5, "12.500000"}, {0.1, "0.100000"},       {-3.0, "-3.000000"},
+      {1e-7, "1e-07"},     {1.0 / 3, "0.3333333333333333"}, {123456.0000001, "123456.0000001"},
+  };
+  for (const auto& c : cases) {
+    const std::string form = TextForm(CzySlot(c.number, nullptr));
+    EXPECT_EQ(form, c.form) << c.number;
+    EXPECT_EQ(CzySlot(form.c_str(), ZY_SLOT_NONE).Number(), c.number) << form;
+  }
+}
+
 TEST(SlotEquality, NumbersAndUnits) {
   CzySlot unitless(5.0, nullptr);
   CzySlot metres(5.0, "m");
