@@ -50,8 +50,9 @@ int CzyValueSlot::FitsTextForm(const char* text) {
 }
 
 int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
-  return HasText(pair) && value != nullptr && FitsTextForm(pair) && FitsTextForm(value) &&
-         std::strlen(value) <= static_cast<size_t>(kLongValueLimit);
+  return HasText(pair) && value != nullptr &&
+         std::strlen(value) <= static_cast<size_t>(kLongValueLimit) && FitsTextForm(pair) &&
+         FitsTextForm(value);
 }
 
 // ---- readers ----
