@@ -113,7 +113,7 @@ int CzyValueSlot::loadSlot() {
 int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(nullptr); }
 
 int CzyValueSlot::validateByLoading() {
-  if (InMemory() || Fn() == nullptr || !HasText(ObjectName())) return 0;
+  if (InMemory() || !HasText(Fn()) || !HasText(ObjectName())) return 0;
   // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
   // holding the flag while reading changes no outcome.
   SetValid(1);
@@ -176,7 +176,7 @@ int CzyValueSlot::StoreDictionary() {
 
 int CzyValueSlot::Process() {
   if (!CanSetValue()) return 0;
-  if (!IsValid() || Fn() == nullptr || !HasText(ObjectName()) || m_slotName.IsEmpty()) return 0;
+  if (!IsValid() || !HasText(Fn()) || !HasText(ObjectName()) || m_slotName.IsEmpty()) return 0;
   return StoreDictionary();
 }
 
@@ -185,7 +185,7 @@ int CzyValueSlot::Commit() { return Process(); }
 // ---- the stored slot ----
 
 int CzyValueSlot::Create() {
-  if (Fn() == nullptr || !HasText(ObjectName())) return 0;
+  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
   DirectOpen open(db, DirectOpen::kUpdateOrCreate, 1);
   if (!open.IsOpen()) return 0;
@@ -196,7 +196,7 @@ int CzyValueSlot::Create() {
 }
 
 int CzyValueSlot::Exists() {
-  if (Fn() == nullptr || !HasText(ObjectName())) return 0;
+  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
   DirectOpen open(db, DirectOpen::kReadOnly, 0);
   if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
@@ -217,7 +217,7 @@ int CzyValueSlot::Exists() {
 }
 
 int CzyValueSlot::Delete() {
-  if (!IsValid() || Fn() == nullptr || !HasText(ObjectName())) return 0;
+  if (!IsValid() || !HasText(Fn()) || !HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
   int result = 0;
   {
