@@ -180,26 +180,26 @@ TEST_F(ValueObjectFacetsTest, AFacetLongerThanOneSlotIsKeptOverChunksOfItsHolder
   Probe pump(db_, "Pump");
   const std::string longText(CzyValueObject::kChunkLength + 500, 'f');
   ASSERT_EQ(pump.SetValue("Price", "10", 0), 1);
-  ASSERT_EQ(pump.SetFacet("Price", "Spec", longText.c_str(), 0), 1);
+  ASSERT_EQ(pump.SetFacet("Price", "Datasheet", longText.c_str(), 0), 1);
   EXPECT_EQ(Stored("Pump", kPriceHolder), "<absent>") << "the holder's text is split";
   EXPECT_EQ(Names(pump, 0), "Price");
   EXPECT_EQ(Names(pump, 1), std::string("Price,") + kPriceHolder);
   EXPECT_EQ(pump.HasFacets("Price"), 1);
 
   std::vector<char> text(CzyValueObject::kLongValueBufferSize, '\0');
-  ASSERT_EQ(pump.GetFacet("Price", "Spec", text.data()), 1);
+  ASSERT_EQ(pump.GetFacet("Price", "Datasheet", text.data()), 1);
   EXPECT_EQ(std::string(text.data()), longText);
 
   const std::string half(CzyValueObject::kLongValueLimit / 2 + 1, 'h');
   EXPECT_EQ(pump.SetFacet("Price", "Half", half.c_str(), 0), 1);
   EXPECT_EQ(pump.SetFacet("Price", "Other", half.c_str(), 0), 0)
       << "a holder text longer than one stored value holds is refused, not lost";
-  ASSERT_EQ(pump.GetFacet("Price", "Spec", text.data()), 1);
+  ASSERT_EQ(pump.GetFacet("Price", "Datasheet", text.data()), 1);
   EXPECT_EQ(std::string(text.data()), longText);
   EXPECT_EQ(pump.GetFacet("Price", "Other", text.data()), 0);
 
   EXPECT_NE(pump.DeleteFacet("Price", "Half"), 0);
-  EXPECT_NE(pump.DeleteFacet("Price", "Spec"), 0);
+  EXPECT_NE(pump.DeleteFacet("Price", "Datasheet"), 0);
   EXPECT_EQ(pump.HasFacets("Price"), 0);
   EXPECT_EQ(Stored("Pump", Chunk(kPriceHolder, 1)), "<absent>");
   EXPECT_EQ(Names(pump, 1), "Price");
