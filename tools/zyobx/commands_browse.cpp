@@ -19,25 +19,19 @@ void PrintLines(const CStrList& list) {
 
 int RunObjects(const Invocation& invocation) {
   int code = kExitOk;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
-  if (db == nullptr) return code;
   CStrList names;
-  if (!db->GetObjects(names)) {
-    return Report(invocation, kExitFailed, "cannot list the objects of '%s'",
-                  invocation.Arg(0).c_str());
-  }
+  if (OpenObjectNames(invocation, names, code) == nullptr) return code;
   PrintLines(names);
   return kExitOk;
 }
 
 int RunSlots(const Invocation& invocation) {
   int code = kExitOk;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
-  if (db == nullptr) return code;
-  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
-  if (object == nullptr) return code;
+  NamedObject named = OpenNamedObject(invocation, Access::kRead, code);
+  if (named.object == nullptr) return code;
+  CzyGenericObject& object = *named.object;
   CStrList names;
-  if (!object->GetSlots(names, 0, invocation.Has("holders") ? 1 : 0)) {
+  if (!object.GetSlots(names, 0, invocation.Has("holders") ? 1 : 0)) {
     return Report(invocation, kExitFailed, "cannot list the slots of '%s'",
                   invocation.Arg(1).c_str());
   }
@@ -49,7 +43,7 @@ int RunSlots(const Invocation& invocation) {
   for (int i = 0; i < names.GetLength(); ++i) {
     const char* name = names.GetTextAt(i);
     value[0] = '\0';
-    object->GetValue(name, value.data());
+    object.GetValue(name, value.data());
     std::printf("%s\n", SlotLine(name, value.data(), false).c_str());
   }
   return kExitOk;
@@ -57,16 +51,15 @@ int RunSlots(const Invocation& invocation) {
 
 int RunGet(const Invocation& invocation) {
   int code = kExitOk;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
-  if (db == nullptr) return code;
-  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
-  if (object == nullptr) return code;
+  NamedObject named = OpenNamedObject(invocation, Access::kRead, code);
+  if (named.object == nullptr) return code;
+  CzyGenericObject& object = *named.object;
   const char* slot = invocation.Arg(2).c_str();
   std::vector<char> value(CzyValueObject::kLongValueBufferSize);
   bool inherit = invocation.Has("inherit");
   int inherited = 0;
-  int found = inherit ? object->GetValueWithInheritance(slot, value.data(), &inherited)
-                      : object->GetValue(slot, value.data());
+  int found = inherit ? object.GetValueWithInheritance(slot, value.data(), &inherited)
+                      : object.GetValue(slot, value.data());
   if (!found) {
     return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'%s", slot,
                   invocation.Arg(1).c_str(), inherit ? " or its parents" : "");

@@ -195,17 +195,16 @@ const char* RefusalReason(const Invocation& invocation, const CzyFacet& facet) {
 
 int RunFacets(const Invocation& invocation) {
   int code = kExitOk;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
-  if (db == nullptr) return code;
-  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
-  if (object == nullptr) return code;
+  NamedObject named = OpenNamedObject(invocation, Access::kRead, code);
+  if (named.object == nullptr) return code;
+  CzyGenericObject& object = *named.object;
   const char* slot = invocation.Arg(2).c_str();
   std::vector<std::string> lines;
-  if (!FacetLines(*object, slot, lines)) {
+  if (!FacetLines(object, slot, lines)) {
     return Report(invocation, kExitFailed, "cannot read the facets of slot '%s'", slot);
   }
   // A holder without its slot still shows its facets; only a slot with neither is missing.
-  if (lines.empty() && !HasSlot(*object, slot)) return ReportNoSlot(invocation);
+  if (lines.empty() && !HasSlot(object, slot)) return ReportNoSlot(invocation);
   PrintLines(lines);
   return kExitOk;
 }
@@ -217,13 +216,12 @@ int RunSetFacet(const Invocation& invocation) {
   CzyFacet facet;
   code = ReadFacet(invocation, type, facet);
   if (code != kExitOk) return code;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kWrite, code);
-  if (db == nullptr) return code;
-  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
-  if (object == nullptr) return code;
+  NamedObject named = OpenNamedObject(invocation, Access::kWrite, code);
+  if (named.object == nullptr) return code;
+  CzyGenericObject& object = *named.object;
   const char* slot = invocation.Arg(2).c_str();
   const char* name = invocation.Arg(3).c_str();
-  if (!object->SetFacet(slot, name, facet, 0)) {
+  if (!object.SetFacet(slot, name, facet, 0)) {
     return Report(invocation, kExitFailed, "cannot set facet '%s' of slot '%s' of '%s'%s", name,
                   slot, invocation.Arg(1).c_str(), RefusalReason(invocation, facet));
   }
@@ -232,19 +230,18 @@ int RunSetFacet(const Invocation& invocation) {
 
 int RunDict(const Invocation& invocation) {
   int code = kExitOk;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
-  if (db == nullptr) return code;
-  auto object = OpenObject(invocation, *db, invocation.Arg(1), code);
-  if (object == nullptr) return code;
+  NamedObject named = OpenNamedObject(invocation, Access::kRead, code);
+  if (named.object == nullptr) return code;
+  CzyGenericObject& object = *named.object;
   const char* slot = invocation.Arg(2).c_str();
-  if (!HasSlot(*object, slot)) return ReportNoSlot(invocation);
-  std::unique_ptr<CzyGenericSlot> dictionary = OpenDictionary(*object, slot, 0);
+  if (!HasSlot(object, slot)) return ReportNoSlot(invocation);
+  std::unique_ptr<CzyGenericSlot> dictionary = OpenDictionary(object, slot, 0);
   if (dictionary == nullptr) {
     return Report(invocation, kExitFailed, "cannot read slot '%s' of '%s'", slot,
                   invocation.Arg(1).c_str());
   }
   PrintLines(PairLines(*dictionary));
-  if (!HoldsNameDelimiter(*object, slot)) {
+  if (!HoldsNameDelimiter(object, slot)) {
     std::fflush(stdout);
     Report(invocation, kExitOk, "note: slot '%s' holds no name/value pairs; its text reads as "
            "names without values", slot);

@@ -76,13 +76,9 @@ int CheckObjects(CzyODB& db, const std::vector<std::string>& objects) {
 
 int RunCheck(const Invocation& invocation) {
   int code = kExitOk;
-  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
-  if (db == nullptr) return code;
   CStrList names;
-  if (!db->GetObjects(names)) {
-    return Report(invocation, kExitFailed, "cannot list the objects of '%s'",
-                  invocation.Arg(0).c_str());
-  }
+  auto db = OpenObjectNames(invocation, names, code);
+  if (db == nullptr) return code;
   std::vector<std::string> objects = Items(names);
   int problems = CheckObjects(*db, objects);
   std::printf("%s: %zu object%s, ", invocation.Arg(0).c_str(), objects.size(),

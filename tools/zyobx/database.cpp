@@ -100,6 +100,25 @@ std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyOD
   return nullptr;
 }
 
+NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& exitCode) {
+  NamedObject named;
+  named.db = OpenDatabase(invocation, invocation.Arg(0), access, exitCode);
+  if (named.db != nullptr) {
+    named.object = OpenObject(invocation, *named.db, invocation.Arg(1), exitCode);
+  }
+  return named;
+}
+
+std::unique_ptr<CzyODB> OpenObjectNames(const Invocation& invocation, CStrList& names,
+                                        int& exitCode) {
+  std::unique_ptr<CzyODB> db =
+      OpenDatabase(invocation, invocation.Arg(0), Access::kRead, exitCode);
+  if (db == nullptr || db->GetObjects(names)) return db;
+  exitCode = Report(invocation, kExitFailed, "cannot list the objects of '%s'",
+                    invocation.Arg(0).c_str());
+  return nullptr;
+}
+
 bool SameDatabase(const std::string& a, const std::string& b) {
   std::string first = DatabaseName(a) + kExtension;
   std::string second = DatabaseName(b) + kExtension;

@@ -36,6 +36,20 @@ std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::st
 std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyODB& db,
                                              const std::string& object, int& exitCode);
 
+// The database that the command's first argument names, opened as asked, with the generic
+// object of the existing object that its second argument names. The object goes before the
+// database. object is null after the failure was reported, with the exit code in exitCode.
+struct NamedObject {
+  std::unique_ptr<CzyODB> db;
+  std::unique_ptr<CzyGenericObject> object;
+};
+NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& exitCode);
+
+// The database that the command's first argument names, opened read-only, with the names of
+// its objects in names; null after the failure was reported, with the exit code in exitCode.
+std::unique_ptr<CzyODB> OpenObjectNames(const Invocation& invocation, CStrList& names,
+                                        int& exitCode);
+
 // Reports that another process holds the database open for update; kExitFailed.
 int ReportInUse(const Invocation& invocation, const std::string& given);
 
