@@ -15,6 +15,11 @@ bool Registry::forked_ = false;
 
 StoreFile::StoreFile(std::string file) : file_(std::move(file)), lock_(LockFile(file_)) {}
 
+bool StoreFile::StillInPlace() const {
+  struct stat info;
+  return stat(file_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
 Registry& Registry::Instance() {
   // Never destroyed: objects of the application destroyed at exit may still call the store,
   // and a child that exits without exec must not close its parent's connections. What is

@@ -44,6 +44,9 @@ class StoreFile {
 
   bool IsOpen() const { return mode_ != OpenMode::kClosed; }
   bool ReadOnly() const { return mode_ == OpenMode::kReadOnly; }
+  // False when the file was deleted or replaced since the connection was made: a write
+  // would then land in a file that nobody can open again.
+  bool StillInPlace() const;
   // The connection; only while IsOpen().
   Database& database() { return *database_; }
 

@@ -174,6 +174,9 @@ int Rebuild(const std::string& file, const std::vector<ObjectRecord>& records) {
 
 int RepairFile(const std::string& file) {
   if (!FileExists(file)) return ZY_LD_NOT_OPEN;
+  struct stat info;
+  // A folder or device where the file should be is nothing to rebuild over.
+  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return ZY_LD_ERROR;
   if (IsSound(file)) return ZY_LD_OK;
   if (IsForeign(file)) return ZY_LD_ERROR;
   std::vector<ObjectRecord> records = Salvage(file).Objects();
@@ -186,7 +189,10 @@ int RepairFile(const std::string& file) {
   // The old log belongs to the old file: left in place it would be read into the new one.
   unlink(WalFile(file).c_str());
   unlink(ShmFile(file).c_str());
-  if (std::rename(rebuilt.c_str(), file.c_str()) != 0) return ZY_LD_ERROR;
+  if (std::rename(rebuilt.c_str(), file.c_str()) != 0) {
+    unlink(rebuilt.c_str());
+    return ZY_LD_ERROR;
+  }
   std::string::size_type slash = file.rfind('/');
   SyncFile(slash == std::string::npos ? "." : file.substr(0, slash + 1));
   return IsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;

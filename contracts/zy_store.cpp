@@ -68,13 +68,18 @@ StoreFile* ForRead(const char* db, int* status) {
   return file;
 }
 
+// Why an open database cannot take writes: ZY_LD_READ_ONLY, or ZY_LD_ERROR when its file was
+// deleted or replaced under it; ZY_LD_OK when it can.
+int WriteStatus(const StoreFile& file) {
+  if (file.ReadOnly()) return ZY_LD_READ_ONLY;
+  return file.StillInPlace() ? ZY_LD_OK : ZY_LD_ERROR;
+}
+
 StoreFile* ForWrite(const char* db, int* status) {
   StoreFile* file = ForRead(db, status);
-  if (file != nullptr && file->ReadOnly()) {
-    *status = ZY_LD_READ_ONLY;
-    return nullptr;
-  }
-  return file;
+  if (file == nullptr) return nullptr;
+  *status = WriteStatus(*file);
+  return *status == ZY_LD_OK ? file : nullptr;
 }
 
 // work(database) when db was given with the other arguments and is open in this process, for
@@ -97,6 +102,24 @@ int ReadFrom(const char* db, bool argumentsGiven, Work work) {
 template <typename Work>
 int WriteTo(const char* db, bool argumentsGiven, Work work) {
   return OnOpen(true, db, argumentsGiven, work);
+}
+
+// Closes the database file here for good and takes its update lock into lock, so that the
+// file may be removed or replaced; *was tells how it was open here. While another process
+// holds the lock this fails with ZY_LD_LOCKED and changes nothing.
+int TakeOver(const char* db, const std::string& file, zystore::UpdateLock& lock,
+             OpenMode* was) {
+  Registry& registry = Registry::Instance();
+  StoreFile* open = registry.FindOpen(db);
+  // Open for update here, the entry holds the lock itself, which would refuse a second one.
+  bool holding = open != nullptr && !open->ReadOnly();
+  *was = OpenMode::kClosed;
+  if (!holding) {
+    int status = lock.Acquire();
+    if (status != ZY_LD_OK) return status;
+  }
+  *was = registry.Drop(file);
+  return holding ? lock.Acquire() : ZY_LD_OK;
 }
 
 bool IsMode(const char* mode) {
@@ -131,13 +154,11 @@ int _zy_ld_22(const char* db) {
 int _zy_ld_26(const char* db) {
   return Safely([&] {
     if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    Registry& registry = Registry::Instance();
-    std::string file = registry.Resolve(db);
+    std::string file = Registry::Instance().Resolve(db);
     if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
-    registry.Drop(file);
-    // Another process with the database open for update keeps its file.
     zystore::UpdateLock lock(zystore::LockFile(file));
-    int status = lock.Acquire();
+    OpenMode was;
+    int status = TakeOver(db, file, lock, &was);
     if (status != ZY_LD_OK) return status;
     if (unlink(file.c_str()) != 0) return static_cast<int>(ZY_LD_ERROR);
     unlink(zystore::WalFile(file).c_str());
@@ -167,12 +188,13 @@ int _zy_ld_37(const char* db) {
     if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
     StoreFile* open = registry.FindOpen(db);
     if (open != nullptr && open->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
-    OpenMode was = registry.Drop(file);
+    OpenMode was;
     int status;
     {
       zystore::UpdateLock lock(zystore::LockFile(file));
-      status = lock.Acquire();
-      if (status == ZY_LD_OK) status = zystore::RepairFile(file);
+      status = TakeOver(db, file, lock, &was);
+      if (status != ZY_LD_OK) return status;
+      status = zystore::RepairFile(file);
     }
     if (was != OpenMode::kClosed) registry.Open(db, was);
     return status;
@@ -214,7 +236,8 @@ int _zy_ld_50(const char* db, const char* file) {
     if (!Given(db) || !Given(file)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen target(db, OpenMode::kUpdate);
     if (target.status() != ZY_LD_OK) return target.status();
-    if (target.file()->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
+    int status = WriteStatus(*target.file());
+    if (status != ZY_LD_OK) return status;
     return zystore::ImportObjects(target.file()->database(), file);
   });
 }

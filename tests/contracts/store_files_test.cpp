@@ -142,6 +142,56 @@ TEST_F(StoreFilesTest, DeleteRemovesTheFileAndItsSideFiles) {
   EXPECT_EQ(Objects(), "");
 }
 
+TEST_F(StoreFilesTest, WritesFailOnceTheFileIsDeletedOrReplacedUnderThem) {
+  // Writes into a file that no name reaches any more would be lost at the close.
+  std::string other = scratch_.file("other");
+  ASSERT_EQ(_zy_ld_22(other.c_str()), 1);
+  ASSERT_EQ(_zy_ld_34(other.c_str()), 1);
+  struct Case {
+    const char* name;
+    bool replace;
+  } cases[] = {{"deleted", false}, {"replaced", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = scratch_.file(c.name);
+    ASSERT_EQ(_zy_ld_22(name.c_str()), 1);
+    ASSERT_EQ(_zy_ld_13(name.c_str(), "Pump", "Price", "1"), 1);
+    std::string copy = scratch_.file(std::string(c.name) + "-copy");
+    ASSERT_EQ(_zy_ld_36(other.c_str(), copy.c_str()), 1);
+    if (c.replace) {
+      ASSERT_EQ(std::rename((copy + ".obx").c_str(), (name + ".obx").c_str()), 0);
+    } else {
+      ASSERT_EQ(unlink((name + ".obx").c_str()), 0);
+    }
+    EXPECT_EQ(_zy_ld_13(name.c_str(), "Pump", "Price", "2"), 0);
+    EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+    EXPECT_EQ(_zy_ld_21(name.c_str(), "Pump", "Other"), 0);
+    std::string json = scratch_.file("objects.json");
+    ASSERT_EQ(_zy_ld_51(name.c_str(), json.c_str(), ""), 1);
+    EXPECT_EQ(_zy_ld_50(name.c_str(), json.c_str()), 0);
+    ASSERT_EQ(_zy_ld_33(name.c_str()), 1);
+    EXPECT_EQ(_zy_ld_31(name.c_str()), c.replace ? 1 : 0);  // a replacement opens afresh
+  }
+}
+
+TEST_F(StoreFilesTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
+  std::string name = scratch_.file("folder");
+  ASSERT_EQ(mkdir((name + ".obx").c_str(), 0755), 0);
+  EXPECT_EQ(_zy_ld_22(name.c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_EXISTS);
+  EXPECT_EQ(_zy_ld_32(name.c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+  EXPECT_EQ(_zy_ld_37(name.c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+  EXPECT_EQ(_zy_ld_36(db(), name.c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_EXISTS);
+  EXPECT_EQ(_zy_ld_26(name.c_str()), 0);
+  struct stat info;
+  ASSERT_EQ(stat((name + ".obx").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(SizeOf(name + ".obx-rebuild"), -1);  // no half-made file left beside it
+}
+
 TEST_F(StoreFilesTest, CopyMakesAnIndependentDatabase) {
   ASSERT_EQ(_zy_ld_20(db(), "Pump", "Equipment"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);

@@ -48,6 +48,7 @@ TEST_F(StoreProcessTest, UpdateOpenLocksOutOtherProcessesButNotTheirReaders) {
       return 4;
     if (_zy_ld_13(db(), "Pump", "Price", "2") != 0 || _zy_ld_55() != ZY_LD_READ_ONLY) return 5;
     if (_zy_ld_26(db()) != 0 || _zy_ld_55() != ZY_LD_LOCKED) return 6;
+    if (_zy_ld_57(db()) != 1) return 7;  // the refused delete leaves the reader open
     return 0;
   });
   EXPECT_EQ(child, 0);
