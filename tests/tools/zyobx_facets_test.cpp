@@ -10,6 +10,7 @@
 #include "zyobx_fixture.h"
 
 using zyobxtest::Contains;
+using zyobxtest::Refusal;
 using zyobxtest::Result;
 
 namespace {
@@ -86,11 +87,7 @@ TEST_F(ZyobxFacetsTest, FirstFacetOnASlotWithoutValueGivesItABlank) {
 TEST_F(ZyobxFacetsTest, SetFacetRefusesBadArgumentsBeforeWriting) {
   std::string db = MakePump();
   Ok({"set-facet", db, "Pump", "Flow", "Rated", "180"});
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"Rated"}, "VALUE is missing"},
       {{"Rated", "1", "2"}, "one VALUE expected (2 given); only a list takes several"},
       {{"Rated", "1", "--type", "colour"}, "unknown --type 'colour'"},
@@ -104,12 +101,10 @@ TEST_F(ZyobxFacetsTest, SetFacetRefusesBadArgumentsBeforeWriting) {
       {{"Ra#$!$#ted", "1"}, "FACET must not hold"},
       {{"", "1"}, "OBJECT, SLOT and FACET must not be empty"},
   };
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
     std::vector<std::string> args = {"set-facet", db, "Pump", "Flow"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    Result run = Zyobx(args);
-    EXPECT_EQ(2, run.code) << c.message;
-    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    Refused(args, 2, c.message);
   }
   EXPECT_EQ("Rated (text) = 180\n", Ok({"facets", db, "Pump", "Flow"}));
 }
@@ -117,22 +112,16 @@ TEST_F(ZyobxFacetsTest, SetFacetRefusesBadArgumentsBeforeWriting) {
 TEST_F(ZyobxFacetsTest, FacetsTheLibraryRefusesExitWithOneAndChangeNothing) {
   std::string db = MakePump();
   Ok({"set-facet", db, "Pump", "Flow", "Rated", "180"});
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"Since", "2020-01-01", "--type", "date"}, "a date facet holds no value"},
       {{"Part", "SK-12#@!@"}, "would form \"#@!@#\" or \"#$!$#\""},
       {{"Part#$!$", "SK-12"}, "would form"},
   };
   for (const char* slot : {"Maker", "Flow"}) {  // without facets, with facets
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
       std::vector<std::string> args = {"set-facet", db, "Pump", slot};
       args.insert(args.end(), c.args.begin(), c.args.end());
-      Result run = Zyobx(args);
-      EXPECT_EQ(1, run.code) << c.message;
-      EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+      Refused(args, 1, c.message);
     }
   }
   EXPECT_EQ("", Ok({"facets", db, "Pump", "Maker"}));
@@ -144,11 +133,7 @@ TEST_F(ZyobxFacetsTest, FacetsTheLibraryRefusesExitWithOneAndChangeNothing) {
 TEST_F(ZyobxFacetsTest, MissingThingsExitWithThree) {
   std::string db = MakePump();
   std::string missing = Db("missing");
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"facets", missing, "Pump", "Flow"}, "no database '" + missing + "'"},
       {{"dict", missing, "Pump", "Flow"}, "no database"},
       {{"set-facet", missing, "Pump", "Flow", "Rated", "1"}, "no database"},
@@ -158,12 +143,7 @@ TEST_F(ZyobxFacetsTest, MissingThingsExitWithThree) {
       {{"facets", db, "Pump", "Colour"}, "no slot 'Colour' in object 'Pump'"},
       {{"dict", db, "Pump", "Colour"}, "no slot 'Colour' in object 'Pump'"},
   };
-  for (const Case& c : cases) {
-    Result run = Zyobx(c.args);
-    EXPECT_EQ(3, run.code) << c.message;
-    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-    EXPECT_EQ("", run.out);
-  }
+  for (const Refusal& c : cases) EXPECT_EQ("", Refused(c.args, 3, c.message));
   EXPECT_FALSE(ffile_exists((missing + ".obx").c_str()));
 }
 

@@ -24,6 +24,16 @@ struct Result {
   std::string err;
 };
 
+// A command line that zyobx refuses, with a part of the message it must print for it.
+struct Refusal {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 class ZyobxTest : public zytest::ScratchTest {
  protected:
   // Runs zyobx with args; its output is captured in files of a folder of its own.
@@ -66,6 +76,15 @@ class ZyobxTest : public zytest::ScratchTest {
     return run.out;
   }
 
+  // Runs zyobx and expects it to exit with code, message on standard error; returns what it
+  // printed on standard output.
+  std::string Refused(const std::vector<std::string>& args, int code, const std::string& message) {
+    Result run = Zyobx(args);
+    EXPECT_EQ(run.code, code) << message;
+    EXPECT_TRUE(Contains(run.err, message)) << run.err;
+    return run.out;
+  }
+
   // A database "plant": Equipment (Voltage 480 V, Maker Acme), Pump (parent Equipment, Flow
   // 120 gpm, Maker Pumpco) and P-101 (parent Pump, Tag P-101).
   std::string MakePlant() {
@@ -80,10 +99,6 @@ class ZyobxTest : public zytest::ScratchTest {
 
   zytest::ScratchDir output_;
 };
-
-inline bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 }  // namespace zyobxtest
 

@@ -16,6 +16,7 @@
 #include "zyobx_fixture.h"
 
 using zyobxtest::Contains;
+using zyobxtest::Refusal;
 using zyobxtest::Result;
 using zyobxtest::ZyobxTest;
 
@@ -45,11 +46,7 @@ TEST_F(ZyobxTest, EveryCommandHasHelp) {
 
 TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
   std::string db = MakePlant();
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{}, "no command given"},
       {{"nosuch"}, "unknown command 'nosuch'"},
       {{"help", "nosuch"}, "unknown command 'nosuch'"},
@@ -65,12 +62,7 @@ TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"copy", db, Db("other"), "--as", "X"}, "--as goes with --object"},
       {{"copy", db, db, "--object", "Pump"}, "needs --as NAME"},
   };
-  for (const Case& c : cases) {
-    Result run = Zyobx(c.args);
-    EXPECT_EQ(run.code, 2) << c.message;
-    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-    EXPECT_EQ("", run.out);
-  }
+  for (const Refusal& c : cases) EXPECT_EQ("", Refused(c.args, 2, c.message));
   // Nothing was written by the refused commands.
   EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
 }
@@ -78,11 +70,7 @@ TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
 TEST_F(ZyobxTest, MissingThingsExitWithThreeAndNameThem) {
   std::string db = MakePlant();
   std::string missing = Db("missing");
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"objects", missing}, "no database '" + missing + "'"},
       {{"get", missing, "Pump", "Flow"}, "no database"},
       {{"set", missing, "Pump", "Flow", "1"}, "no database"},
@@ -100,11 +88,7 @@ TEST_F(ZyobxTest, MissingThingsExitWithThreeAndNameThem) {
       {{"get", db, "P-101", "Flow"}, "no slot 'Flow'"},
       {{"import", db, Db("none.json")}, "no file"},
   };
-  for (const Case& c : cases) {
-    Result run = Zyobx(c.args);
-    EXPECT_EQ(run.code, 3) << c.message;
-    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-  }
+  for (const Refusal& c : cases) Refused(c.args, 3, c.message);
   EXPECT_FALSE(ffile_exists((missing + ".obx").c_str()));
 }
 
@@ -298,9 +282,7 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
         {"import", db, Db("any.json")},
         {"repair", db}}) {
     if (args[0] == "import") Ok({"export", db, args[2]});
-    Result run = Zyobx(args);
-    EXPECT_EQ(1, run.code) << args[0];
-    EXPECT_TRUE(Contains(run.err, "open for update in another process")) << run.err;
+    Refused(args, 1, "open for update in another process");
   }
   // Reading still works, and nothing was written.
   EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
