@@ -1,15 +1,14 @@
 // Shared by the value object and generic object tests: a store started per test in a fresh
-// folder, a probe that opens the protected helpers, and direct store reads to check what was
-// stored.
+// folder, a probe that opens the protected helpers, and a fixture with the object "Pump" made.
 #ifndef ZYBASE_TESTS_OBJECTS_VALUE_OBJECT_FIXTURE_H
 #define ZYBASE_TESTS_OBJECTS_VALUE_OBJECT_FIXTURE_H
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "contracts/zy_store.h"
 #include "objects/zy_generic_object.h"
-#include "support/scratch.h"
+#include "support/store_test.h"
 
 namespace objtest {
 
@@ -31,32 +30,23 @@ class Probe : public CzyGenericObject {
   using CzyValueObject::WasOpened;
 };
 
-// Every test starts the store in a fresh folder and ends its work (closing what is open).
-class StoreTest : public zytest::ScratchTest {
+using zytest::StoreTest;
+
+// A store test with the new object "Pump", made before each test and gone before the store's
+// work ends.
+class PumpTest : public StoreTest {
  protected:
   void SetUp() override {
-    _zy_ld_3();
-    db_ = scratch_.file("plant");
+    StoreTest::SetUp();
+    pump_.reset(new Probe(db_, "Pump"));
+    ASSERT_TRUE(pump_->IsValid());
   }
-  void TearDown() override { _zy_ld_4(); }
-
-  // The slot's own stored text as the store holds it, read with the file opened for the read
-  // when it is closed; "<absent>" when the store has no value.
-  std::string Stored(const char* object, const std::string& slot) {
-    int opened = !_zy_ld_57(db_.c_str()) && _zy_ld_31(db_.c_str());
-    std::vector<char> buffer(200000, '\0');
-    int found = _zy_ld_10(db_.c_str(), object, slot.c_str(), buffer.data(), "",
-                          static_cast<int>(buffer.size()));
-    if (opened) _zy_ld_33(db_.c_str());
-    return found ? std::string(buffer.data()) : std::string("<absent>");
+  void TearDown() override {
+    pump_.reset();
+    StoreTest::TearDown();
   }
 
-  // The chunk name of slot and index.
-  static std::string Chunk(const std::string& slot, int index) {
-    return "_#SPLIT__" + slot + "__#" + std::to_string(index) + "_";
-  }
-
-  std::string db_;
+  std::unique_ptr<Probe> pump_;
 };
 
 }  // namespace objtest

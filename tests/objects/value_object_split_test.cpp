@@ -16,18 +16,8 @@ namespace {
 
 const int kChunk = CzyValueObject::kChunkLength;
 
-class ValueObjectSplitTest : public StoreTest {
+class ValueObjectSplitTest : public PumpTest {
  protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    pump_.reset(new Probe(db_, "Pump"));
-    ASSERT_TRUE(pump_->IsValid());
-  }
-  void TearDown() override {
-    pump_.reset();
-    StoreTest::TearDown();
-  }
-
   // The value read back through the library, whole; "<failed>" when the read fails.
   std::string ReadLong(Probe& object, const char* slot) {
     std::string buffer(CzyValueObject::kLongValueBufferSize, '\0');
@@ -41,8 +31,6 @@ class ValueObjectSplitTest : public StoreTest {
     for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(first + (i / kChunk) % 20);
     return text;
   }
-
-  std::unique_ptr<Probe> pump_;
 };
 
 TEST_F(ValueObjectSplitTest, ChunkNamesAndTheirParts) {

@@ -8,18 +8,8 @@
 namespace objtest {
 namespace {
 
-class ValueObjectValuesTest : public StoreTest {
+class ValueObjectValuesTest : public PumpTest {
  protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    pump_.reset(new Probe(db_, "Pump"));
-    ASSERT_TRUE(pump_->IsValid());
-  }
-  void TearDown() override {
-    pump_.reset();
-    StoreTest::TearDown();
-  }
-
   std::string ReadText(const char* slot) {
     char buffer[CzyValueObject::kValueBufferSize] = "<none>";
     return pump_->GetValue(slot, buffer) ? std::string(buffer) : std::string("<failed>");
@@ -30,8 +20,6 @@ class ValueObjectValuesTest : public StoreTest {
     pump_->GetSlots(names, 0, 0);
     return names.IsMember(slot);
   }
-
-  std::unique_ptr<Probe> pump_;
 };
 
 TEST_F(ValueObjectValuesTest, NumberWithUnitsReadsBackAsEveryKind) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.h"
+#include "support/store_test.h"
 #include "zybase.h"
 
 namespace slottest {
@@ -36,23 +36,12 @@ inline std::string Pair(CzyValueObject& slot, const char* pair) {
                                             : std::string("<absent>");
 }
 
-class SlotTest : public zytest::ScratchTest {
+class SlotTest : public zytest::StoreTest {
  protected:
-  void SetUp() override {
-    _zy_ld_3();
-    db_ = scratch_.file("plant");
-  }
-  void TearDown() override { _zy_ld_4(); }
-
-  // The stored text of the object's own slot, "<absent>" when the store has no value. The
-  // file is opened for the read when it is closed.
+  // The stored text of the object's own slot (kObject's unless told), "<absent>" when the
+  // store has no value. It takes the slot first and hides the base's form.
   std::string Stored(const std::string& slot, const char* object = kObject) {
-    int opened = !_zy_ld_57(db_.c_str()) && _zy_ld_31(db_.c_str());
-    std::vector<char> buffer(200000, '\0');
-    int found = _zy_ld_10(db_.c_str(), object, slot.c_str(), buffer.data(), "",
-                          static_cast<int>(buffer.size()));
-    if (opened) _zy_ld_33(db_.c_str());
-    return found ? std::string(buffer.data()) : std::string("<absent>");
+    return zytest::StoreTest::Stored(object, slot);
   }
 
   // Writes text as the slot's value straight into the store, making the file and object.
@@ -69,11 +58,6 @@ class SlotTest : public zytest::ScratchTest {
   static std::string Holder(const std::string& slot, const std::string& pair) {
     return "__$$_SLOT_" + slot + "_" + pair + "_FACET__";
   }
-  static std::string Chunk(const std::string& slot, int index) {
-    return "_#SPLIT__" + slot + "__#" + std::to_string(index) + "_";
-  }
-
-  std::string db_;
 };
 
 }  // namespace slottest
