@@ -124,14 +124,8 @@ void CzyFacet::Clear() {
 }
 
 void CzyFacet::SetValue(const char* text, ZY_FACET_TYPE type) {
-  if (text == nullptr) {
-    Clear();
-    return;
-  }
-  // Copied first: text may be this facet's own text, which Clear() frees.
-  const CzyString copy(text);
-  text = copy;
-  Clear();
+  CzyString copy;
+  if (!zyvalue::ClearForText(*this, text, copy)) return;
   if (strncmp(text, kTypePrefix, kTypePrefixLength) == 0) {
     const char letter = text[kTypePrefixLength];
     SetTypedValue(letter, letter != '\0' ? text + kTypePrefixLength + 1 : "");

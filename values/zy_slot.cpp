@@ -90,14 +90,8 @@ void CzySlot::Clear() {
 }
 
 void CzySlot::SetValue(const char* text, ZY_SLOT_TYPE type) {
-  if (text == nullptr) {
-    Clear();
-    return;
-  }
-  // Copied first: text may be this slot's own text, which Clear() frees.
-  const CzyString copy(text);
-  text = copy;
-  Clear();
+  CzyString copy;
+  if (!zyvalue::ClearForText(*this, text, copy)) return;
   const int lines = CzyStringLib::GetTokenCount(text, '\n');
   double number = 0;
   if (lines <= 0 || type == ZY_SLOT_TEXT) {

@@ -1,7 +1,8 @@
 /*
-** Helpers that CzySlot and CzyFacet share: the text form of a number, terminated copies into
-** callers' buffers, the units bracket, and the comparisons both records make. Internal to the
-** library (not exported, not part of zybase.h).
+** Helpers that CzySlot and CzyFacet share: the text form of a value and of a number, the first
+** step of the text setters, terminated copies into callers' buffers, the units bracket, and
+** the comparisons both records make. Internal to the library (not exported, not part of
+** zybase.h).
 */
 #ifndef ZYBASE_VALUES_ZY_VALUE_TEXT_H
 #define ZYBASE_VALUES_ZY_VALUE_TEXT_H
@@ -26,6 +27,21 @@ int TextFormInto(const Value& value, CzyString& out) {
   if (result) out = buffer;
   delete[] buffer;
   return result;
+}
+
+// The first step of a text setter: clears value; false when text is null, which leaves nothing
+// to read. Otherwise text is copied into copy and pointed at it first: it may be value's own
+// text, which clearing frees.
+template <typename Value>
+bool ClearForText(Value& value, const char*& text, CzyString& copy) {
+  if (text == nullptr) {
+    value.Clear();
+    return false;
+  }
+  copy = text;
+  text = copy;
+  value.Clear();
+  return true;
 }
 
 // Copies text (null as "") into buffer, cut to size - 1 characters and always terminated.
