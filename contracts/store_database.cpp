@@ -140,8 +140,8 @@ class Database::Scope {
   bool finished_ = false;
 };
 
-Database::Database(sqlite3* connection, std::string file, bool writable)
-    : connection_(connection), file_(std::move(file)), writable_(writable) {}
+Database::Database(sqlite3* connection, std::string file, bool writable, bool frozen)
+    : connection_(connection), file_(std::move(file)), writable_(writable), frozen_(frozen) {}
 
 Database::~Database() {
   if (inTransaction_) Run(kRollback);
@@ -149,29 +149,70 @@ Database::~Database() {
   sqlite3_close_v2(connection_);
 }
 
-std::unique_ptr<Database> Database::Connect(const std::string& file, bool create, int* status) {
-  bool writable = create || access(file.c_str(), W_OK) == 0;
+// The file name as an SQLite URI asking for an immutable file: every byte but the unreserved
+// ones escaped, so that no character of the name can add a parameter.
+static std::string ImmutableUri(const std::string& file) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file) {
+    bool unreserved = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (unreserved || (c != '\0' && std::strchr("/._-~", c) != nullptr)) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+std::unique_ptr<Database> Database::Connect(const std::string& file, bool create, bool frozen,
+                                            int* status) {
+  bool writable = !frozen && (create || access(file.c_str(), W_OK) == 0);
   int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
-              (create ? SQLITE_OPEN_CREATE : 0);
+              (create ? SQLITE_OPEN_CREATE : 0) | (frozen ? SQLITE_OPEN_URI : 0);
   sqlite3* connection = nullptr;
-  int result = sqlite3_open_v2(file.c_str(), &connection, flags, nullptr);
+  std::string name = frozen ? ImmutableUri(file) : file;
+  int result = sqlite3_open_v2(name.c_str(), &connection, flags, nullptr);
   if (result != SQLITE_OK) {
     sqlite3_close_v2(connection);
     *status = ZY_LD_ERROR;
     return nullptr;
   }
   sqlite3_busy_timeout(connection, 5000);
-  return std::unique_ptr<Database>(new Database(connection, file, writable));
+  return std::unique_ptr<Database>(new Database(connection, file, writable, frozen));
+}
+
+// True when the file is a database of this store.
+static bool IsOurs(sqlite3* connection) {
+  sqlite3_stmt* id = nullptr;
+  bool ours = sqlite3_prepare_v2(connection, "PRAGMA application_id", -1, &id, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_step(id) == SQLITE_ROW && sqlite3_column_int(id, 0) == kApplicationId;
+  sqlite3_finalize(id);
+  return ours;
+}
+
+// True when the last failure was that a reader could not set up the log's shared-memory index.
+static bool CannotShareTheLog(sqlite3* connection) {
+  int result = sqlite3_extended_errcode(connection);
+  return result == SQLITE_READONLY_DIRECTORY || result == SQLITE_READONLY_CANTINIT ||
+         (result & 0xff) == SQLITE_CANTOPEN;
 }
 
 std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
-  std::unique_ptr<Database> database = Connect(file, false, status);
+  std::unique_ptr<Database> database = Connect(file, false, false, status);
   if (!database) return nullptr;
-  sqlite3_stmt* id = nullptr;
-  int result = sqlite3_prepare_v2(database->connection_, "PRAGMA application_id", -1, &id, nullptr);
-  bool ours = result == SQLITE_OK && sqlite3_step(id) == SQLITE_ROW &&
-              sqlite3_column_int(id, 0) == kApplicationId;
-  sqlite3_finalize(id);
+  bool ours = IsOurs(database->connection_);
+  if (!ours && !database->writable_ && CannotShareTheLog(database->connection_) &&
+      !FileExists(ShmFile(file))) {
+    // The shared-memory index of the log cannot be made beside the file, and no writer is at
+    // work (a writer would have made it): the file as it stands is the whole database.
+    database = Connect(file, false, true, status);
+    if (!database) return nullptr;
+    ours = IsOurs(database->connection_);
+  }
   if (!ours) {
     *status = ZY_LD_ERROR;
     return nullptr;
@@ -186,7 +227,7 @@ std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
 }
 
 std::unique_ptr<Database> Database::Create(const std::string& file, int* status) {
-  std::unique_ptr<Database> database = Connect(file, true, status);
+  std::unique_ptr<Database> database = Connect(file, true, false, status);
   if (!database) return nullptr;
   int result = sqlite3_exec(database->connection_, kSchema, nullptr, nullptr, nullptr);
   *status = result == SQLITE_OK ? database->Prepare() : StatusOf(result);

@@ -59,6 +59,10 @@ class Database {
 
   // False when the file could only be opened read-only.
   bool Writable() const { return writable_; }
+  // True for a reader that sees the file as it stood when opened: a write-ahead-log file in a
+  // folder where this process may not make the log's shared-memory index (read-only media,
+  // another user's folder). Such a connection is not to be kept for later opens.
+  bool Frozen() const { return frozen_; }
 
   // Reads. Each returns a ZY_LD_STATUS; ZY_LD_NO_SLOT when the slot is absent or empty.
   int ReadSlot(const char* obj, const char* slot, TextSink& sink);
@@ -130,8 +134,9 @@ class Database {
   class Use;
   class Scope;
 
-  Database(sqlite3* connection, std::string file, bool writable);
-  static std::unique_ptr<Database> Connect(const std::string& file, bool create, int* status);
+  Database(sqlite3* connection, std::string file, bool writable, bool frozen);
+  static std::unique_ptr<Database> Connect(const std::string& file, bool create, bool frozen,
+                                           int* status);
   int Prepare();
   int Probe();
   int Run(StatementId id);
@@ -147,6 +152,7 @@ class Database {
   sqlite3* connection_;
   std::string file_;
   bool writable_;
+  bool frozen_;
   bool inTransaction_ = false;
   bool created_ = false;  // made by this connection: its folder entry still needs a sync
   sqlite3_stmt* statements_[kStatementCount] = {};

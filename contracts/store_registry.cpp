@@ -151,6 +151,7 @@ int Registry::Close(const char* db, bool save) {
   int status = save && entry->mode_ == OpenMode::kUpdate ? database.Save() : ZY_LD_OK;
   entry->lock_.Release();
   entry->mode_ = OpenMode::kClosed;
+  if (database.Frozen()) entry->database_.reset();  // it would not see later writes
   return status;
 }
 

@@ -7,7 +7,8 @@
 ** closed file) costs a stat and, for update, two flock calls. The connection is reused while
 ** the file keeps its identity (device and inode); SQLite itself brings a reused connection up
 ** to date with what other processes wrote meanwhile. A file that was deleted, replaced or
-** rebuilt gets a new connection.
+** rebuilt gets a new connection, and so does every open of a file that could only be read as
+** it stood (Database::Frozen).
 **
 ** Names are resolved once: each name given is remembered with the entry it reached, and the
 ** last name used is checked first. A relative name is resolved against the working folder at

@@ -192,6 +192,35 @@ TEST_F(StoreFilesTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
   EXPECT_EQ(SizeOf(name + ".obx-rebuild"), -1);  // no half-made file left beside it
 }
 
+TEST_F(StoreFilesTest, AFolderThatMayNotBeWrittenIsStillRead) {
+  // Read-only media, or another user's folder: the log's side files cannot be made there.
+  std::string folder = scratch_.file("shelf");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string name = folder + "/plant";
+  ASSERT_EQ(_zy_ld_22(name.c_str()), 1);
+  ASSERT_EQ(_zy_ld_13(name.c_str(), "Pump", "Price", "12"), 1);
+  ASSERT_EQ(_zy_ld_34(name.c_str()), 1);
+  _zy_ld_4();  // the last connection takes the log's side files away
+  ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  int child = RunInChild([&] {
+    // A superuser writes anywhere: the child takes an ordinary user's rights when it can.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+    for (int round = 0; round < 2; ++round) {
+      if (_zy_ld_31(name.c_str()) != 1) return 2;
+      char buffer[16];
+      if (_zy_ld_10(name.c_str(), "Pump", "Price", buffer, "") != 1) return 3;
+      if (std::string(buffer) != "12") return 4;
+      if (_zy_ld_13(name.c_str(), "Pump", "Price", "1") != 0) return 5;
+      if (_zy_ld_33(name.c_str()) != 1) return 6;
+    }
+    return _zy_ld_32(name.c_str()) == 0 ? 0 : 7;
+  });
+  chmod(folder.c_str(), 0755);
+  if (child == 99) GTEST_SKIP() << "cannot give up the superuser's rights";
+  EXPECT_EQ(child, 0);
+}
+
 TEST_F(StoreFilesTest, CopyMakesAnIndependentDatabase) {
   ASSERT_EQ(_zy_ld_20(db(), "Pump", "Equipment"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
