@@ -1,5 +1,10 @@
 #include "contracts/store_exchange.h"
 
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,20 +42,41 @@ void AppendObject(std::string& out, const ObjectRecord& record) {
   out += record.slots.empty() ? "]\n    }" : "\n      ]\n    }";
 }
 
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Writes a new file beside the old one, under a name of its own (so that no other file is
+// overwritten), syncs it and renames it over the old one.
 bool WriteWhole(const std::string& file, const std::string& text) {
-  std::string temporary = file + ".tmp";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written = std::fclose(out) == 0 && written;
+  std::string temporary = file + ".XXXXXX";
+  int fd = mkstemp(&temporary[0]);
+  if (fd < 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  bool written = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+  written = close(fd) == 0 && written;
   if (written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
+  unlink(temporary.c_str());
   return false;
 }
 
 bool ReadWhole(const char* file, std::string& text) {
   std::FILE* in = std::fopen(file, "rb");
   if (in == nullptr) return false;
+  // A device or a pipe may never end.
+  struct stat info;
+  if (fstat(fileno(in), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(in);
+    return false;
+  }
   char block[65536];
   size_t got;
   while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);

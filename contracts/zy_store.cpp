@@ -249,6 +249,13 @@ int _zy_ld_51(const char* db, const char* file, const char* options) {
     }
     CallOpen source(db, OpenMode::kReadOnly);
     if (source.status() != ZY_LD_OK) return source.status();
+    // The document must not take the place of the database file or of one of its side files.
+    std::string dbFile = Registry::Instance().Resolve(db);
+    std::string target = zystore::CanonicalFile(file);
+    if (target == dbFile || target == zystore::WalFile(dbFile) ||
+        target == zystore::ShmFile(dbFile) || target == zystore::LockFile(dbFile)) {
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    }
     return zystore::ExportObjects(source.file()->database(), file);
   });
 }

@@ -328,6 +328,26 @@ TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
   EXPECT_EQ(_zy_ld_27(db(), "Good"), 0);  // a refused document changes nothing
   EXPECT_EQ(_zy_ld_50(db(), scratch_.file("missing.json").c_str()), 0);
   EXPECT_EQ(_zy_ld_51(db(), scratch_.file("no/folder.json").c_str(), ""), 0);
+  EXPECT_EQ(_zy_ld_50(db(), "/dev/zero"), 0);  // never ends: refused, not read
+  EXPECT_EQ(_zy_ld_50(db(), scratch_.path().c_str()), 0);
+}
+
+TEST_F(StoreFilesTest, ExportOverwritesNoOtherFile) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "12"), 1);
+  const std::string targets[] = {file(), file() + "-wal", file() + "-lock"};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(_zy_ld_51(db(), target.c_str(), ""), 0);
+    EXPECT_EQ(_zy_ld_55(), ZY_LD_BAD_ARGUMENT);
+  }
+  EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "13"), 1);
+  EXPECT_EQ(Read("Pump", "Price"), "13");
+  // A file that merely shares the document's name is not used for the temporary copy.
+  std::string json = scratch_.file("plant.json");
+  WriteText(json + ".tmp", "keep");
+  ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
+  EXPECT_EQ(ReadFile(json + ".tmp"), "keep");
+  EXPECT_NE(ReadFile(json).find("\"Price\""), std::string::npos);
 }
 
 class StoreDamageTest : public StoreTest {
