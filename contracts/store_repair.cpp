@@ -47,6 +47,7 @@ class Salvage {
                         nullptr) != SQLITE_OK) {
       return;
     }
+    opened_ = true;
     for (int i = 0; i < kQueryCount; ++i) {
       // A statement that cannot be prepared (its table is unreadable) stays null and reads
       // nothing.
@@ -59,6 +60,10 @@ class Salvage {
   }
   Salvage(const Salvage&) = delete;
   Salvage& operator=(const Salvage&) = delete;
+
+  // False when the file could not be opened at all (no permission, say): there is then nothing
+  // to judge it by, and it must not be replaced.
+  bool opened() const { return opened_; }
 
   std::vector<ObjectRecord> Objects() {
     std::vector<std::string> names;
@@ -127,6 +132,7 @@ class Salvage {
   }
 
   sqlite3* connection_ = nullptr;
+  bool opened_ = false;
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
 
@@ -179,7 +185,12 @@ int RepairFile(const std::string& file) {
   if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return ZY_LD_ERROR;
   if (IsSound(file)) return ZY_LD_OK;
   if (IsForeign(file)) return ZY_LD_ERROR;
-  std::vector<ObjectRecord> records = Salvage(file).Objects();
+  std::vector<ObjectRecord> records;
+  {
+    Salvage salvage(file);
+    if (!salvage.opened()) return ZY_LD_ERROR;
+    records = salvage.Objects();
+  }
   std::string rebuilt = file + "-rebuild";
   int status = Rebuild(rebuilt, records);
   if (status != ZY_LD_OK) {

@@ -41,7 +41,9 @@
 **
 ** A file that is not a database of this store, or whose damage shows at open (a file cut
 ** short, a damaged schema), fails to open with ZY_LD_ERROR; damage elsewhere in the file
-** shows as ZY_LD_ERROR from the operation that meets it, and _zy_ld_37 repairs it.
+** shows as ZY_LD_ERROR from the operation that meets it, and _zy_ld_37 repairs it. A write to
+** a database whose file was deleted or replaced since it was opened fails with ZY_LD_ERROR:
+** it would land in a file that no name reaches any more.
 **
 ** Callers use the store from one thread at a time.
 */
@@ -88,7 +90,8 @@ ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
 // keeping every object that can still be read (as far as its slots can be read), the file
 // replaced only once the rebuilt one is safely written. A database open for update here is
 // closed for the repair and opened again; one open read-only here fails with ZY_LD_READ_ONLY.
-// A sound SQLite file of another program is left alone and fails with ZY_LD_ERROR. Fails with
+// A sound SQLite file of another program, a file this process cannot open and anything that
+// is not a regular file are left alone and fail with ZY_LD_ERROR. Fails with
 // ZY_LD_LOCKED while another process has it open for update. Nonzero when the database is
 // sound afterwards.
 ZYBASE_API int _zy_ld_37(const char* db);
@@ -96,7 +99,9 @@ ZYBASE_API int _zy_ld_37(const char* db);
 // Open for update / read-only. Opening a database that is open already succeeds and keeps
 // its present mode. A missing file fails with ZY_LD_NOT_OPEN; a file that is not a database
 // of this store or is damaged with ZY_LD_ERROR; an update open while another process holds
-// the lock with ZY_LD_LOCKED. Opening a database closed earlier in this process is cheap.
+// the lock with ZY_LD_LOCKED. Opening a database closed earlier in this process is cheap. In a
+// folder where this process may not make the log's side files, a read-only open with no
+// writer at work reads the file as it stands.
 ZYBASE_API int _zy_ld_32(const char* db);
 ZYBASE_API int _zy_ld_31(const char* db);
 // Nonzero while the database is open in this process.
@@ -115,7 +120,9 @@ ZYBASE_API int _zy_ld_33(const char* db);
 //      "slots": [{"name": "type", "value": "Equipment"}, {"name": "Price", "value": "12"}]}]}
 // Objects and slots stand in creation order. The slots are the whole truth; "parents" repeats
 // the lines of "type" for the reader and is stored as "type" only when the slots have none.
-// Texts pass through byte for byte. options is reserved ("").
+// Texts pass through byte for byte. options is reserved (""). Only a regular file is read; the
+// document never takes the place of the database file or of one of its side files
+// (ZY_LD_BAD_ARGUMENT).
 ZYBASE_API int _zy_ld_50(const char* db, const char* file);
 ZYBASE_API int _zy_ld_51(const char* db, const char* file, const char* options);
 // Always 1.

@@ -437,6 +437,31 @@ TEST_F(StoreDamageTest, ScribbledSchemaFailsToOpenAndRepairs) {
   EXPECT_EQ(Objects(), "");  // nothing could be read: a sound, empty database
 }
 
+TEST_F(StoreDamageTest, RepairLeavesAFileItCannotReadAlone) {
+  std::string folder = scratch_.file("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+  std::string name = folder + "/plant";
+  int child = RunInChild([&] {
+    // A superuser reads anything: the child takes an ordinary user's rights when it can.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+    if (_zy_ld_22(name.c_str()) != 1 || _zy_ld_13(name.c_str(), "Pump", "Price", "12") != 1)
+      return 1;
+    if (_zy_ld_34(name.c_str()) != 1) return 2;
+    _zy_ld_4();
+    if (chmod((name + ".obx").c_str(), 0) != 0) return 3;
+    if (_zy_ld_37(name.c_str()) != 0) return 4;
+    if (chmod((name + ".obx").c_str(), 0644) != 0) return 5;
+    char buffer[16];
+    if (_zy_ld_31(name.c_str()) != 1) return 6;
+    if (_zy_ld_10(name.c_str(), "Pump", "Price", buffer, "") != 1) return 7;
+    return std::string(buffer) == "12" ? 0 : 8;
+  });
+  if (child == 99) GTEST_SKIP() << "cannot give up the superuser's rights";
+  EXPECT_EQ(child, 0);
+}
+
 TEST_F(StoreDamageTest, RepairOfASoundFileChangesNothing) {
   std::string before = ReadFile(file());
   ASSERT_EQ(_zy_ld_37(db()), 1);
