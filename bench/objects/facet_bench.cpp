@@ -3,34 +3,18 @@
 // slot names once (to learn whether the slot has facets) and reads the holder's one row, so the
 // work per call grows with N and the whole pass with N squared; the counters give the time per
 // slot so the growth can be read directly.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/scratch_folder.h"
 #include "zybase.h"
 
 namespace {
 
 const unsigned long kUser = 10001;
-
-class FacetFolder {
- public:
-  FacetFolder() {
-    char pattern[] = "/tmp/zybase_facet_bench_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-  }
-  ~FacetFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::vector<std::string> SlotNames(int count) {
   std::vector<std::string> names;
@@ -58,7 +42,7 @@ class FacetObject {
   const std::vector<std::string>& names() const { return names_; }
 
  private:
-  FacetFolder folder_;
+  zybench::ScratchFolder folder_;
   std::string db_;
   std::vector<std::string> names_;
   CzyGenericObject* object_ = nullptr;

@@ -7,14 +7,13 @@
 //   - a read through a chain of 10 parents (raw: own lookup, then one parent lookup and one
 //     value lookup per level).
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/scratch_folder.h"
 #include "zybase.h"
 
 namespace {
@@ -24,20 +23,7 @@ const char kShortText[] = "centrifugal pump, 12 stages";
 const int kLongLength = 150000;
 const int kChainLength = 10;
 
-// A fresh folder for one benchmark, removed afterwards.
-class Folder {
- public:
-  Folder() {
-    char pattern[] = "/tmp/zybase_bench_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-  }
-  ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using zybench::ScratchFolder;
 
 // ---- raw SQLite ----
 
@@ -107,7 +93,7 @@ class Library {
   const std::string& db() const { return db_; }
 
  private:
-  Folder folder_;
+  ScratchFolder folder_;
   std::string db_;
 };
 
@@ -126,7 +112,7 @@ void ShortTextOpen(benchmark::State& state) {
 BENCHMARK(ShortTextOpen);
 
 void RawShortTextOpen(benchmark::State& state) {
-  Folder folder;
+  ScratchFolder folder;
   RawStore raw(folder.file("raw.db"));
   const std::string text = kShortText;
   std::string out;
@@ -151,7 +137,7 @@ void ShortTextClosed(benchmark::State& state) {
 BENCHMARK(ShortTextClosed);
 
 void RawShortTextClosed(benchmark::State& state) {
-  Folder folder;
+  ScratchFolder folder;
   RawStore raw(folder.file("raw.db"));
   raw.Close();
   const std::string text = kShortText;
@@ -189,7 +175,7 @@ void LongValue(benchmark::State& state) {
 BENCHMARK(LongValue);
 
 void RawLongValue(benchmark::State& state) {
-  Folder folder;
+  ScratchFolder folder;
   RawStore raw(folder.file("raw.db"));
   const std::string text(kLongLength, 'n');
   std::string out;
@@ -228,7 +214,7 @@ void InheritedThroughTenParents(benchmark::State& state) {
 BENCHMARK(InheritedThroughTenParents);
 
 void RawInheritedThroughTenParents(benchmark::State& state) {
-  Folder folder;
+  ScratchFolder folder;
   RawStore raw(folder.file("raw.db"));
   raw.Put(ChainName(0).c_str(), "Maker", "Acme");
   for (int level = 1; level <= kChainLength; ++level) {

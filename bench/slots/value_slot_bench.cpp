@@ -2,15 +2,13 @@
 // memory, one store write. Sizes 100, 1,000 and 10,000 pairs show how the work grows. Names
 // are four digits and values one digit, so that 10,000 pairs (149,995 characters) still fit
 // the longest value a slot can hold (156,000 characters, over 26 chunk slots).
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/scratch_folder.h"
 #include "zybase.h"
 
 namespace {
@@ -29,28 +27,21 @@ std::string PairName(int i) {
 // with the folder at the end.
 class Scratch {
  public:
-  explicit Scratch(int pairs) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zybase-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
-    db_ = folder_ + "/plant";
+  explicit Scratch(int pairs) : db_(folder_.file("plant")) {
     _zy_ld_3();
     CzyGenericSlot slot(kUser, db_.c_str(), kObject, kSlot, 1, 0);
     for (int i = 0; i < pairs; ++i) slot.SetValue(PairName(i).c_str(), "0", 0);
     ok_ = slot.Commit() != 0;
   }
-  ~Scratch() {
-    _zy_ld_4();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
+  ~Scratch() { _zy_ld_4(); }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
   const char* db() const { return db_.c_str(); }
-  bool ok() const { return ok_ && !folder_.empty(); }
+  bool ok() const { return ok_; }
 
  private:
-  std::string folder_;
+  zybench::ScratchFolder folder_;
   std::string db_;
   bool ok_ = false;
 };
