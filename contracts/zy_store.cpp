@@ -193,8 +193,7 @@ int _zy_ld_37(const char* db) {
     {
       zystore::UpdateLock lock(zystore::LockFile(file));
       status = TakeOver(db, file, lock, &was);
-      if (status != ZY_LD_OK) return status;
-      status = zystore::RepairFile(file);
+      if (status == ZY_LD_OK) status = zystore::RepairFile(file);
     }
     if (was != OpenMode::kClosed) registry.Open(db, was);
     return status;
