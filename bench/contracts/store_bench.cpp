@@ -8,12 +8,11 @@
 //   - listing the 10,000 slot names of one object into a list.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "zybase.h"
 
 namespace {
@@ -27,24 +26,10 @@ void Resave(const std::string& db) {
   _zy_ld_32(db.c_str());
 }
 
-class Folder {
- public:
-  Folder() {
-    char pattern[] = "/tmp/zybase_store_bench_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-  }
-  ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string name(const char* db) const { return path_ + "/" + db; }
-
- private:
-  std::string path_;
-};
-
 // A database made by the store, open for update, with one object Pump; saved, so that both
 // sides start from a file with an empty log.
-std::string MakeStore(const Folder& folder, const char* name) {
-  std::string db = folder.name(name);
+std::string MakeStore(const zybench::ScratchFolder& folder, const char* name) {
+  std::string db = folder.file(name);
   _zy_ld_3();
   _zy_ld_22(db.c_str());
   _zy_ld_13(db.c_str(), "Pump", "Price", kValue);
@@ -123,7 +108,7 @@ class Raw {
 };
 
 void StoreWriteOpen(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   std::string db = MakeStore(folder, "plant");
   int i = 0;
   for (auto _ : state) {
@@ -135,7 +120,7 @@ void StoreWriteOpen(benchmark::State& state) {
 BENCHMARK(StoreWriteOpen);
 
 void RawWriteOpen(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   Raw raw(MakeStore(folder, "plant"));
   raw.Prepare();
   int i = 0;
@@ -146,7 +131,7 @@ void RawWriteOpen(benchmark::State& state) {
 BENCHMARK(RawWriteOpen);
 
 void StoreReadOpen(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   std::string db = MakeStore(folder, "plant");
   char buffer[6144];
   for (auto _ : state) {
@@ -158,7 +143,7 @@ void StoreReadOpen(benchmark::State& state) {
 BENCHMARK(StoreReadOpen);
 
 void RawReadOpen(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   Raw raw(MakeStore(folder, "plant"));
   raw.Prepare();
   char buffer[6144];
@@ -170,7 +155,7 @@ void RawReadOpen(benchmark::State& state) {
 BENCHMARK(RawReadOpen);
 
 void StoreWriteClosed(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   std::string db = MakeStore(folder, "plant");
   _zy_ld_34(db.c_str());
   int i = 0;
@@ -185,7 +170,7 @@ void StoreWriteClosed(benchmark::State& state) {
 BENCHMARK(StoreWriteClosed);
 
 void StoreReadClosed(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   std::string db = MakeStore(folder, "plant");
   _zy_ld_34(db.c_str());
   char buffer[6144];
@@ -199,7 +184,7 @@ void StoreReadClosed(benchmark::State& state) {
 BENCHMARK(StoreReadClosed);
 
 void RawWriteClosed(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   Raw raw(MakeStore(folder, "plant"));
   raw.Close();
   int i = 0;
@@ -214,7 +199,7 @@ void RawWriteClosed(benchmark::State& state) {
 BENCHMARK(RawWriteClosed);
 
 // A database whose object Pump has kListLength slots.
-std::string MakeLongObject(const Folder& folder) {
+std::string MakeLongObject(const zybench::ScratchFolder& folder) {
   std::string db = MakeStore(folder, "long");
   zy_store_begin(db.c_str());
   for (int i = 1; i < kListLength; ++i) {
@@ -226,7 +211,7 @@ std::string MakeLongObject(const Folder& folder) {
 }
 
 void StoreListSlots(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   std::string db = MakeLongObject(folder);
   for (auto _ : state) {
     CStrList* names = lo_load_list2(db.c_str(), "Pump");
@@ -238,7 +223,7 @@ void StoreListSlots(benchmark::State& state) {
 BENCHMARK(StoreListSlots)->Unit(benchmark::kMicrosecond);
 
 void RawListSlots(benchmark::State& state) {
-  Folder folder;
+  zybench::ScratchFolder folder;
   Raw raw(MakeLongObject(folder));
   raw.Prepare();
   for (auto _ : state) {
