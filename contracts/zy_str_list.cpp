@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -157,6 +158,28 @@ int CStrList::LoadFromList(const CStrList& from, int add) {
 }
 
 int CStrList::AppendList(const CStrList& from) { return LoadFromList(from, 1); }
+
+int CStrList::MoveFromList(CStrList& from, int add) {
+  if (&from == this) return add ? LoadFromList(from, 1) : GetLength();
+  if (add == 0 || nodes_.empty()) {
+    nodes_.swap(from.nodes_);
+  } else {
+    nodes_.reserve(nodes_.size() + from.nodes_.size());
+    std::move(from.nodes_.begin(), from.nodes_.end(), std::back_inserter(nodes_));
+  }
+  from.nodes_.clear();
+  return GetLength();
+}
+
+int CStrList::RemoveIf(const std::function<bool(const char* text)>& drop) {
+  const auto kept = std::remove_if(nodes_.begin(), nodes_.end(),
+                                   [&drop](const std::unique_ptr<CListNode>& node) {
+                                     return drop(node->Text());
+                                   });
+  const int removed = static_cast<int>(nodes_.end() - kept);
+  nodes_.erase(kept, nodes_.end());
+  return removed;
+}
 
 int CStrList::AddTextList(const char* text, char separator) {
   const char asText[2] = {separator, '\0'};

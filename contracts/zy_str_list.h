@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,11 @@ class ZYBASE_API CStrList : public CDLList {
   virtual int LoadFromList(const CStrList& from, int add);
   // Appends another list's items and data words; returns the number of items afterwards.
   virtual int AppendList(const CStrList& from);
+  // As LoadFromList, but moves the items instead of copying them: from is left empty.
+  int MoveFromList(CStrList& from, int add);
+  // Removes, in one pass, every item whose text drop answers true for; the others keep their
+  // order. Returns the number removed.
+  int RemoveIf(const std::function<bool(const char* text)>& drop);
 
   // Appends the pieces of text between separators, each with data word 0. A null or empty
   // text, or a null separator, appends nothing; an empty separator ("" or '\0') leaves the

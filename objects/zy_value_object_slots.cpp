@@ -157,21 +157,9 @@ void CzyValueObject::FoldChunkNames(CStrList* names) {
 int CzyValueObject::DeliverNames(CStrList* store, void* names, int add, int withHolders) {
   FoldChunkNames(store);
   CStrList* out = AsList(names);
-  out->LoadFromList(*store, add);
+  out->MoveFromList(*store, add);
   list2_delete(store);
-  if (withHolders) return 1;
-  // One pass over the list, however many slots carry facets, and no copy when none does.
-  const int length = out->GetLength();
-  int first = 0;
-  while (first < length && !IsFacetSlot(out->GetTextAt(first))) ++first;
-  if (first == length) return 1;
-  CStrList kept;
-  for (int i = 0; i < length; ++i) {
-    std::uint64_t data = 0;
-    const char* name = out->GetTextAt(i, &data);
-    if (!IsFacetSlot(name)) kept.Append(name, data);
-  }
-  *out = kept;
+  if (!withHolders) out->RemoveIf([this](const char* name) { return IsFacetSlot(name) != 0; });
   return 1;
 }
 

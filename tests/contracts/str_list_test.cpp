@@ -148,6 +148,35 @@ TEST(CStrListTest, KeepsDataWordsThroughCopiesAndLoads) {
   EXPECT_EQ(4, copy.GetLength());
 }
 
+TEST(CStrListTest, MovesItemsOutOfAnotherList) {
+  CStrList from;
+  from.Append("a", 1);
+  from.Append("b", 2);
+  CStrList into = ListOf({"old"});
+  EXPECT_EQ(3, into.MoveFromList(from, 1));
+  EXPECT_EQ((Pieces{"old", "a", "b"}), Items(into));
+  EXPECT_TRUE(from.IsEmpty());
+  std::uint64_t data = 0;
+  into.GetTextAt(2, &data);
+  EXPECT_EQ(2u, data);
+
+  CStrList replacing = ListOf({"x", "y"});
+  from = ListOf({"z"});
+  EXPECT_EQ(1, replacing.MoveFromList(from, 0));
+  EXPECT_EQ((Pieces{"z"}), Items(replacing));
+  EXPECT_TRUE(from.IsEmpty());
+
+  EXPECT_EQ(2, replacing.MoveFromList(replacing, 1)) << "moved onto itself, as loading does";
+  EXPECT_EQ(2, replacing.MoveFromList(replacing, 0));
+}
+
+TEST(CStrListTest, RemoveIfKeepsTheOrderOfTheRest) {
+  CStrList list = ListOf({"a1", "b", "a2", "c", "a3"});
+  EXPECT_EQ(3, list.RemoveIf([](const char* text) { return text[0] == 'a'; }));
+  EXPECT_EQ((Pieces{"b", "c"}), Items(list));
+  EXPECT_EQ(0, list.RemoveIf([](const char*) { return false; }));
+}
+
 TEST(CStrListTest, PositionsOutsideTheListAreRefused) {
   CStrList list = ListOf({"a"});
   std::uint64_t data = 5;
