@@ -103,6 +103,17 @@ class Database::Use {
   }
   int Bytes(int column) { return sqlite3_column_bytes(statement_, column); }
   int Integer(int column) { return sqlite3_column_int(statement_, column); }
+  // Steps every row, handing its first column to each; a text SQLite cannot deliver (out of
+  // memory) ends the listing with ZY_LD_ERROR.
+  int EachText(const std::function<void(const char*)>& each) {
+    int result;
+    while ((result = Step()) == SQLITE_ROW) {
+      const char* text = Text(0);
+      if (text == nullptr) return ZY_LD_ERROR;
+      each(text);
+    }
+    return StatusOf(result);
+  }
 
  private:
   sqlite3_stmt* statement_;
@@ -298,25 +309,13 @@ int Database::MissingSlotStatus(const char* obj) {
 // the listing with ZY_LD_ERROR.
 int Database::ListObjects(const std::function<void(const char*)>& each) {
   Use use(*this, kListObjects);
-  int result;
-  while ((result = use.Step()) == SQLITE_ROW) {
-    const char* name = use.Text(0);
-    if (name == nullptr) return ZY_LD_ERROR;
-    each(name);
-  }
-  return StatusOf(result);
+  return use.EachText(each);
 }
 
 int Database::ListSlotNames(const char* obj, const std::function<void(const char*)>& each) {
   Use use(*this, kListSlotNames);
   use.Bind(1, obj);
-  int result;
-  while ((result = use.Step()) == SQLITE_ROW) {
-    const char* name = use.Text(0);
-    if (name == nullptr) return ZY_LD_ERROR;
-    each(name);
-  }
-  return StatusOf(result);
+  return use.EachText(each);
 }
 
 int Database::ListSlots(const char* obj,
