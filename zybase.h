@@ -7,20 +7,20 @@
 #ifndef ZYBASE_H
 #define ZYBASE_H
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 #include "frame/zy_api_exception.h"
 #include "frame/zy_base.h"
 #include "frame/zy_entry.h"
 #include "frame/zy_project_path.h"
 
-#include "contracts/zy_pair_list.h"
-#include "contracts/zy_platform.h"
-#include "contracts/zy_store.h"
-#include "contracts/zy_str_list.h"
-#include "contracts/zy_string.h"
-#include "contracts/zy_text_lib.h"
-#include "contracts/zy_units.h"
-#include "contracts/zy_utility.h"
+#include "contracts/text/zy_pair_list.h"
+#include "contracts/platform/zy_platform.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/zy_str_list.h"
+#include "contracts/text/zy_string.h"
+#include "contracts/text/zy_text_lib.h"
+#include "contracts/units/zy_units.h"
+#include "contracts/platform/zy_utility.h"
 
 #include "values/zy_slot.h"
 #include "values/zy_facet.h"

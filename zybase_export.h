@@ -2,8 +2,8 @@
 ** The one export macro of the library. The library is built with hidden symbols by default;
 ** every class, function and data item that applications reach is marked ZYBASE_API.
 */
-#ifndef ZYBASE_FRAME_ZY_EXPORT_H
-#define ZYBASE_FRAME_ZY_EXPORT_H
+#ifndef ZYBASE_EXPORT_H
+#define ZYBASE_EXPORT_H
 
 #if defined(_WIN32)
 #  if defined(ZYBASE_BUILDING)

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "contracts/zy_platform.h"
-#include "contracts/zy_store.h"
-#include "contracts/zy_text_lib.h"
+#include "contracts/platform/zy_platform.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/zy_text_lib.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 */
 #include "frame/zy_entry.h"
 
-#include "contracts/zy_platform.h"
-#include "contracts/zy_store.h"
-#include "contracts/zy_utility.h"
+#include "contracts/platform/zy_platform.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/platform/zy_utility.h"
 
 namespace {
 

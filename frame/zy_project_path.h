@@ -6,7 +6,7 @@
 #ifndef ZYBASE_FRAME_ZY_PROJECT_PATH_H
 #define ZYBASE_FRAME_ZY_PROJECT_PATH_H
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyProjectPath {
  public:

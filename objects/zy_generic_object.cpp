@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "contracts/zy_store.h"
-#include "contracts/zy_text_lib.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/zy_text_lib.h"
 
 namespace {
 

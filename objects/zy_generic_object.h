@@ -15,9 +15,9 @@
 #ifndef ZYBASE_OBJECTS_ZY_GENERIC_OBJECT_H
 #define ZYBASE_OBJECTS_ZY_GENERIC_OBJECT_H
 
-#include "contracts/zy_str_list.h"
+#include "contracts/text/zy_str_list.h"
 #include "frame/zy_base.h"
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 #include "objects/zy_value_object.h"
 
 class ZYBASE_API CzyGenericObject : public CzyValueObject {

@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
-#include "contracts/zy_store.h"
-#include "contracts/zy_text_lib.h"
-#include "contracts/zy_utility.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/zy_text_lib.h"
+#include "contracts/platform/zy_utility.h"
 #include "objects/zy_generic_object.h"
 
 namespace {

@@ -28,9 +28,9 @@
 
 #include <cstdint>
 
-#include "contracts/zy_str_list.h"
+#include "contracts/text/zy_str_list.h"
 #include "frame/zy_base.h"
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 class CzyGenericObject;
 class CzySysGenericObject;

@@ -10,7 +10,7 @@
 */
 #include "objects/zy_value_object.h"
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 
 namespace {
 

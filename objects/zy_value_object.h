@@ -28,11 +28,11 @@
 #include <cstdint>
 #include <string>
 
-#include "contracts/zy_pair_list.h"
-#include "contracts/zy_str_list.h"
-#include "contracts/zy_string.h"
+#include "contracts/text/zy_pair_list.h"
+#include "contracts/text/zy_str_list.h"
+#include "contracts/text/zy_string.h"
 #include "frame/zy_base.h"
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 #include "values/zy_facet.h"
 #include "values/zy_slot.h"
 

@@ -8,7 +8,7 @@
 */
 #include <vector>
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 #include "objects/zy_value_object.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "contracts/zy_store.h"
-#include "contracts/zy_units.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/units/zy_units.h"
 #include "objects/zy_value_object.h"
 
 namespace {

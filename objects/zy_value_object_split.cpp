@@ -24,7 +24,7 @@
 #include <new>
 #include <string>
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 #include "objects/zy_value_object.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #define ZYBASE_SLOTS_ZY_GENERIC_SLOT_H
 
 #include "frame/zy_base.h"
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 #include "slots/zy_value_slot.h"
 
 class ZYBASE_API CzyGenericSlot : public CzyValueSlot {

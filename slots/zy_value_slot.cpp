@@ -11,7 +11,7 @@
 #include <memory>
 #include <new>
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 #include "slots/zy_value_slot.h"
 
 namespace {

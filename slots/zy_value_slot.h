@@ -28,10 +28,10 @@
 #ifndef ZYBASE_SLOTS_ZY_VALUE_SLOT_H
 #define ZYBASE_SLOTS_ZY_VALUE_SLOT_H
 
-#include "contracts/zy_pair_list.h"
-#include "contracts/zy_str_list.h"
-#include "contracts/zy_string.h"
-#include "frame/zy_export.h"
+#include "contracts/text/zy_pair_list.h"
+#include "contracts/text/zy_str_list.h"
+#include "contracts/text/zy_string.h"
+#include "zybase_export.h"
 #include "objects/zy_value_object.h"
 #include "values/zy_facet.h"
 #include "values/zy_slot.h"

@@ -6,16 +6,16 @@
 ** passes the 255 characters of a number line (1e300) is written in the shortest text that
 ** reads back to it instead, so writing a value never alters it.
 */
-#include "values/zy_value_text.h"
+#include "values/value_text.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "contracts/zy_string.h"
-#include "contracts/zy_text_lib.h"
-#include "contracts/zy_units.h"
-#include "contracts/zy_utility.h"
+#include "contracts/text/zy_string.h"
+#include "contracts/text/zy_text_lib.h"
+#include "contracts/units/zy_units.h"
+#include "contracts/platform/zy_utility.h"
 
 namespace zyvalue {
 

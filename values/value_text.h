@@ -4,13 +4,13 @@
 ** the comparisons both records make. Internal to the library (not exported, not part of
 ** zybase.h).
 */
-#ifndef ZYBASE_VALUES_ZY_VALUE_TEXT_H
-#define ZYBASE_VALUES_ZY_VALUE_TEXT_H
+#ifndef ZYBASE_VALUES_VALUE_TEXT_H
+#define ZYBASE_VALUES_VALUE_TEXT_H
 
 #include <new>
 
-#include "contracts/zy_str_list.h"
-#include "contracts/zy_string.h"
+#include "contracts/text/zy_str_list.h"
+#include "contracts/text/zy_string.h"
 
 namespace zyvalue {
 

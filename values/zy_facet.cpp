@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "contracts/zy_text_lib.h"
+#include "contracts/text/zy_text_lib.h"
 #include "values/zy_slot.h"
-#include "values/zy_value_text.h"
+#include "values/value_text.h"
 
 namespace {
 

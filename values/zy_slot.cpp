@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "contracts/zy_text_lib.h"
-#include "contracts/zy_utility.h"
-#include "values/zy_value_text.h"
+#include "contracts/text/zy_text_lib.h"
+#include "contracts/platform/zy_utility.h"
+#include "values/value_text.h"
 
 namespace {
 

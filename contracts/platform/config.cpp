@@ -4,7 +4,7 @@
 */
 #include <string>
 
-#include "contracts/zy_utility.h"
+#include "contracts/platform/zy_utility.h"
 
 struct FTConfig::Names {
   std::string project;

@@ -4,16 +4,16 @@
 ** at exit can still reach them). The install-directory lookup follows the XDG base-directory
 ** rules, with one environment variable per key to point a test or an installation elsewhere.
 */
-#include "contracts/zy_platform.h"
+#include "contracts/platform/zy_platform.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
-#include "contracts/bounded_copy.h"
+#include "contracts/text/bounded_copy.h"
 
-using zyinternal::CopyIfFits;
+using zytext::CopyIfFits;
 
 namespace {
 

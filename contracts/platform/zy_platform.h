@@ -2,10 +2,10 @@
 ** The remaining platform helpers: the display-name mapper, the product registry and the
 ** install-directory lookup.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_PLATFORM_H
-#define ZYBASE_CONTRACTS_ZY_PLATFORM_H
+#ifndef ZYBASE_CONTRACTS_PLATFORM_ZY_PLATFORM_H
+#define ZYBASE_CONTRACTS_PLATFORM_ZY_PLATFORM_H
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 // A process-wide table from object name to display name.
 class ZYBASE_API DisplayMapper {

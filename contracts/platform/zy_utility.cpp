@@ -7,7 +7,7 @@
 ** compiler_float_to_string relies on std::to_chars, whose plain form gives the shortest text
 ** that reads back to the same double.
 */
-#include "contracts/zy_utility.h"
+#include "contracts/platform/zy_utility.h"
 
 #include <sys/stat.h>
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "contracts/bounded_copy.h"
+#include "contracts/text/bounded_copy.h"
 
 namespace {
 
@@ -70,10 +70,10 @@ int compiler_float_to_string(double value, char* buffer, int size) {
   char text[64];
   std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
   if (end.ec != std::errc()) {  // 64 characters hold every double; kept for safety
-    zyinternal::CopyIfFits({}, buffer, size);
+    zytext::CopyIfFits({}, buffer, size);
     return 0;
   }
-  return zyinternal::CopyIfFits(std::string_view(text, end.ptr - text), buffer, size);
+  return zytext::CopyIfFits(std::string_view(text, end.ptr - text), buffer, size);
 }
 
 char* str_del_blanks_trailing(char* text) {

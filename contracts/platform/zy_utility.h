@@ -2,12 +2,12 @@
 ** The utility library's calls: message output, file tests, the project configuration and the
 ** number-to-text helpers that the value objects write with.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_UTILITY_H
-#define ZYBASE_CONTRACTS_ZY_UTILITY_H
+#ifndef ZYBASE_CONTRACTS_PLATFORM_ZY_UTILITY_H
+#define ZYBASE_CONTRACTS_PLATFORM_ZY_UTILITY_H
 
 #include <cstddef>
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 // Receives each formatted message; by default messages go to standard error.
 typedef void (*ZyMessageSink)(const char* message, void* context);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "contracts/store_database.h"
-#include "contracts/zy_store.h"
+#include "contracts/store/database.h"
+#include "contracts/store/zy_store.h"
 
 namespace zystore {
 

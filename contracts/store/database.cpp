@@ -1,12 +1,12 @@
-#include "contracts/store_database.h"
+#include "contracts/store/database.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "contracts/store_path.h"
-#include "contracts/zy_store.h"
+#include "contracts/store/path.h"
+#include "contracts/store/zy_store.h"
 
 namespace zystore {
 

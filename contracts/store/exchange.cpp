@@ -1,4 +1,4 @@
-#include "contracts/store_exchange.h"
+#include "contracts/store/exchange.h"
 
 #include <errno.h>
 #include <stdlib.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "contracts/store_inherit.h"
-#include "contracts/store_json.h"
-#include "contracts/zy_store.h"
+#include "contracts/store/inherit.h"
+#include "contracts/store/json.h"
+#include "contracts/store/zy_store.h"
 
 namespace zystore {
 

@@ -24,7 +24,7 @@
 #ifndef ZYBASE_CONTRACTS_STORE_EXCHANGE_H
 #define ZYBASE_CONTRACTS_STORE_EXCHANGE_H
 
-#include "contracts/store_database.h"
+#include "contracts/store/database.h"
 
 namespace zystore {
 

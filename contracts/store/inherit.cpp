@@ -1,18 +1,18 @@
-#include "contracts/store_inherit.h"
+#include "contracts/store/inherit.h"
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "contracts/store_buffer.h"
-#include "contracts/zy_store.h"
-#include "contracts/zy_text_split.h"
+#include "contracts/store/buffer.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/text_split.h"
 
 namespace zystore {
 
 std::vector<std::string> ParentLines(const std::string& typeText) {
   std::vector<std::string> lines;
-  zy::SplitText(typeText, "\n", [&](std::string_view line) {
+  zytext::SplitText(typeText, "\n", [&](std::string_view line) {
     if (!line.empty()) lines.emplace_back(line);
   });
   return lines;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/store_database.h"
+#include "contracts/store/database.h"
 
 namespace zystore {
 

@@ -1,4 +1,4 @@
-#include "contracts/store_json.h"
+#include "contracts/store/json.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "contracts/store_lock.h"
+#include "contracts/store/lock.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 
 namespace zystore {
 

@@ -1,4 +1,4 @@
-#include "contracts/store_path.h"
+#include "contracts/store/path.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "contracts/store_registry.h"
+#include "contracts/store/registry.h"
 
 #include <pthread.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "contracts/store_path.h"
-#include "contracts/zy_store.h"
+#include "contracts/store/path.h"
+#include "contracts/store/zy_store.h"
 
 namespace zystore {
 

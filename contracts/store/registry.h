@@ -31,8 +31,8 @@
 #include <memory>
 #include <string>
 
-#include "contracts/store_database.h"
-#include "contracts/store_lock.h"
+#include "contracts/store/database.h"
+#include "contracts/store/lock.h"
 
 namespace zystore {
 

@@ -1,4 +1,4 @@
-#include "contracts/store_repair.h"
+#include "contracts/store/repair.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "contracts/store_database.h"
-#include "contracts/store_path.h"
-#include "contracts/zy_store.h"
+#include "contracts/store/database.h"
+#include "contracts/store/path.h"
+#include "contracts/store/zy_store.h"
 
 namespace zystore {
 

@@ -7,7 +7,7 @@
 ** Every entry point catches whatever the C++ library may throw (memory exhaustion) and
 ** reports it as ZY_LD_ERROR: nothing crosses the C boundary.
 */
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 
 #include <unistd.h>
 
@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "contracts/store_buffer.h"
-#include "contracts/store_exchange.h"
-#include "contracts/store_inherit.h"
-#include "contracts/store_lock.h"
-#include "contracts/store_path.h"
-#include "contracts/store_registry.h"
-#include "contracts/store_repair.h"
-#include "contracts/zy_text_split.h"
+#include "contracts/store/buffer.h"
+#include "contracts/store/exchange.h"
+#include "contracts/store/inherit.h"
+#include "contracts/store/lock.h"
+#include "contracts/store/path.h"
+#include "contracts/store/registry.h"
+#include "contracts/store/repair.h"
+#include "contracts/text/text_split.h"
 
 using zystore::BufferSink;
 using zystore::BufferWriter;
@@ -388,7 +388,7 @@ int _zy_ld_24(const char* db, const char* obj, const char* slot) {
 int _zy_ld_55() { return lastStatus; }
 
 int _zy_af3_22(const char* text) {
-  return text == nullptr ? 0 : zy::SplitText(text, "\n", [](std::string_view) {});
+  return text == nullptr ? 0 : zytext::SplitText(text, "\n", [](std::string_view) {});
 }
 
 CStrList* lo_load_list2(const char* db, const char* obj) {

@@ -47,11 +47,11 @@
 **
 ** Callers use the store from one thread at a time.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_STORE_H
-#define ZYBASE_CONTRACTS_ZY_STORE_H
+#ifndef ZYBASE_CONTRACTS_STORE_ZY_STORE_H
+#define ZYBASE_CONTRACTS_STORE_ZY_STORE_H
 
-#include "contracts/zy_str_list.h"
-#include "frame/zy_export.h"
+#include "contracts/text/zy_str_list.h"
+#include "zybase_export.h"
 
 // Status codes of _zy_ld_55().
 enum ZY_LD_STATUS {

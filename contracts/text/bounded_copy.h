@@ -2,13 +2,13 @@
 ** The one bounded copy that the stand-ins fill their callers' buffers with: a text goes in
 ** whole with its terminator or not at all, so a caller never reads a cut text as a whole one.
 */
-#ifndef ZYBASE_CONTRACTS_BOUNDED_COPY_H
-#define ZYBASE_CONTRACTS_BOUNDED_COPY_H
+#ifndef ZYBASE_CONTRACTS_TEXT_BOUNDED_COPY_H
+#define ZYBASE_CONTRACTS_TEXT_BOUNDED_COPY_H
 
 #include <cstring>
 #include <string_view>
 
-namespace zyinternal {
+namespace zytext {
 
 // Copies text and a terminator into buffer (size characters) and returns 1 when they fit;
 // otherwise empties the buffer and returns 0. A null buffer or a size below 1 takes nothing.
@@ -23,6 +23,6 @@ inline int CopyIfFits(std::string_view text, char* buffer, int size) {
   return 1;
 }
 
-}  // namespace zyinternal
+}  // namespace zytext
 
 #endif

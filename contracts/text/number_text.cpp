@@ -7,12 +7,12 @@
 ** from_chars reports both overflow and underflow as out of range; the decimal magnitude seen
 ** during the check tells them apart.
 */
-#include "contracts/zy_number_text.h"
+#include "contracts/text/number_text.h"
 
 #include <charconv>
 #include <system_error>
 
-namespace zy {
+namespace zytext {
 namespace {
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -81,4 +81,4 @@ bool ReadDecimalNumber(const char* text, std::size_t length, double* value) {
   return true;
 }
 
-}  // namespace zy
+}  // namespace zytext

@@ -3,12 +3,12 @@
 ** and CzyStringLib::APIConvertToDouble both ask it, so the two never disagree on what a number
 ** is. Internal to the library; not exported.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_NUMBER_TEXT_H
-#define ZYBASE_CONTRACTS_ZY_NUMBER_TEXT_H
+#ifndef ZYBASE_CONTRACTS_TEXT_NUMBER_TEXT_H
+#define ZYBASE_CONTRACTS_TEXT_NUMBER_TEXT_H
 
 #include <cstddef>
 
-namespace zy {
+namespace zytext {
 
 // Reads a whole text that is one finite decimal number: optional blanks (space, tab, carriage
 // return, line feed) around it, an optional sign, digits with an optional decimal point (at
@@ -18,6 +18,6 @@ namespace zy {
 // the locale.
 bool ReadDecimalNumber(const char* text, std::size_t length, double* value);
 
-}  // namespace zy
+}  // namespace zytext
 
 #endif

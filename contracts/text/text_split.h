@@ -5,12 +5,12 @@
 ** in a row give an empty piece. An empty separator leaves the whole text as one piece.
 ** Internal to the library; not exported.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_TEXT_SPLIT_H
-#define ZYBASE_CONTRACTS_ZY_TEXT_SPLIT_H
+#ifndef ZYBASE_CONTRACTS_TEXT_TEXT_SPLIT_H
+#define ZYBASE_CONTRACTS_TEXT_TEXT_SPLIT_H
 
 #include <string_view>
 
-namespace zy {
+namespace zytext {
 
 // Calls onPiece(std::string_view) for each piece of text in order; returns the number of pieces.
 template <class OnPiece>
@@ -34,6 +34,6 @@ int SplitText(std::string_view text, std::string_view separator, OnPiece&& onPie
   }
 }
 
-}  // namespace zy
+}  // namespace zytext
 
 #endif

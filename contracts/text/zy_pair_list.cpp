@@ -11,12 +11,12 @@
 ** them and rebuilds the index. A delete thus costs O(1) amortised and deleting many names costs
 ** one pass, whatever their number; order is never disturbed.
 */
-#include "contracts/zy_pair_list.h"
+#include "contracts/text/zy_pair_list.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "contracts/zy_text_split.h"
+#include "contracts/text/text_split.h"
 
 namespace {
 
@@ -238,7 +238,7 @@ int CzyStrListPair::GetLength() const { return live_; }
 int CzyStrListPair::AddTextBlob(const char* text) {
   if (text == nullptr) return 0;
   const std::string_view nameDelimiter(nameDelimiter_);
-  zy::SplitText(text, pairDelimiter_, [this, nameDelimiter](std::string_view piece) {
+  zytext::SplitText(text, pairDelimiter_, [this, nameDelimiter](std::string_view piece) {
     if (piece.empty()) return;
     const std::size_t at = piece.find(nameDelimiter);
     if (at == std::string_view::npos) {

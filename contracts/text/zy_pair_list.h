@@ -10,17 +10,17 @@
 ** that contains either delimiter cannot be written to the text form and read back as the same
 ** pair; callers that must keep the form sound refuse such texts before setting them.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_PAIR_LIST_H
-#define ZYBASE_CONTRACTS_ZY_PAIR_LIST_H
+#ifndef ZYBASE_CONTRACTS_TEXT_ZY_PAIR_LIST_H
+#define ZYBASE_CONTRACTS_TEXT_ZY_PAIR_LIST_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "contracts/zy_str_list.h"
-#include "contracts/zy_string.h"
-#include "frame/zy_export.h"
+#include "contracts/text/zy_str_list.h"
+#include "contracts/text/zy_string.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyStrListPair {
  public:

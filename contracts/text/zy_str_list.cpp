@@ -11,7 +11,7 @@
 ** parallel name/value functions treat item i of the value list as the value of item i of the
 ** name list; a value list shorter than its name list is padded with empty texts when written.
 */
-#include "contracts/zy_str_list.h"
+#include "contracts/text/zy_str_list.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +22,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "contracts/zy_text_split.h"
+#include "contracts/text/text_split.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ int CStrList::AddTextList(const char* text, char separator) {
 int CStrList::AddTextList(const char* text, const char* separator) {
   if (separator == nullptr) return 0;
   std::string piece;  // reused: one buffer for every piece
-  return zy::SplitText(ViewOf(text), separator, [this, &piece](std::string_view found) {
+  return zytext::SplitText(ViewOf(text), separator, [this, &piece](std::string_view found) {
     piece.assign(found);
     AppendNode(piece.c_str(), 0);
   });

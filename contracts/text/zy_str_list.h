@@ -11,8 +11,8 @@
 ** than there are separators (two separators in a row give an empty piece). Joining writes the
 ** separator between items, not after the last one.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_STR_LIST_H
-#define ZYBASE_CONTRACTS_ZY_STR_LIST_H
+#ifndef ZYBASE_CONTRACTS_TEXT_ZY_STR_LIST_H
+#define ZYBASE_CONTRACTS_TEXT_ZY_STR_LIST_H
 
 #include <cstdint>
 #include <cstddef>
@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contracts/zy_string.h"
-#include "frame/zy_export.h"
+#include "contracts/text/zy_string.h"
+#include "zybase_export.h"
 
 // One item of a list: its text and its data word.
 class ZYBASE_API CListNode {

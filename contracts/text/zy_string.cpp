@@ -7,11 +7,11 @@
 ** " \t\r\n" everywhere in this file. Letter case is ASCII only: comparisons must not change
 ** with the process locale, since their results order stored names.
 */
-#include "contracts/zy_string.h"
+#include "contracts/text/zy_string.h"
 
 #include <cstring>
 
-#include "contracts/zy_number_text.h"
+#include "contracts/text/number_text.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ int CzyString::IsBlank() const {
 }
 
 int CzyString::IsNumeric() const {
-  return zy::ReadDecimalNumber(text_.data(), text_.size(), nullptr) ? 1 : 0;
+  return zytext::ReadDecimalNumber(text_.data(), text_.size(), nullptr) ? 1 : 0;
 }
 
 int CzyString::Find(const char* text, int start) const {

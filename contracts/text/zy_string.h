@@ -6,12 +6,12 @@
 ** or a count clamps it to the text, so no argument can reach outside the held characters.
 ** Nothing here throws for bad arguments.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_STRING_H
-#define ZYBASE_CONTRACTS_ZY_STRING_H
+#ifndef ZYBASE_CONTRACTS_TEXT_ZY_STRING_H
+#define ZYBASE_CONTRACTS_TEXT_ZY_STRING_H
 
 #include <string>
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyString {
  public:

@@ -4,14 +4,14 @@
 ** reading rules are the ones the lists and CzyString use: zy_text_split.h and
 ** zy_number_text.h.
 */
-#include "contracts/zy_text_lib.h"
+#include "contracts/text/zy_text_lib.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "contracts/zy_number_text.h"
-#include "contracts/zy_text_split.h"
+#include "contracts/text/number_text.h"
+#include "contracts/text/text_split.h"
 
 char* CzyStringLib::Duplicate(const char* text) {
   if (text == nullptr) return nullptr;
@@ -26,12 +26,12 @@ void CzyStringLib::Free(char* text) { std::free(text); }
 int CzyStringLib::GetTokenCount(const char* text, char separator) {
   if (text == nullptr) return 0;
   const char asText[2] = {separator, '\0'};
-  return zy::SplitText(text, asText, [](std::string_view) {});
+  return zytext::SplitText(text, asText, [](std::string_view) {});
 }
 
 int CzyStringLib::APIConvertToDouble(const char* text, double& value) {
   if (text == nullptr) return 0;
-  return zy::ReadDecimalNumber(text, std::strlen(text), &value) ? 1 : 0;
+  return zytext::ReadDecimalNumber(text, std::strlen(text), &value) ? 1 : 0;
 }
 
 void* CzyBlobLib::Duplicate(const void* bytes, unsigned long length) {

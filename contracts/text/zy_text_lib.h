@@ -2,10 +2,10 @@
 ** Static text and byte helpers of the text and list library. Owned texts and byte blocks of the
 ** library are made with Duplicate and released with Free; nothing here throws.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_TEXT_LIB_H
-#define ZYBASE_CONTRACTS_ZY_TEXT_LIB_H
+#ifndef ZYBASE_CONTRACTS_TEXT_ZY_TEXT_LIB_H
+#define ZYBASE_CONTRACTS_TEXT_ZY_TEXT_LIB_H
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyStringLib {
  public:

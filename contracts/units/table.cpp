@@ -4,7 +4,7 @@
 ** (international inch, avoirdupois pound, US gallon, IT British thermal unit) are written out
 ** as products so each factor can be checked against its definition.
 */
-#include "contracts/units_table.h"
+#include "contracts/units/table.h"
 
 #include <cstddef>
 #include <string_view>

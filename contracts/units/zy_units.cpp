@@ -4,14 +4,14 @@
 ** dimension converts without a table of pairs. Opening and closing only keep the open state
 ** that callers ask for: the table needs no setup, so lookups work whether or not it is open.
 */
-#include "contracts/zy_units.h"
+#include "contracts/units/zy_units.h"
 
 #include <string_view>
 
-#include "contracts/bounded_copy.h"
-#include "contracts/units_table.h"
+#include "contracts/text/bounded_copy.h"
+#include "contracts/units/table.h"
 
-using zyinternal::CopyIfFits;
+using zytext::CopyIfFits;
 
 namespace {
 

@@ -8,10 +8,10 @@
 ** a formula (power and apparent power, pressure and energy density, absolute temperatures and
 ** temperature differences) are distinct dimensions and do not convert into each other.
 */
-#ifndef ZYBASE_CONTRACTS_ZY_UNITS_H
-#define ZYBASE_CONTRACTS_ZY_UNITS_H
+#ifndef ZYBASE_CONTRACTS_UNITS_ZY_UNITS_H
+#define ZYBASE_CONTRACTS_UNITS_ZY_UNITS_H
 
-#include "frame/zy_export.h"
+#include "zybase_export.h"
 
 extern "C" {
 // Open / close the library; both return 1. Calls do not nest: one close closes. The other

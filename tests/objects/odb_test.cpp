@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/lock_holder.h"
-#include "support/scratch.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/scratch.h"
 #include "zybase.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/lock_holder.h"
+#include "tests/support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 #include "objects/zy_generic_object.h"
-#include "support/store_test.h"
+#include "tests/support/store_test.h"
 
 namespace objtest {
 

@@ -3,8 +3,8 @@
 // facet holder naming that the listings rest on.
 #include <string>
 
-#include "contracts/zy_store.h"
-#include "support/lock_holder.h"
+#include "contracts/store/zy_store.h"
+#include "tests/support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "slots/slot_fixture.h"
+#include "tests/slots/slot_fixture.h"
 
 namespace slottest {
 namespace {

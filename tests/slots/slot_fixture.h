@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/store_test.h"
+#include "tests/support/store_test.h"
 #include "zybase.h"
 
 namespace slottest {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "slots/slot_fixture.h"
+#include "tests/slots/slot_fixture.h"
 
 namespace slottest {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "support/lock_holder.h"
-#include "slots/slot_fixture.h"
+#include "tests/support/lock_holder.h"
+#include "tests/slots/slot_fixture.h"
 
 namespace slottest {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -1,8 +1,8 @@
-#include "support/store_test.h"
+#include "tests/support/store_test.h"
 
 #include <vector>
 
-#include "contracts/zy_store.h"
+#include "contracts/store/zy_store.h"
 
 namespace zytest {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace zytest {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "zybase.h"
-#include "zyobx_fixture.h"
+#include "tests/tools/zyobx_fixture.h"
 
 using zyobxtest::Contains;
 using zyobxtest::Refusal;

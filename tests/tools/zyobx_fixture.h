@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 
 extern char** environ;
 

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 #include "zybase.h"
-#include "zyobx_fixture.h"
+#include "tests/tools/zyobx_fixture.h"
 
 using zyobxtest::Contains;
 using zyobxtest::Refusal;

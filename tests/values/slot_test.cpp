@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 #include "zybase.h"
 
 namespace {

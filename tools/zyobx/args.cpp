@@ -1,6 +1,6 @@
 // Command-line parsing: the command word, then options and positional arguments in any order,
 // checked against the command's entry so that a command runs only with arguments that fit.
-#include "args.h"
+#include "tools/zyobx/args.h"
 
 #include <sstream>
 

@@ -1,10 +1,10 @@
 // Parsing a zyobx command line against the command table.
-#ifndef ZYOBX_ARGS_H
-#define ZYOBX_ARGS_H
+#ifndef ZYBASE_TOOLS_ZYOBX_ARGS_H
+#define ZYBASE_TOOLS_ZYOBX_ARGS_H
 
 #include <string>
 
-#include "command.h"
+#include "tools/zyobx/command.h"
 
 namespace zyobx {
 

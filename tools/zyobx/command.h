@@ -2,8 +2,8 @@
 // names it, gives its arguments, options and help, and points at the function that runs it.
 // The parser (args.cpp) checks an invocation against its entry, so a command's function sees
 // only arguments that fit.
-#ifndef ZYOBX_COMMAND_H
-#define ZYOBX_COMMAND_H
+#ifndef ZYBASE_TOOLS_ZYOBX_COMMAND_H
+#define ZYBASE_TOOLS_ZYOBX_COMMAND_H
 
 #include <map>
 #include <string>

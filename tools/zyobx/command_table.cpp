@@ -2,8 +2,8 @@
 // a new entry here and its run function.
 #include <string>
 
-#include "command.h"
-#include "commands.h"
+#include "tools/zyobx/command.h"
+#include "tools/zyobx/commands.h"
 
 namespace zyobx {
 

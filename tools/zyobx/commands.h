@@ -1,8 +1,8 @@
 // The functions that run the commands; each returns the process's exit code.
-#ifndef ZYOBX_COMMANDS_H
-#define ZYOBX_COMMANDS_H
+#ifndef ZYBASE_TOOLS_ZYOBX_COMMANDS_H
+#define ZYBASE_TOOLS_ZYOBX_COMMANDS_H
 
-#include "command.h"
+#include "tools/zyobx/command.h"
 
 namespace zyobx {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "commands.h"
-#include "database.h"
-#include "output.h"
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

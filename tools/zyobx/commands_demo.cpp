@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "database.h"
-#include "dictionaries.h"
-#include "output.h"
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/dictionaries.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "commands.h"
-#include "database.h"
-#include "output.h"
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

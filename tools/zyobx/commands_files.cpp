@@ -1,9 +1,9 @@
 // Commands that move objects between databases and files: export, import, copy.
 #include <string>
 
-#include "commands.h"
-#include "database.h"
-#include "output.h"
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

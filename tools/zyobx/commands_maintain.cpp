@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "database.h"
-#include "output.h"
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

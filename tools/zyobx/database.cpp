@@ -2,11 +2,11 @@
 // anything is opened, so that only the commands that create databases create files; an update open that fails is told apart
 // from a damaged file by trying a read-only open, which succeeds while another process holds
 // the update lock.
-#include "database.h"
+#include "tools/zyobx/database.h"
 
 #include <filesystem>
 
-#include "output.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

@@ -1,12 +1,12 @@
 // Opening the databases and objects that a command names, with the reports for those that
 // cannot be reached. Every command reaches the store through these handles.
-#ifndef ZYOBX_DATABASE_H
-#define ZYOBX_DATABASE_H
+#ifndef ZYBASE_TOOLS_ZYOBX_DATABASE_H
+#define ZYBASE_TOOLS_ZYOBX_DATABASE_H
 
 #include <memory>
 #include <string>
 
-#include "command.h"
+#include "tools/zyobx/command.h"
 #include "zybase.h"
 
 namespace zyobx {

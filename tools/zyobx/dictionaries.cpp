@@ -1,11 +1,11 @@
 // Dictionary and facet listings. A facet's value is shown as the user would type it back to
 // set-facet: a number with its units, a boolean as true or false, list items joined by " | ".
-#include "dictionaries.h"
+#include "tools/zyobx/dictionaries.h"
 
 #include <charconv>
 #include <string>
 
-#include "output.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 

@@ -1,8 +1,8 @@
 // The dictionaries of stored slots as zyobx shows them: the name/value pairs of a dictionary
 // slot, and the facets of a slot, which live in a dictionary slot of their own (the slot's
 // facet holder). Both are read through one generic slot, so a listing is one read of one slot.
-#ifndef ZYOBX_DICTIONARIES_H
-#define ZYOBX_DICTIONARIES_H
+#ifndef ZYBASE_TOOLS_ZYOBX_DICTIONARIES_H
+#define ZYBASE_TOOLS_ZYOBX_DICTIONARIES_H
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // Help output. The texts come from the command table, so a new command brings its own help.
-#include "help.h"
+#include "tools/zyobx/help.h"
 
 #include <string>
 

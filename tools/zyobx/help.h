@@ -1,10 +1,10 @@
 // The help texts of zyobx: the general help with the command list and the help of one command.
-#ifndef ZYOBX_HELP_H
-#define ZYOBX_HELP_H
+#ifndef ZYBASE_TOOLS_ZYOBX_HELP_H
+#define ZYBASE_TOOLS_ZYOBX_HELP_H
 
 #include <cstdio>
 
-#include "command.h"
+#include "tools/zyobx/command.h"
 
 namespace zyobx {
 

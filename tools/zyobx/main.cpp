@@ -2,8 +2,8 @@
 // databases. main starts the library, reads the command line and hands it to the command.
 #include <cstdio>
 
-#include "args.h"
-#include "help.h"
+#include "tools/zyobx/args.h"
+#include "tools/zyobx/help.h"
 #include "zybase.h"
 
 #ifndef ZYOBX_VERSION

@@ -1,5 +1,5 @@
 // Error reports and value formatting for listings.
-#include "output.h"
+#include "tools/zyobx/output.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // How zyobx speaks: error reports on standard error and values on standard output.
-#ifndef ZYOBX_OUTPUT_H
-#define ZYOBX_OUTPUT_H
+#ifndef ZYBASE_TOOLS_ZYOBX_OUTPUT_H
+#define ZYBASE_TOOLS_ZYOBX_OUTPUT_H
 
 #include <string>
 
-#include "command.h"
+#include "tools/zyobx/command.h"
 
 namespace zyobx {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 #include "zybase.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.h"
+#include "tests/support/scratch.h"
 #include "zybase.h"
 
 namespace zytest {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "contracts/store_fixture.h"
+#include "tests/contracts/store/fixture.h"
 
 namespace zytest {
 namespace {

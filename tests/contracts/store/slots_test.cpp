@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/store_fixture.h"
+#include "tests/contracts/store/fixture.h"
 
 namespace zytest {
 namespace {
