@@ -7,29 +7,29 @@
 #ifndef ZYBASE_H
 #define ZYBASE_H
 
-#include "zybase_export.h"
 #include "frame/zy_api_exception.h"
 #include "frame/zy_base.h"
 #include "frame/zy_entry.h"
 #include "frame/zy_project_path.h"
+#include "zybase_export.h"
 
-#include "contracts/text/zy_pair_list.h"
 #include "contracts/platform/zy_platform.h"
+#include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
+#include "contracts/text/zy_pair_list.h"
 #include "contracts/text/zy_str_list.h"
 #include "contracts/text/zy_string.h"
 #include "contracts/text/zy_text_lib.h"
 #include "contracts/units/zy_units.h"
-#include "contracts/platform/zy_utility.h"
 
-#include "values/zy_slot.h"
 #include "values/zy_facet.h"
+#include "values/zy_slot.h"
 
-#include "objects/zy_value_object.h"
 #include "objects/zy_generic_object.h"
 #include "objects/zy_odb.h"
+#include "objects/zy_value_object.h"
 
-#include "slots/zy_value_slot.h"
 #include "slots/zy_generic_slot.h"
+#include "slots/zy_value_slot.h"
 
 #endif

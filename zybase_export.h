@@ -6,13 +6,13 @@
 #define ZYBASE_EXPORT_H
 
 #if defined(_WIN32)
-#  if defined(ZYBASE_BUILDING)
-#    define ZYBASE_API __declspec(dllexport)
-#  else
-#    define ZYBASE_API __declspec(dllimport)
-#  endif
+#if defined(ZYBASE_BUILDING)
+#define ZYBASE_API __declspec(dllexport)
 #else
-#  define ZYBASE_API __attribute__((visibility("default")))
+#define ZYBASE_API __declspec(dllimport)
+#endif
+#else
+#define ZYBASE_API __attribute__((visibility("default")))
 #endif
 
 #endif

@@ -35,9 +35,7 @@ void CzyApiException::SetFile(const char* file) { setString(m_file, file, kTextS
 void CzyApiException::SetLine(const char* line) { setString(m_line, line, kTextSize); }
 void CzyApiException::SetLine(int line) { SetLine(LineText(line).text); }
 
-void CzyApiException::SetMessage(const char* message) {
-  setString(m_message, message, kTextSize);
-}
+void CzyApiException::SetMessage(const char* message) { setString(m_message, message, kTextSize); }
 void CzyApiException::SetErrorCode(int code) { m_errorCode = code; }
 
 const char* CzyApiException::File() const { return m_file; }

@@ -5,8 +5,8 @@
 #include "frame/zy_entry.h"
 
 #include "contracts/platform/zy_platform.h"
-#include "contracts/store/zy_store.h"
 #include "contracts/platform/zy_utility.h"
+#include "contracts/store/zy_store.h"
 
 namespace {
 
@@ -40,5 +40,4 @@ int zyBaseLogin(const void*, int* instance) {
   *instance = kLoginInstance;
   return 1;
 }
-
 }

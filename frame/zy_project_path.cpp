@@ -5,8 +5,8 @@
 */
 #include "frame/zy_project_path.h"
 
-#include "contracts/text/zy_text_lib.h"
 #include "contracts/platform/zy_utility.h"
+#include "contracts/text/zy_text_lib.h"
 
 char* CzyProjectPath::m_pszProject = nullptr;
 char* CzyProjectPath::m_pszScenario = nullptr;

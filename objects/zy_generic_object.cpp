@@ -34,8 +34,8 @@ int OpenForCall(const std::string& db, int readOnly) {
 
 // ---- CzyGenericObject ----
 
-CzyGenericObject::CzyGenericObject(CzyBase* owner, const char* file, const char* name,
-                                   int create, const char* parents, int inMemory)
+CzyGenericObject::CzyGenericObject(CzyBase* owner, const char* file, const char* name, int create,
+                                   const char* parents, int inMemory)
     : CzyValueObject() {
   if (owner != nullptr) SetUserInstance(owner->UserInstance());
   Construct(file, name, create, parents, inMemory, owner != nullptr);
@@ -159,16 +159,15 @@ int CzyGenericObject::CopyObject(const char* newName, const char* target) {
 
 // ---- CzySysGenericObject ----
 
-CzySysGenericObject::CzySysGenericObject(unsigned long instance, const char* file,
-                                         const char* name, int create, const char* parents)
+CzySysGenericObject::CzySysGenericObject(unsigned long instance, const char* file, const char* name,
+                                         int create, const char* parents)
     : CzyGenericObject(instance, file, name, create, parents, 0) {}
 
 CzySysGenericObject::~CzySysGenericObject() = default;
 
 // ---- CzySlotUtil ----
 
-int CzySlotUtil::SetParents(const char* file, const char* object, const char* parents,
-                            int append) {
+int CzySlotUtil::SetParents(const char* file, const char* object, const char* parents, int append) {
   if (!HasText(file) || !HasText(object) || parents == nullptr) return 0;
   const std::string db(file);
   int openedHere = OpenForCall(db, 0);

@@ -17,8 +17,8 @@
 
 #include "contracts/text/zy_str_list.h"
 #include "frame/zy_base.h"
-#include "zybase_export.h"
 #include "objects/zy_value_object.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyGenericObject : public CzyValueObject {
  public:
@@ -72,8 +72,8 @@ class ZYBASE_API CzyGenericObject : public CzyValueObject {
 
  private:
   // The steps shared by both constructors after the user instance is known.
-  void Construct(const char* file, const char* name, int create, const char* parents,
-                 int inMemory, int validate);
+  void Construct(const char* file, const char* name, int create, const char* parents, int inMemory,
+                 int validate);
 };
 
 class ZYBASE_API CzySysGenericObject : public CzyGenericObject {

@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
+#include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/zy_text_lib.h"
-#include "contracts/platform/zy_utility.h"
 #include "objects/zy_generic_object.h"
 
 namespace {
@@ -286,8 +286,8 @@ int CzyODB::CopyObject(const char* object, const char* newObject, const char* ta
 
 int CzyODB::GetParents(const char* object, CStrList& parents) {
   if (!CanReachObjects() || IsEmptyText(object)) return 0;
-  return AppendListing(parents,
-                       [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
+  return AppendListing(
+      parents, [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
 }
 
 CzyGenericObject* CzyODB::InstantiateObject(const char* object, int create, const char* parents) {

@@ -19,22 +19,37 @@ int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 }  // namespace
 
 CzyValueObject::CzyValueObject()
-    : CzyBaseObject(0, nullptr, 0), m_kind(0), m_inMemory(0), m_modified(0), m_open(0),
-      m_wasOpened(0), m_readOnly(0) {
+    : CzyBaseObject(0, nullptr, 0),
+      m_kind(0),
+      m_inMemory(0),
+      m_modified(0),
+      m_open(0),
+      m_wasOpened(0),
+      m_readOnly(0) {
   Init();
 }
 
 CzyValueObject::CzyValueObject(unsigned long instance, const char* name, unsigned long classId,
                                int /*reserved*/, int inMemory)
-    : CzyBaseObject(instance, name, classId), m_kind(0), m_inMemory(inMemory), m_modified(0),
-      m_open(0), m_wasOpened(0), m_readOnly(0) {
+    : CzyBaseObject(instance, name, classId),
+      m_kind(0),
+      m_inMemory(inMemory),
+      m_modified(0),
+      m_open(0),
+      m_wasOpened(0),
+      m_readOnly(0) {
   Init();
 }
 
 CzyValueObject::CzyValueObject(const CzyValueObject& other)
-    : CzyBaseObject(other), m_kind(other.m_kind), m_inMemory(other.m_inMemory),
-      m_modified(other.m_modified), m_memory(other.m_memory), m_open(other.m_open),
-      m_wasOpened(other.m_wasOpened), m_readOnly(other.m_readOnly) {}
+    : CzyBaseObject(other),
+      m_kind(other.m_kind),
+      m_inMemory(other.m_inMemory),
+      m_modified(other.m_modified),
+      m_memory(other.m_memory),
+      m_open(other.m_open),
+      m_wasOpened(other.m_wasOpened),
+      m_readOnly(other.m_readOnly) {}
 
 CzyValueObject& CzyValueObject::operator=(const CzyValueObject& other) {
   if (this == &other) return *this;
@@ -108,8 +123,7 @@ int CzyValueObject::IsUsable() { return IsValid() && (Fn() != nullptr || m_inMem
 
 // ---- the call bracket ----
 
-CzyValueObject::CallBracket::CallBracket(CzyValueObject& object)
-    : object_(object), openedHere_(0) {
+CzyValueObject::CallBracket::CallBracket(CzyValueObject& object) : object_(object), openedHere_(0) {
   if (!object_.IsOpen() && !object_.WasOpened()) openedHere_ = object_.OpenFile();
 }
 

@@ -32,9 +32,9 @@
 #include "contracts/text/zy_str_list.h"
 #include "contracts/text/zy_string.h"
 #include "frame/zy_base.h"
-#include "zybase_export.h"
 #include "values/zy_facet.h"
 #include "values/zy_slot.h"
+#include "zybase_export.h"
 
 // The platform's native window handle, as the Edit operations take it.
 #if defined(_WIN32)
@@ -207,15 +207,13 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int sSVtM(const char* slot, double number, const char* units, int append);
 
   // Facet writers and their memory-mode twins.
-  virtual int sSF(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
-                  int append);
+  virtual int sSF(const char* slot, const char* facet, int value, ZY_FACET_TYPE type, int append);
   virtual int sSF(const char* slot, const char* facet, CStrList& list, int append);
   virtual int sSF(const char* slot, const char* facet, CzyFacet& value, int append);
   virtual int sSF(const char* slot, const char* facet, const char* text, int append);
   virtual int sSF(const char* slot, const char* facet, double number, const char* units,
                   int append);
-  virtual int sSFtM(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
-                    int append);
+  virtual int sSFtM(const char* slot, const char* facet, int value, ZY_FACET_TYPE type, int append);
   virtual int sSFtM(const char* slot, const char* facet, CStrList& list, int append);
   virtual int sSFtM(const char* slot, const char* facet, CzyFacet& value, int append);
   virtual int sSFtM(const char* slot, const char* facet, const char* text, int append);
@@ -224,8 +222,7 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
 
   // Bulk load and write of slots; each void* is a CStrList (facets may be null).
   virtual int lA(void* names, void* values, void* facets, int add, ZY_SLOT_TYPE type);
-  virtual int lAWI(void* names, void* values, void* facets, int mark, int add,
-                   ZY_SLOT_TYPE type);
+  virtual int lAWI(void* names, void* values, void* facets, int mark, int add, ZY_SLOT_TYPE type);
   virtual int uA(void* names, void* values, void* facets, int clear, int merge);
 
   // Load the object into the memory pair list / write it back to the store.
@@ -292,8 +289,7 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int DeleteFacet(const char* slot, const char* facet);
 
   // Bulk load and write of all slots and facets as parallel lists.
-  int LoadAllSlots(CStrList& names, CStrList& values, CStrList& facets, int add,
-                   ZY_SLOT_TYPE type);
+  int LoadAllSlots(CStrList& names, CStrList& values, CStrList& facets, int add, ZY_SLOT_TYPE type);
   int LoadAllSlots(CStrList& names, CStrList& values, int add, ZY_SLOT_TYPE type);
   int LoadAllSlotsWithInheritance(CStrList& names, CStrList& values, CStrList& facets, int mark,
                                   int add, ZY_SLOT_TYPE type);
@@ -373,8 +369,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // The store text of the slot read in mode ("" or "inherit") into text, with its type letter
   // when typed. 0 when absent; a value longer than one slot's buffer is read whole up to
   // kLongValueLimit.
-  int ReadStoreText(const char* slot, const char* mode, int typed, std::string& text,
-                    char& type, double& number);
+  int ReadStoreText(const char* slot, const char* mode, int typed, std::string& text, char& type,
+                    double& number);
   // The own read, then the read with inheritance when asked; the common part of gSV.
   int ReadSlotText(const char* slot, int inherit, int* inherited, int typed, int splitFallback,
                    std::string& text, char& type, double& number);

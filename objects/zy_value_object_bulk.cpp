@@ -16,14 +16,13 @@ int CzyValueObject::LoadAllSlots(CStrList& names, CStrList& values, int add, ZY_
   return lA(&names, &values, nullptr, add, type);
 }
 
-int CzyValueObject::LoadAllSlotsWithInheritance(CStrList& names, CStrList& values,
-                                                CStrList& facets, int mark, int add,
-                                                ZY_SLOT_TYPE type) {
+int CzyValueObject::LoadAllSlotsWithInheritance(CStrList& names, CStrList& values, CStrList& facets,
+                                                int mark, int add, ZY_SLOT_TYPE type) {
   return lAWI(&names, &values, &facets, mark, add, type);
 }
 
-int CzyValueObject::UnLoadAllSlots(CStrList& names, CStrList& values, CStrList& facets,
-                                   int clear, int merge) {
+int CzyValueObject::UnLoadAllSlots(CStrList& names, CStrList& values, CStrList& facets, int clear,
+                                   int merge) {
   return uA(&names, &values, &facets, clear, merge);
 }
 

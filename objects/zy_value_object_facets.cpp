@@ -41,8 +41,7 @@ void CopyText(const char* text, char* buffer) {
 
 // The generic slot on a facet holder for one call, or null when it is not valid (the holder
 // does not exist and create is 0, or the file cannot be opened).
-std::unique_ptr<CzyGenericSlot> OpenHolder(CzyValueObject& object, const char* holder,
-                                           int create) {
+std::unique_ptr<CzyGenericSlot> OpenHolder(CzyValueObject& object, const char* holder, int create) {
   std::unique_ptr<CzyGenericSlot> slot(new CzyGenericSlot(
       object.UserInstance(), object.FnWithPath(), object.ObjectName(), holder, create, 0));
   if (slot == nullptr || !slot->IsValid()) return nullptr;
@@ -131,8 +130,8 @@ int CzyValueObject::GetFacet(const char* slot, const char* facet, int& flag) {
   return gSF(slot, facet, flag);
 }
 
-int CzyValueObject::SetFacet(const char* slot, const char* facet, double number,
-                             const char* units, int append) {
+int CzyValueObject::SetFacet(const char* slot, const char* facet, double number, const char* units,
+                             int append) {
   if (!CanSetValue()) return 0;
   return sSF(slot, facet, number, units, append);
 }

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/zy_text_lib.h"
-#include "contracts/platform/zy_utility.h"
 #include "objects/zy_value_object.h"
 
 namespace {
@@ -94,15 +94,14 @@ int CzyValueObject::SetValueWithConversion(const char* slot, CzySlot& value) {
 
 // ---- reading ----
 
-int CzyValueObject::ReadStoreText(const char* slot, const char* mode, int typed,
-                                  std::string& text, char& type, double& number) {
+int CzyValueObject::ReadStoreText(const char* slot, const char* mode, int typed, std::string& text,
+                                  char& type, double& number) {
   const char* db = FnWithPath();
   const char* obj = ObjectName();
   char typeBuffer[kTypeBufferSize] = {0};
   double stored = 0;
   auto read = [&](char* buffer, int size) {
-    return typed ? _zy_ld_8(db, obj, slot, buffer, typeBuffer, &stored, mode, size,
-                            kTypeBufferSize)
+    return typed ? _zy_ld_8(db, obj, slot, buffer, typeBuffer, &stored, mode, size, kTypeBufferSize)
                  : _zy_ld_10(db, obj, slot, buffer, mode, size);
   };
   char buffer[kValueBufferSize];
@@ -121,8 +120,7 @@ int CzyValueObject::ReadStoreText(const char* slot, const char* mode, int typed,
 }
 
 int CzyValueObject::ReadSlotText(const char* slot, int inherit, int* inherited, int typed,
-                                 int splitFallback, std::string& text, char& type,
-                                 double& number) {
+                                 int splitFallback, std::string& text, char& type, double& number) {
   CallBracket bracket(*this);
   int found = ReadStoreText(slot, "", typed, text, type, number);
   // A split value is the object's own and is never inherited; it is looked for only when the
@@ -244,16 +242,13 @@ int CzyValueObject::sSV(const char* slot, const char* text, int append) {
 int CzyValueObject::sSV(const char* slot, CzySlot& value, int append) {
   if (!CanSetValue() || !IsValid() || !HasText(slot) || !value.IsValid()) return 0;
   switch (value.GetType()) {
-    case ZY_SLOT_TEXT:
-      return SetValue(slot, value.Text(), append);
-    case ZY_SLOT_NUMBER:
-      return SetValue(slot, value.Number(), value.Units(), append);
+    case ZY_SLOT_TEXT: return SetValue(slot, value.Text(), append);
+    case ZY_SLOT_NUMBER: return SetValue(slot, value.Number(), value.Units(), append);
     case ZY_SLOT_LIST: {
       CStrList list = value.List();
       return SetValue(slot, list, append);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

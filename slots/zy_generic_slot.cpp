@@ -27,8 +27,7 @@ CzyGenericSlot::~CzyGenericSlot() = default;
 
 void CzyGenericSlot::Init() {}
 
-void CzyGenericSlot::Bind(const char* file, const char* object, const char* slot,
-                          int inMemory) {
+void CzyGenericSlot::Bind(const char* file, const char* object, const char* slot, int inMemory) {
   SetInMemory(inMemory);
   SetModified(0);
   Init();

@@ -10,8 +10,8 @@
 #define ZYBASE_SLOTS_ZY_GENERIC_SLOT_H
 
 #include "frame/zy_base.h"
-#include "zybase_export.h"
 #include "slots/zy_value_slot.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyGenericSlot : public CzyValueSlot {
  public:
@@ -22,8 +22,8 @@ class ZYBASE_API CzyGenericSlot : public CzyValueSlot {
   // nonzero, once the file, object and slot are made as needed; a valid one holds the stored
   // pairs (read from the memory pair list when inMemory loaded the object). A null owner
   // leaves it not valid, with user instance 0.
-  CzyGenericSlot(CzyBase* owner, const char* file, const char* object, const char* slot,
-                 int create, int inMemory);
+  CzyGenericSlot(CzyBase* owner, const char* file, const char* object, const char* slot, int create,
+                 int inMemory);
   // The same with the user instance itself.
   CzyGenericSlot(unsigned long instance, const char* file, const char* object, const char* slot,
                  int create, int inMemory);

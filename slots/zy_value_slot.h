@@ -31,10 +31,10 @@
 #include "contracts/text/zy_pair_list.h"
 #include "contracts/text/zy_str_list.h"
 #include "contracts/text/zy_string.h"
-#include "zybase_export.h"
 #include "objects/zy_value_object.h"
 #include "values/zy_facet.h"
 #include "values/zy_slot.h"
+#include "zybase_export.h"
 
 class ZYBASE_API CzyValueSlot : public CzyValueObject {
  public:
@@ -51,8 +51,8 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
                int inMemory);
   // An empty value slot as the default constructor makes it, with only inMemory taken; the
   // other arguments are accepted and not used.
-  CzyValueSlot(unsigned long instance, const char* first, const char* second,
-               unsigned long classId, int reserved, int inMemory);
+  CzyValueSlot(unsigned long instance, const char* first, const char* second, unsigned long classId,
+               int reserved, int inMemory);
   // Copies the value object, the slot name and the dictionary; the copy's dictionary is its
   // own.
   CzyValueSlot(const CzyValueSlot& other);
@@ -132,8 +132,7 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   int sSV(const char* pair, double number, const char* units, int append) override;
 
   // Facets of pairs: not supplied yet, 0.
-  int sSF(const char* pair, const char* facet, int value, ZY_FACET_TYPE type,
-          int append) override;
+  int sSF(const char* pair, const char* facet, int value, ZY_FACET_TYPE type, int append) override;
   int sSF(const char* pair, const char* facet, CStrList& list, int append) override;
   int sSF(const char* pair, const char* facet, CzyFacet& value, int append) override;
   int sSF(const char* pair, const char* facet, const char* text, int append) override;

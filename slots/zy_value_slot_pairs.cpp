@@ -199,8 +199,7 @@ CzyString CzyValueSlot::gSFN(const char* pair) {
 
 // ---- bulk ----
 
-int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/,
-                     ZY_SLOT_TYPE /*type*/) {
+int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SLOT_TYPE /*type*/) {
   if (names == nullptr || values == nullptr || !IsValid()) return 0;
   CStrList& nameList = AsList(names);
   int result = m_dictionary.LoadAllSlots(nameList, AsList(values));

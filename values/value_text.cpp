@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "contracts/platform/zy_utility.h"
 #include "contracts/text/zy_string.h"
 #include "contracts/text/zy_text_lib.h"
 #include "contracts/units/zy_units.h"
-#include "contracts/platform/zy_utility.h"
 
 namespace zyvalue {
 

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "contracts/text/zy_text_lib.h"
-#include "values/zy_slot.h"
 #include "values/value_text.h"
+#include "values/zy_slot.h"
 
 namespace {
 
@@ -64,9 +64,13 @@ CzyFacet::CzyFacet(double number, const char* units) : CzyFacet() { SetValue(num
 CzyFacet::CzyFacet(int value, ZY_FACET_TYPE type) : CzyFacet() { SetValue(value, type); }
 
 CzyFacet::CzyFacet(const CzyFacet& other)
-    : text_(CzyStringLib::Duplicate(other.text_)), number_(other.number_),
-      units_(CzyStringLib::Duplicate(other.units_)), boolean_(other.boolean_),
-      type_(other.type_), list_(other.list_), integer_(other.integer_) {}
+    : text_(CzyStringLib::Duplicate(other.text_)),
+      number_(other.number_),
+      units_(CzyStringLib::Duplicate(other.units_)),
+      boolean_(other.boolean_),
+      type_(other.type_),
+      list_(other.list_),
+      integer_(other.integer_) {}
 
 CzyFacet::~CzyFacet() {
   Clear();
@@ -213,8 +217,7 @@ void CzyFacet::SetValue(const CStrList& list) {
 unsigned int CzyFacet::GetValueBufferLength() const {
   switch (type_) {
     case ZY_FACET_TEXT: return text_ != nullptr ? strlen(text_) + 1 : 1;
-    case ZY_FACET_NUMBER:
-      return zyvalue::NumberLines(text_, number_, units_).GetTextListLen("\n");
+    case ZY_FACET_NUMBER: return zyvalue::NumberLines(text_, number_, units_).GetTextListLen("\n");
     case ZY_FACET_LIST: return list_.GetTextListLen("\n");
     case ZY_FACET_INTEGER: return kIntegerBufferLength;
     case ZY_FACET_BOOL: return kBoolBufferLength;

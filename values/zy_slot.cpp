@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "contracts/text/zy_text_lib.h"
 #include "contracts/platform/zy_utility.h"
+#include "contracts/text/zy_text_lib.h"
 #include "values/value_text.h"
 
 namespace {
@@ -29,7 +29,11 @@ const char kBlankItem[] = "_LVB_";
 }  // namespace
 
 CzySlot::CzySlot(const char* text, ZY_SLOT_TYPE type)
-    : text_(nullptr), number_(0), units_(nullptr), blob_(nullptr), blobLength_(0),
+    : text_(nullptr),
+      number_(0),
+      units_(nullptr),
+      blob_(nullptr),
+      blobLength_(0),
       type_(ZY_SLOT_NONE) {
   if (text != nullptr) SetValue(text, type);
 }
@@ -39,10 +43,12 @@ CzySlot::CzySlot(double number, const char* units) : CzySlot() { SetValue(number
 CzySlot::CzySlot(void* bytes, unsigned long length) : CzySlot() { SetValue(bytes, length); }
 
 CzySlot::CzySlot(const CzySlot& other)
-    : text_(CzyStringLib::Duplicate(other.text_)), number_(other.number_),
+    : text_(CzyStringLib::Duplicate(other.text_)),
+      number_(other.number_),
       units_(CzyStringLib::Duplicate(other.units_)),
       blob_(CzyBlobLib::Duplicate(other.blob_, other.blobLength_)),
-      blobLength_(blob_ != nullptr ? other.blobLength_ : 0), type_(other.type_),
+      blobLength_(blob_ != nullptr ? other.blobLength_ : 0),
+      type_(other.type_),
       list_(other.list_) {}
 
 CzySlot::~CzySlot() { Clear(); }
@@ -203,8 +209,7 @@ int CzySlot::operator==(const CzySlot& other) const {
   if (type_ != other.type_) return 0;
   switch (type_) {
     case ZY_SLOT_TEXT: return zyvalue::TextsEqualIgnoringCase(text_, other.text_);
-    case ZY_SLOT_NUMBER:
-      return zyvalue::NumbersEqual(number_, units_, other.number_, other.units_);
+    case ZY_SLOT_NUMBER: return zyvalue::NumbersEqual(number_, units_, other.number_, other.units_);
     case ZY_SLOT_BLOB:
       return blobLength_ == other.blobLength_ && memcmp(blob_, other.blob_, blobLength_) == 0;
     case ZY_SLOT_LIST: return list_ == other.list_;

@@ -23,11 +23,11 @@
 #include "zybase_export.h"
 
 enum ZY_SLOT_TYPE {
-  ZY_SLOT_NONE = 0,    // no value: the slot is not valid
+  ZY_SLOT_NONE = 0,  // no value: the slot is not valid
   ZY_SLOT_TEXT = 1,
   ZY_SLOT_NUMBER = 2,  // units optional
   ZY_SLOT_LIST = 3,
-  ZY_SLOT_BLOB = 4     // bytes with a length
+  ZY_SLOT_BLOB = 4  // bytes with a length
 };
 
 class ZYBASE_API CzySlot {

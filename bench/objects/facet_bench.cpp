@@ -26,8 +26,7 @@ std::vector<std::string> SlotNames(int count) {
 // An object of count slots with a value each, its file open.
 class FacetObject {
  public:
-  explicit FacetObject(int count)
-      : db_(folder_.file("plant")), names_(SlotNames(count)) {
+  explicit FacetObject(int count) : db_(folder_.file("plant")), names_(SlotNames(count)) {
     _zy_ld_3();
     object_ = new CzyGenericObject(kUser, db_.c_str(), "Pump", 1, nullptr, 0);
     object_->OpenFile();

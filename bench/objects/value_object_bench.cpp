@@ -41,16 +41,16 @@ class RawStore {
 
   void Open() {
     sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
+                 nullptr);
   }
   void Prepare() {
     sqlite3_prepare_v2(db_,
                        "INSERT INTO slots(object, name, value) VALUES(?1, ?2, ?3)"
                        " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
                        -1, &put_, nullptr);
-    sqlite3_prepare_v2(db_, "SELECT value FROM slots WHERE object = ?1 AND name = ?2", -1,
-                       &get_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT value FROM slots WHERE object = ?1 AND name = ?2", -1, &get_,
+                       nullptr);
   }
   void Close() {
     sqlite3_finalize(put_);
@@ -200,8 +200,8 @@ void InheritedThroughTenParents(benchmark::State& state) {
     CzyGenericObject child(kUser, library.db().c_str(), ChainName(level).c_str(), 1,
                            ChainName(level - 1).c_str(), 0);
   }
-  CzyGenericObject leaf(kUser, library.db().c_str(), ChainName(kChainLength).c_str(), 0,
-                        nullptr, 0);
+  CzyGenericObject leaf(kUser, library.db().c_str(), ChainName(kChainLength).c_str(), 0, nullptr,
+                        0);
   leaf.OpenFile();
   char buffer[CzyValueObject::kValueBufferSize];
   int inherited = 0;

@@ -77,5 +77,13 @@ void BM_DictionaryRoundFileClosed(benchmark::State& state) { RunRound(state, fal
 
 }  // namespace
 
-BENCHMARK(BM_DictionaryRoundFileOpen)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DictionaryRoundFileClosed)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DictionaryRoundFileOpen)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DictionaryRoundFileClosed)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);

@@ -69,15 +69,11 @@ int StatusOf(int sqliteResult) {
   switch (sqliteResult & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-      return ZY_LD_OK;
+    case SQLITE_DONE: return ZY_LD_OK;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return ZY_LD_LOCKED;
-    case SQLITE_READONLY:
-      return ZY_LD_READ_ONLY;
-    default:
-      return ZY_LD_ERROR;
+    case SQLITE_LOCKED: return ZY_LD_LOCKED;
+    case SQLITE_READONLY: return ZY_LD_READ_ONLY;
+    default: return ZY_LD_ERROR;
   }
 }
 
@@ -198,9 +194,9 @@ std::unique_ptr<Database> Database::Connect(const std::string& file, bool create
 // True when the file is a database of this store.
 static bool IsOurs(sqlite3* connection) {
   sqlite3_stmt* id = nullptr;
-  bool ours = sqlite3_prepare_v2(connection, "PRAGMA application_id", -1, &id, nullptr) ==
-                  SQLITE_OK &&
-              sqlite3_step(id) == SQLITE_ROW && sqlite3_column_int(id, 0) == kApplicationId;
+  bool ours =
+      sqlite3_prepare_v2(connection, "PRAGMA application_id", -1, &id, nullptr) == SQLITE_OK &&
+      sqlite3_step(id) == SQLITE_ROW && sqlite3_column_int(id, 0) == kApplicationId;
   sqlite3_finalize(id);
   return ours;
 }

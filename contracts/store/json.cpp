@@ -36,13 +36,9 @@ class Parser {
     SkipBlanks();
     if (p_ == end_) return false;
     switch (*p_) {
-      case '{':
-        return Object(out, depth);
-      case '[':
-        return Array(out, depth);
-      case '"':
-        out.kind = JsonValue::kString;
-        return String(out.text);
+      case '{': return Object(out, depth);
+      case '[': return Array(out, depth);
+      case '"': out.kind = JsonValue::kString; return String(out.text);
       case 't':
         out.kind = JsonValue::kBool;
         out.boolean = true;
@@ -51,11 +47,8 @@ class Parser {
         out.kind = JsonValue::kBool;
         out.boolean = false;
         return Literal("false");
-      case 'n':
-        out.kind = JsonValue::kNull;
-        return Literal("null");
-      default:
-        return Number(out);
+      case 'n': out.kind = JsonValue::kNull; return Literal("null");
+      default: return Number(out);
     }
   }
 
@@ -159,28 +152,14 @@ class Parser {
     switch (c) {
       case '"':
       case '\\':
-      case '/':
-        out += c;
-        return true;
-      case 'b':
-        out += '\b';
-        return true;
-      case 'f':
-        out += '\f';
-        return true;
-      case 'n':
-        out += '\n';
-        return true;
-      case 'r':
-        out += '\r';
-        return true;
-      case 't':
-        out += '\t';
-        return true;
-      case 'u':
-        break;
-      default:
-        return false;
+      case '/': out += c; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
     }
     unsigned code;
     if (!Hex4(code)) return false;
@@ -240,21 +219,11 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
   for (char c : text) {
     switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";

@@ -1,7 +1,8 @@
 /*
 ** Repair of a database file. A sound file (SQLite's integrity check passes and the schema is
 ** this store's) is left as it is, and so are a sound SQLite file of another program and a file
-** that cannot be opened at all (the repair fails: neither is this store's to replace). Otherwise every object that can still be read is
+** that cannot be opened at all (the repair fails: neither is this store's to replace). Otherwise
+*every object that can still be read is
 ** salvaged into a new file: object names from the object table and from the slot table
 ** (either may be damaged), and for each object its slots in creation order as far as they can
 ** be read. A file cut short is first padded back to the size its header gives, since SQLite

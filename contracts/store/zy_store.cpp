@@ -107,8 +107,7 @@ int WriteTo(const char* db, bool argumentsGiven, Work work) {
 // Closes the database file here for good and takes its update lock into lock, so that the
 // file may be removed or replaced; *was tells how it was open here. While another process
 // holds the lock this fails with ZY_LD_LOCKED and changes nothing.
-int TakeOver(const char* db, const std::string& file, zystore::UpdateLock& lock,
-             OpenMode* was) {
+int TakeOver(const char* db, const std::string& file, zystore::UpdateLock& lock, OpenMode* was) {
   Registry& registry = Registry::Instance();
   StoreFile* open = registry.FindOpen(db);
   // Open for update here, the entry holds the lock itself, which would refuse a second one.

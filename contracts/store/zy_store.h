@@ -56,15 +56,15 @@
 // Status codes of _zy_ld_55().
 enum ZY_LD_STATUS {
   ZY_LD_OK = 0,
-  ZY_LD_ERROR = 1,          // the engine failed (I/O, damaged file, out of memory)
-  ZY_LD_NOT_OPEN = 2,       // the database is not open in this process, or does not exist
-  ZY_LD_NO_SLOT = 3,        // the slot is absent or has no value
-  ZY_LD_NO_OBJECT = 4,      // the object is absent
-  ZY_LD_TOO_SMALL = 5,      // the result does not fit in the buffer given
-  ZY_LD_READ_ONLY = 6,      // a write to a database open read-only
-  ZY_LD_BAD_ARGUMENT = 7,   // a null or empty name, or a bad mode
-  ZY_LD_LOCKED = 8,         // another process holds the update lock
-  ZY_LD_EXISTS = 9          // the database to be created already exists
+  ZY_LD_ERROR = 1,         // the engine failed (I/O, damaged file, out of memory)
+  ZY_LD_NOT_OPEN = 2,      // the database is not open in this process, or does not exist
+  ZY_LD_NO_SLOT = 3,       // the slot is absent or has no value
+  ZY_LD_NO_OBJECT = 4,     // the object is absent
+  ZY_LD_TOO_SMALL = 5,     // the result does not fit in the buffer given
+  ZY_LD_READ_ONLY = 6,     // a write to a database open read-only
+  ZY_LD_BAD_ARGUMENT = 7,  // a null or empty name, or a bad mode
+  ZY_LD_LOCKED = 8,        // another process holds the update lock
+  ZY_LD_EXISTS = 9         // the database to be created already exists
 };
 
 // Handler of _zy_ld_30: receives the database, object and message; its result is the call's.

@@ -119,8 +119,8 @@ void CzyStrListPair::Kill(int position) {
   index_[hole] = -1;
   for (std::size_t next = (hole + 1) & mask; index_[next] >= 0; next = (next + 1) & mask) {
     const std::size_t home = pairs_[static_cast<std::size_t>(index_[next])].hash & mask;
-    const bool homeAfterHole = hole <= next ? (hole < home && home <= next)
-                                            : (hole < home || home <= next);
+    const bool homeAfterHole =
+        hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (homeAfterHole) continue;
     index_[hole] = index_[next];
     index_[next] = -1;
@@ -157,9 +157,7 @@ int CzyStrListPair::GetValue(const char* name, CzyString& value, std::uint64_t* 
   return 1;
 }
 
-int CzyStrListPair::HasSlot(const char* name) const {
-  return IndexOf(name) >= 0 ? 1 : 0;
-}
+int CzyStrListPair::HasSlot(const char* name) const { return IndexOf(name) >= 0 ? 1 : 0; }
 
 int CzyStrListPair::DeleteSlot(const char* name) {
   const int position = IndexOf(name);
@@ -258,7 +256,8 @@ int CzyStrListPair::GetTextBlob(CzyString& out) const {
   std::size_t length = 0;
   for (const Pair& pair : pairs_) {
     if (pair.live) {
-      length += pair.name.size() + nameDelimiter_.size() + pair.value.size() + pairDelimiter_.size();
+      length +=
+          pair.name.size() + nameDelimiter_.size() + pair.value.size() + pairDelimiter_.size();
     }
   }
   std::string blob;

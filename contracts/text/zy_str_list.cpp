@@ -69,8 +69,9 @@ CListNode* CDLList::GetAt(int i) const {
 
 int CDLList::Remove(CListNode* node) {
   if (node == nullptr) return 0;
-  auto at = std::find_if(nodes_.begin(), nodes_.end(),
-                         [node](const std::unique_ptr<CListNode>& held) { return held.get() == node; });
+  auto at =
+      std::find_if(nodes_.begin(), nodes_.end(),
+                   [node](const std::unique_ptr<CListNode>& held) { return held.get() == node; });
   if (at == nodes_.end()) return 0;
   nodes_.erase(at);
   return 1;
@@ -172,10 +173,9 @@ int CStrList::MoveFromList(CStrList& from, int add) {
 }
 
 int CStrList::RemoveIf(const std::function<bool(const char* text)>& drop) {
-  const auto kept = std::remove_if(nodes_.begin(), nodes_.end(),
-                                   [&drop](const std::unique_ptr<CListNode>& node) {
-                                     return drop(node->Text());
-                                   });
+  const auto kept = std::remove_if(
+      nodes_.begin(), nodes_.end(),
+      [&drop](const std::unique_ptr<CListNode>& node) { return drop(node->Text()); });
   const int removed = static_cast<int>(nodes_.end() - kept);
   nodes_.erase(kept, nodes_.end());
   return removed;

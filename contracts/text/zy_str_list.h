@@ -14,8 +14,8 @@
 #ifndef ZYBASE_CONTRACTS_TEXT_ZY_STR_LIST_H
 #define ZYBASE_CONTRACTS_TEXT_ZY_STR_LIST_H
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>

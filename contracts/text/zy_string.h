@@ -27,7 +27,7 @@ class ZYBASE_API CzyString {
   CzyString& operator=(const char* text);  // null empties
   CzyString& operator+=(const CzyString& other);
   CzyString& operator+=(const char* text);  // null appends nothing
-  CzyString& operator+=(char c);  // '\0' appends nothing
+  CzyString& operator+=(char c);            // '\0' appends nothing
 
   // The held text, terminated; valid until the string is next changed.
   const char* Text() const;

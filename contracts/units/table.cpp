@@ -23,6 +23,8 @@ struct Dimension {
   signed char exponents[kBaseCount];
 };
 
+// These tables keep one family of names to a line.
+// clang-format off
 enum DimensionId {
   kLength, kArea, kVolume, kMass, kForce, kPressure, kEnergy, kPower, kApparentPower,
   kTemperature, kTemperatureDifference, kTime, kFrequency, kSpeed, kVolumeFlow, kMassFlow,
@@ -32,6 +34,7 @@ enum DimensionId {
   kCostPerArea, kCostPerVolume, kCostPerMass, kMeshCount, kFinDensity, kGauge, kBwg, kAwg,
   kAwgKcmil, kPairs, kLoops, kCoats, kClass, kBags, kBags50Kg,
 };
+// clang-format on
 
 // In DimensionId order.
 const Dimension kDimensions[] = {
@@ -115,8 +118,10 @@ constexpr double kCelsiusZero = 273.15;
 constexpr double kFahrenheitZero = kCelsiusZero - 32 * kFahrenheit;
 
 // Gauge pressures read from the atmosphere.
-#define GAUGE(name, factor) {name, kPressure, factor, kAtmosphere}
+#define GAUGE(name, factor) \
+  { name, kPressure, factor, kAtmosphere }
 
+// clang-format off
 const Unit kUnits[] = {
     // Length; thickness and diameter are lengths too.
     {"M", kLength, 1, 0}, {"METER", kLength, 1, 0}, {"METERS", kLength, 1, 0},
@@ -307,6 +312,7 @@ const Unit kUnits[] = {
     {"COATS", kCoats, 1, 0}, {"CLASS", kClass, 1, 0}, {"BAGS", kBags, 1, 0},
     {"BAG-50KG", kBags50Kg, 1, 0},
 };
+// clang-format on
 
 #undef GAUGE
 

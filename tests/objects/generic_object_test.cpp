@@ -2,8 +2,8 @@
 // Delete, the parent list, copies, and CzySlotUtil.
 #include <string>
 
-#include "contracts/text/zy_text_lib.h"
 #include "contracts/platform/zy_utility.h"
+#include "contracts/text/zy_text_lib.h"
 #include "tests/objects/value_object_fixture.h"
 
 namespace objtest {

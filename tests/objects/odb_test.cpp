@@ -170,7 +170,7 @@ TEST_F(OdbTest, OpenAndCloseKeepTheFlags) {
   EXPECT_FALSE(handle.CanWrite());
   EXPECT_TRUE(handle.Close(0));
   EXPECT_EQ(0, _zy_ld_57(name.c_str()));
-  EXPECT_TRUE(handle.IsOpen());  // the file still exists
+  EXPECT_TRUE(handle.IsOpen());     // the file still exists
   EXPECT_FALSE(handle.CanWrite());  // the read-only flag outlives the close
 
   ASSERT_TRUE(handle.Open(0));

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace objtest {
 namespace {
@@ -96,9 +96,9 @@ TEST_F(ValueObjectFacetsTest, EachGetFacetFormReadsItsOwnKinds) {
     const char* asText;
   };
   const Case cases[] = {
-      {"text", 0, 1, 1, 0, 0, "red"},   {"number", 1, 0, 1, 0, 0, ""},
-      {"list", 0, 1, 1, 1, 0, "a\nb"},  {"bool", 0, 0, 1, 0, 1, ""},
-      {"integer", 0, 0, 1, 0, 0, ""},   {"missing", 0, 0, 0, 0, 0, ""},
+      {"text", 0, 1, 1, 0, 0, "red"},  {"number", 1, 0, 1, 0, 0, ""},
+      {"list", 0, 1, 1, 1, 0, "a\nb"}, {"bool", 0, 0, 1, 0, 1, ""},
+      {"integer", 0, 0, 1, 0, 0, ""},  {"missing", 0, 0, 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.facet);

@@ -1,7 +1,7 @@
 // File handling of value objects: who opens the database file, who closes it, and when the
 // object refuses to write.
-#include "tests/support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace objtest {
 namespace {

@@ -4,19 +4,19 @@
 #include <string>
 
 #include "contracts/store/zy_store.h"
-#include "tests/support/lock_holder.h"
 #include "tests/objects/value_object_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace objtest {
 namespace {
 
 class SlotProbe : public Probe {
  public:
-  using Probe::Probe;
   using CzyValueObject::gSFN;
   using CzyValueObject::gSNFFN;
   using CzyValueObject::gSWI;
   using CzyValueObject::IsFacetSlot;
+  using Probe::Probe;
 };
 
 const char kHolderOfA[] = "__$$_SLOT_A_FACET__";

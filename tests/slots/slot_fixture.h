@@ -32,8 +32,7 @@ class Probe : public CzyGenericSlot {
 // The pair's value as text, "<absent>" when the value slot has no such pair.
 inline std::string Pair(CzyValueObject& slot, const char* pair) {
   std::vector<char> buffer(CzyValueObject::kLongValueBufferSize, '\0');
-  return slot.GetValue(pair, buffer.data()) ? std::string(buffer.data())
-                                            : std::string("<absent>");
+  return slot.GetValue(pair, buffer.data()) ? std::string(buffer.data()) : std::string("<absent>");
 }
 
 class SlotTest : public zytest::StoreTest {

@@ -23,11 +23,7 @@ TEST_F(ValueSlotPairsTest, AppendsJoinWithALineFeedExceptAfterBlankValues) {
     const char* expected;
   };
   const Case cases[] = {
-      {"old", "old\nnew"},
-      {" ", " new"},
-      {"  \t", "  \tnew"},
-      {"", "new"},
-      {nullptr, "new"},
+      {"old", "old\nnew"}, {" ", " new"}, {"  \t", "  \tnew"}, {"", "new"}, {nullptr, "new"},
   };
   Probe slot(db_);
   for (const Case& c : cases) {

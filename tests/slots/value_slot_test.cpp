@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/lock_holder.h"
 #include "tests/slots/slot_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace slottest {
 namespace {
@@ -291,7 +291,8 @@ TEST_F(ValueSlotTest, DeleteOfSplitDictionaryRemovesItsChunks) {
   {
     Probe slot(db_);
     const std::string value(100, 'v');
-    for (int i = 0; i < 100; ++i) slot.SetValue(("P" + std::to_string(i)).c_str(), value.c_str(), 0);
+    for (int i = 0; i < 100; ++i)
+      slot.SetValue(("P" + std::to_string(i)).c_str(), value.c_str(), 0);
     ASSERT_EQ(slot.Commit(), 1);
   }
   ASSERT_NE(Stored(Chunk(kSlot, 2)), "<absent>");
@@ -365,8 +366,8 @@ class TableProbe : public CzyValueSlot {
         static_cast<int (CzyValueSlot::*)(const char*, const char*, int, int)>(&TableProbe::sSF));
   }
   static std::ptrdiff_t BoolFacetToMemory() {
-    return TablePlace(static_cast<int (CzyValueSlot::*)(const char*, const char*, int, int)>(
-        &TableProbe::sSFtM));
+    return TablePlace(
+        static_cast<int (CzyValueSlot::*)(const char*, const char*, int, int)>(&TableProbe::sSFtM));
   }
 };
 

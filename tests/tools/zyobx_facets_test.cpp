@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "zybase.h"
 #include "tests/tools/zyobx_fixture.h"
+#include "zybase.h"
 
 using zyobxtest::Contains;
 using zyobxtest::Refusal;
@@ -46,24 +46,26 @@ TEST_F(ZyobxFacetsTest, FacetsOfEveryTypeAreSetAndListedInOrder) {
   Ok({"set-facet", db, "Pump", "Flow", "Sizes", "--type", "list", "S", "M\nL"});
   Ok({"set-facet", db, "Pump", "Flow", "Witnessed", "YES", "--type", "bool"});
   Ok({"set-facet", db, "Pump", "Flow", "Offset", "-42", "--type=integer"});
-  EXPECT_EQ("Rated (number) = 180.5 gpm\n"
-            "Tolerance (number) = 1e-07\n"
-            "Source (text) = datasheet rev. B\n"
-            "Sizes (list) = S | M | L\n"
-            "Witnessed (bool) = true\n"
-            "Offset (integer) = -42\n",
-            Ok({"facets", db, "Pump", "Flow"}));
+  EXPECT_EQ(
+      "Rated (number) = 180.5 gpm\n"
+      "Tolerance (number) = 1e-07\n"
+      "Source (text) = datasheet rev. B\n"
+      "Sizes (list) = S | M | L\n"
+      "Witnessed (bool) = true\n"
+      "Offset (integer) = -42\n",
+      Ok({"facets", db, "Pump", "Flow"}));
 
   // A facet set again is replaced where it stands, also by one of another type.
   Ok({"set-facet", db, "Pump", "Flow", "Witnessed", "off", "--type", "bool"});
   Ok({"set-facet", db, "Pump", "Flow", "Rated", "190"});
-  EXPECT_EQ("Rated (text) = 190\n"
-            "Tolerance (number) = 1e-07\n"
-            "Source (text) = datasheet rev. B\n"
-            "Sizes (list) = S | M | L\n"
-            "Witnessed (bool) = false\n"
-            "Offset (integer) = -42\n",
-            Ok({"facets", db, "Pump", "Flow"}));
+  EXPECT_EQ(
+      "Rated (text) = 190\n"
+      "Tolerance (number) = 1e-07\n"
+      "Source (text) = datasheet rev. B\n"
+      "Sizes (list) = S | M | L\n"
+      "Witnessed (bool) = false\n"
+      "Offset (integer) = -42\n",
+      Ok({"facets", db, "Pump", "Flow"}));
 
   // The slot's own value is untouched, and its holder is a slot of its own.
   EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch.h"
-#include "zybase.h"
 #include "tests/tools/zyobx_fixture.h"
+#include "zybase.h"
 
 using zyobxtest::Contains;
 using zyobxtest::Refusal;
@@ -33,9 +33,10 @@ TEST_F(ZyobxTest, EveryCommandHasHelp) {
   for (const char* command : {"objects", "slots", "get", "set", "facets", "set-facet", "dict",
                               "parents", "export", "import", "copy", "check", "repair", "demo"}) {
     std::string usage = std::string("usage: zyobx ") + command;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command},
-          {command, "db", "--help"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
+                                                 {command, "-h"},
+                                                 {"help", command},
+                                                 {command, "db", "--help"}}) {
       Result run = Zyobx(args);
       EXPECT_EQ(run.code, 0) << command;
       EXPECT_EQ(0u, run.out.find(usage)) << run.out;
@@ -84,7 +85,8 @@ TEST_F(ZyobxTest, MissingThingsExitWithThreeAndNameThem) {
       {{"set", db, "Valve", "Flow", "1"}, "no object 'Valve'"},
       {{"copy", db, db, "--object", "Valve", "--as", "V2"}, "no object 'Valve'"},
       {{"get", db, "Pump", "Colour"}, "no slot 'Colour' in object 'Pump'"},
-      {{"get", db, "Pump", "Colour", "--inherit"}, "no slot 'Colour' in object 'Pump' or its parents"},
+      {{"get", db, "Pump", "Colour", "--inherit"},
+       "no slot 'Colour' in object 'Pump' or its parents"},
       {{"get", db, "P-101", "Flow"}, "no slot 'Flow'"},
       {{"import", db, Db("none.json")}, "no file"},
   };
@@ -219,7 +221,8 @@ TEST_F(ZyobxTest, CheckReportsMissingParentsAndCycles) {
   Ok({"set", db, "B", "x", "1", "--create", "--parent", "A"});
   Result broken = Zyobx({"check", db});
   EXPECT_EQ(1, broken.code);
-  EXPECT_TRUE(Contains(broken.out, "object 'Orphan' names the parent 'Ghost', which does not exist"));
+  EXPECT_TRUE(
+      Contains(broken.out, "object 'Orphan' names the parent 'Ghost', which does not exist"));
   EXPECT_TRUE(Contains(broken.out, "object 'A' is its own ancestor"));
   EXPECT_TRUE(Contains(broken.out, "object 'B' is its own ancestor"));
   EXPECT_TRUE(Contains(broken.out, "6 objects, 3 problems found"));

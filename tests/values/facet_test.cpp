@@ -40,8 +40,8 @@ struct ReadCase {
 
 const ReadCase kReadCases[] = {
     {kPrefix + "N3.5\nm", ZY_FACET_NONE, ZY_FACET_NUMBER, 3.5, "m", -1, 0, 0, "3.500000\nm", 11},
-    {kPrefix + "N3.5\nm\nextra", ZY_FACET_NONE, ZY_FACET_NUMBER, 3.5, "m", -1, 0, 0,
-     "3.500000\nm", 11},
+    {kPrefix + "N3.5\nm\nextra", ZY_FACET_NONE, ZY_FACET_NUMBER, 3.5, "m", -1, 0, 0, "3.500000\nm",
+     11},
     {kPrefix + "N2.5", ZY_FACET_NONE, ZY_FACET_NUMBER, 2.5, nullptr, -1, 0, 0, "2.500000", 9},
     {kPrefix + "Nabc", ZY_FACET_NONE, ZY_FACET_NUMBER, 0, nullptr, -1, 0, 0, "0.000000", 9},
     {kPrefix + "B0", ZY_FACET_NONE, ZY_FACET_BOOL, 0, nullptr, 0, 0, 0, "0", 2},
@@ -109,9 +109,9 @@ TEST(Facet, ConstructTypePrefix) {
   const struct {
     ZY_FACET_TYPE type;
     const char* prefix;
-  } cases[] = {{ZY_FACET_TEXT, "_$_F_TYPE__T"},   {ZY_FACET_NUMBER, "_$_F_TYPE__N"},
-               {ZY_FACET_LIST, "_$_F_TYPE__L"},   {ZY_FACET_BOOL, "_$_F_TYPE__B"},
-               {ZY_FACET_DATE, "_$_F_TYPE__D"},   {ZY_FACET_INTEGER, "_$_F_TYPE__I"}};
+  } cases[] = {{ZY_FACET_TEXT, "_$_F_TYPE__T"}, {ZY_FACET_NUMBER, "_$_F_TYPE__N"},
+               {ZY_FACET_LIST, "_$_F_TYPE__L"}, {ZY_FACET_BOOL, "_$_F_TYPE__B"},
+               {ZY_FACET_DATE, "_$_F_TYPE__D"}, {ZY_FACET_INTEGER, "_$_F_TYPE__I"}};
   CzyString prefix;
   for (const auto& c : cases) {
     EXPECT_EQ(CzyFacet::ConstructTypePrefix(c.type, prefix), 1);

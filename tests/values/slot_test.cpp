@@ -249,8 +249,12 @@ TEST(Slot, NumberLinesNeverAlterTheNumber) {
     double number;
     const char* form;
   } cases[] = {
-      {12.5, "12.500000"}, {0.1, "0.100000"},       {-3.0, "-3.000000"},
-      {1e-7, "1e-07"},     {1.0 / 3, "0.3333333333333333"}, {123456.0000001, "123456.0000001"},
+      {12.5, "12.500000"},
+      {0.1, "0.100000"},
+      {-3.0, "-3.000000"},
+      {1e-7, "1e-07"},
+      {1.0 / 3, "0.3333333333333333"},
+      {123456.0000001, "123456.0000001"},
   };
   for (const auto& c : cases) {
     const std::string form = TextForm(CzySlot(c.number, nullptr));

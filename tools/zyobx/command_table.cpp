@@ -11,11 +11,15 @@ namespace {
 
 std::vector<Command> BuildTable() {
   return {
-      {"objects", "DB", "list the objects of a database, one per line",
+      {"objects",
+       "DB",
+       "list the objects of a database, one per line",
        "Prints the object names in the order in which they were created.",
        {},
        RunObjects},
-      {"slots", "DB OBJECT", "list the slots of an object",
+      {"slots",
+       "DB OBJECT",
+       "list the slots of an object",
        "Prints the object's own slot names, one per line, in the order in which they were\n"
        "created. A long value stands once, under its slot's name. The facets of a slot S\n"
        "are kept in a slot of their own, its facet holder \"__$$_SLOT_S_FACET__\", which is\n"
@@ -23,14 +27,18 @@ std::vector<Command> BuildTable() {
        {{"values", nullptr, false, "print each slot as NAME = VALUE, the value on one line"},
         {"holders", nullptr, false, "list the facet holders too"}},
        RunSlots},
-      {"get", "DB OBJECT SLOT", "print the value of a slot",
+      {"get",
+       "DB OBJECT SLOT",
+       "print the value of a slot",
        "Prints the slot's value as stored: a number with units is two lines, the number and\n"
        "the units; a list is one item per line. Long values are printed whole.",
        {{"inherit", nullptr, false,
          "look through the object's parents when it does not hold the slot itself;\n"
          "a note on standard error tells when the value was inherited"}},
        RunGet},
-      {"set", "DB OBJECT SLOT [VALUE]", "write the value of a slot",
+      {"set",
+       "DB OBJECT SLOT [VALUE]",
+       "write the value of a slot",
        "Replaces the slot's value with VALUE, or with the contents of the file given by\n"
        "--file (the slot is made when it is missing). A value longer than 6000 characters is\n"
        "stored in parts and read back whole; a slot holds at most 156000 characters. The\n"
@@ -42,14 +50,18 @@ std::vector<Command> BuildTable() {
          "with --create: a parent of the object (replaces the parents of an\n"
          "existing object)"}},
        RunSet},
-      {"facets", "DB OBJECT SLOT", "list the facets of a slot",
+      {"facets",
+       "DB OBJECT SLOT",
+       "list the facets of a slot",
        "Prints each facet of the slot as NAME (TYPE) = VALUE, one per line, in the order in\n"
        "which they were first set: TYPE is text, number, list, bool, date or integer; a\n"
        "number shows its units, a list its items between \" | \", a date facet no value.\n"
        "Prints nothing for a slot without facets.",
        {},
        RunFacets},
-      {"set-facet", "DB OBJECT SLOT FACET VALUE...", "write a facet of a slot",
+      {"set-facet",
+       "DB OBJECT SLOT FACET VALUE...",
+       "write a facet of a slot",
        "Sets the facet FACET of the slot to VALUE, of the type given by --type (text when\n"
        "absent); an existing facet of that name is replaced. A slot that has no value is\n"
        "given the value \" \" (one blank), so that it exists beside its facets. The object\n"
@@ -62,7 +74,9 @@ std::vector<Command> BuildTable() {
          "refused by the library"},
         {"units", "UNITS", false, "with a number: its units (alone, it means --type number)"}},
        RunSetFacet},
-      {"dict", "DB OBJECT SLOT", "list the name/value pairs of a dictionary slot",
+      {"dict",
+       "DB OBJECT SLOT",
+       "list the name/value pairs of a dictionary slot",
        "Reads the slot as a dictionary (pairs stored as NAME#@!@#VALUE, joined by #$!$#)\n"
        "and prints each pair as NAME = VALUE, one per line, the value whole on one line. A\n"
        "facet holder (see 'zyobx slots --help') is such a slot, its values typed facet\n"
@@ -70,21 +84,29 @@ std::vector<Command> BuildTable() {
        "note on standard error.",
        {},
        RunDict},
-      {"parents", "DB OBJECT", "list the parents of an object, one per line",
+      {"parents",
+       "DB OBJECT",
+       "list the parents of an object, one per line",
        "Prints the parent names in the order in which lookups through parents visit them.",
        {},
        RunParents},
-      {"export", "DB FILE", "write every object of a database to a file",
+      {"export",
+       "DB FILE",
+       "write every object of a database to a file",
        "Writes each object's name, parents and slots to FILE (a JSON document), replacing\n"
        "FILE when it exists.",
        {},
        RunExport},
-      {"import", "DB FILE", "read objects from a file into a database",
+      {"import",
+       "DB FILE",
+       "read objects from a file into a database",
        "Reads the objects of FILE (as written by export) into DB; an object of the same name\n"
        "is replaced. DB is created when it does not exist.",
        {},
        RunImport},
-      {"copy", "DB TARGET", "copy a database, or one object of it",
+      {"copy",
+       "DB TARGET",
+       "copy a database, or one object of it",
        "Without --object: copies the whole database DB into the new database TARGET, which\n"
        "must not exist.\n"
        "With --object: copies that object with its slots into the existing database TARGET\n"
@@ -93,18 +115,24 @@ std::vector<Command> BuildTable() {
        {{"object", "OBJECT", false, "copy only this object"},
         {"as", "NAME", false, "with --object: the name of the copy"}},
        RunCopy},
-      {"check", "DB", "check that a database can be read and its parents exist",
+      {"check",
+       "DB",
+       "check that a database can be read and its parents exist",
        "Opens the database read-only, reads every object's parents and slots, and reports\n"
        "parents that are missing and objects that are their own ancestors. Exits with 0 when\n"
        "nothing was found, 1 when problems were found or the file cannot be opened.",
        {},
        RunCheck},
-      {"repair", "DB", "repair a damaged database file",
+      {"repair",
+       "DB",
+       "repair a damaged database file",
        "Checks the file's integrity and, when it is damaged, rebuilds it keeping every\n"
        "readable object. Needs the database not to be open for update elsewhere.",
        {},
        RunRepair},
-      {"demo", "DIR", "build a sample database in DIR and print it",
+      {"demo",
+       "DIR",
+       "build a sample database in DIR and print it",
        "Builds DIR/demo_plant.obx (replacing it when it exists): an equipment hierarchy\n"
        "whose children inherit slots from their parents, numbers with units, a long note,\n"
        "facets on a slot and a dictionary slot, then prints every object with its own and\n"

@@ -79,8 +79,7 @@ int RunParents(const Invocation& invocation) {
   if (db == nullptr) return code;
   const char* object = invocation.Arg(1).c_str();
   if (!db->ObjectExists(object)) {
-    return Report(invocation, kExitNotFound, "no object '%s' in database '%s'", object,
-                  db->DB());
+    return Report(invocation, kExitNotFound, "no object '%s' in database '%s'", object, db->DB());
   }
   CStrList parents;
   if (!db->GetParents(object, parents)) {

@@ -17,7 +17,7 @@ namespace {
 
 struct DemoSlot {
   const char* name;
-  const char* text;   // a text value, or null for a number
+  const char* text;  // a text value, or null for a number
   double number;
   const char* units;
 };
@@ -41,18 +41,19 @@ std::string LongNote() {
 
 std::vector<DemoObject> DemoObjects(const std::string& note) {
   return {
-      {"Equipment", "",
+      {"Equipment",
+       "",
        {{"Manufacturer", "Acme Process Systems", 0, nullptr},
         {"Voltage", nullptr, 480, "V"},
         {"Note", note.c_str(), 0, nullptr}}},
-      {"Pump", "Equipment",
-       {{"Flow", nullptr, 120, "gpm"}, {"Material", "Cast iron", 0, nullptr}}},
-      {"Pump P-101", "Pump",
-       {{"Tag", "P-101", 0, nullptr}, {"Flow", nullptr, 150, "gpm"},
+      {"Pump", "Equipment", {{"Flow", nullptr, 120, "gpm"}, {"Material", "Cast iron", 0, nullptr}}},
+      {"Pump P-101",
+       "Pump",
+       {{"Tag", "P-101", 0, nullptr},
+        {"Flow", nullptr, 150, "gpm"},
         {"Location", "Unit 1, north bay", 0, nullptr}}},
       {"Motor", "Equipment", {{"Power", nullptr, 15, "hp"}, {"Speed", nullptr, 1800, "rpm"}}},
-      {"Motor M-201", "Motor",
-       {{"Tag", "M-201", 0, nullptr}, {"Voltage", nullptr, 4160, "V"}}},
+      {"Motor M-201", "Motor", {{"Tag", "M-201", 0, nullptr}, {"Voltage", nullptr, 4160, "V"}}},
   };
 }
 

@@ -1,12 +1,12 @@
 // The facet and dictionary commands: facets and dict read (a read-only open, like the other
 // browsing commands); set-facet writes (an update open, like set). The arguments of set-facet
 // are checked before the database is opened, so a refused command changes nothing.
+#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "tools/zyobx/commands.h"
@@ -38,8 +38,8 @@ bool HoldsNameDelimiter(CzyGenericObject& object, const char* slot) {
 }
 
 int ReportNoSlot(const Invocation& invocation) {
-  return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'",
-                invocation.Arg(2).c_str(), invocation.Arg(1).c_str());
+  return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'", invocation.Arg(2).c_str(),
+                invocation.Arg(1).c_str());
 }
 
 // ---- set-facet: the facet to write, read from the arguments ----
@@ -153,9 +153,7 @@ int ReadFacet(const Invocation& invocation, ZY_FACET_TYPE type, CzyFacet& facet)
     case ZY_FACET_NUMBER:
       if (ReadNumberFacet(invocation, facet)) return kExitOk;
       return Report(invocation, kExitUsage, "VALUE '%s' is not a number", value.c_str());
-    case ZY_FACET_LIST:
-      facet.SetValue(ListItems(invocation));
-      return kExitOk;
+    case ZY_FACET_LIST: facet.SetValue(ListItems(invocation)); return kExitOk;
     case ZY_FACET_BOOL:
       if (!ReadBool(value, whole)) {
         return Report(invocation, kExitUsage, "VALUE '%s' is not a boolean (true or false)",
@@ -169,12 +167,8 @@ int ReadFacet(const Invocation& invocation, ZY_FACET_TYPE type, CzyFacet& facet)
       }
       facet.SetValue(whole, ZY_FACET_INTEGER);
       return kExitOk;
-    case ZY_FACET_DATE:
-      facet.SetValue(0, ZY_FACET_DATE);
-      return kExitOk;
-    default:
-      facet.SetValue(value.c_str(), ZY_FACET_TEXT);
-      return kExitOk;
+    case ZY_FACET_DATE: facet.SetValue(0, ZY_FACET_DATE); return kExitOk;
+    default: facet.SetValue(value.c_str(), ZY_FACET_TEXT); return kExitOk;
   }
 }
 
@@ -243,8 +237,10 @@ int RunDict(const Invocation& invocation) {
   PrintLines(PairLines(*dictionary));
   if (!HoldsNameDelimiter(object, slot)) {
     std::fflush(stdout);
-    Report(invocation, kExitOk, "note: slot '%s' holds no name/value pairs; its text reads as "
-           "names without values", slot);
+    Report(invocation, kExitOk,
+           "note: slot '%s' holds no name/value pairs; its text reads as "
+           "names without values",
+           slot);
   }
   return kExitOk;
 }

@@ -83,8 +83,7 @@ int RunImport(const Invocation& invocation) {
   if (db == nullptr) return code;
   if (!db->ReadObjects(file.c_str())) {
     return Report(invocation, kExitFailed,
-                  "cannot read objects from '%s' (is it a file written by export?)",
-                  file.c_str());
+                  "cannot read objects from '%s' (is it a file written by export?)", file.c_str());
   }
   return kExitOk;
 }

@@ -1,7 +1,7 @@
 // Database and object handles for the commands. A missing database is reported before
-// anything is opened, so that only the commands that create databases create files; an update open that fails is told apart
-// from a damaged file by trying a read-only open, which succeeds while another process holds
-// the update lock.
+// anything is opened, so that only the commands that create databases create files; an update open
+// that fails is told apart from a damaged file by trying a read-only open, which succeeds while
+// another process holds the update lock.
 #include "tools/zyobx/database.h"
 
 #include <filesystem>
@@ -92,8 +92,8 @@ std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyOD
   std::unique_ptr<CzyGenericObject> handle(db.InstantiateObject(object.c_str(), 0, nullptr));
   if (handle != nullptr) return handle;
   if (!db.ObjectExists(object.c_str())) {
-    exitCode = Report(invocation, kExitNotFound, "no object '%s' in database '%s'",
-                      object.c_str(), db.DB());
+    exitCode = Report(invocation, kExitNotFound, "no object '%s' in database '%s'", object.c_str(),
+                      db.DB());
   } else {
     exitCode = Report(invocation, kExitFailed, "cannot read object '%s'", object.c_str());
   }
@@ -111,11 +111,10 @@ NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& ex
 
 std::unique_ptr<CzyODB> OpenObjectNames(const Invocation& invocation, CStrList& names,
                                         int& exitCode) {
-  std::unique_ptr<CzyODB> db =
-      OpenDatabase(invocation, invocation.Arg(0), Access::kRead, exitCode);
+  std::unique_ptr<CzyODB> db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, exitCode);
   if (db == nullptr || db->GetObjects(names)) return db;
-  exitCode = Report(invocation, kExitFailed, "cannot list the objects of '%s'",
-                    invocation.Arg(0).c_str());
+  exitCode =
+      Report(invocation, kExitFailed, "cannot list the objects of '%s'", invocation.Arg(0).c_str());
   return nullptr;
 }
 

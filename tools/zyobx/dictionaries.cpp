@@ -23,8 +23,7 @@ std::string ShortestNumber(double number) {
 
 std::string FacetValue(const CzyFacet& facet) {
   switch (facet.GetType()) {
-    case ZY_FACET_TEXT:
-      return LinesJoined(facet.Text() != nullptr ? facet.Text() : "");
+    case ZY_FACET_TEXT: return LinesJoined(facet.Text() != nullptr ? facet.Text() : "");
     case ZY_FACET_NUMBER:
       return ShortestNumber(facet.Number()) +
              (facet.HasUnits() ? std::string(" ") + facet.Units() : std::string());
@@ -33,13 +32,10 @@ std::string FacetValue(const CzyFacet& facet) {
       facet.List().GetTextList(items, " | ");
       return items.Text();
     }
-    case ZY_FACET_BOOL:
-      return facet.Bool() ? "true" : "false";
-    case ZY_FACET_INTEGER:
-      return std::to_string(facet.Integer());
+    case ZY_FACET_BOOL: return facet.Bool() ? "true" : "false";
+    case ZY_FACET_INTEGER: return std::to_string(facet.Integer());
     case ZY_FACET_DATE:
-    case ZY_FACET_NONE:
-      break;
+    case ZY_FACET_NONE: break;
   }
   return std::string();
 }
@@ -54,20 +50,13 @@ std::string FacetLine(const char* name, const CzyFacet& facet) {
 
 const char* FacetTypeName(ZY_FACET_TYPE type) {
   switch (type) {
-    case ZY_FACET_TEXT:
-      return "text";
-    case ZY_FACET_NUMBER:
-      return "number";
-    case ZY_FACET_LIST:
-      return "list";
-    case ZY_FACET_BOOL:
-      return "bool";
-    case ZY_FACET_DATE:
-      return "date";
-    case ZY_FACET_INTEGER:
-      return "integer";
-    case ZY_FACET_NONE:
-      break;
+    case ZY_FACET_TEXT: return "text";
+    case ZY_FACET_NUMBER: return "number";
+    case ZY_FACET_LIST: return "list";
+    case ZY_FACET_BOOL: return "bool";
+    case ZY_FACET_DATE: return "date";
+    case ZY_FACET_INTEGER: return "integer";
+    case ZY_FACET_NONE: break;
   }
   return "none";
 }

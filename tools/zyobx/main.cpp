@@ -39,19 +39,15 @@ int Run(const zyobx::Invocation& invocation) {
 int main(int argc, char** argv) {
   zyobx::ParsedLine line = zyobx::ParseCommandLine(argc, argv);
   switch (line.kind) {
-    case zyobx::ParsedLine::kGeneralHelp:
-      zyobx::PrintGeneralHelp(stdout);
-      return zyobx::kExitOk;
+    case zyobx::ParsedLine::kGeneralHelp: zyobx::PrintGeneralHelp(stdout); return zyobx::kExitOk;
     case zyobx::ParsedLine::kCommandHelp:
       zyobx::PrintCommandHelp(*line.invocation.command, stdout);
       return zyobx::kExitOk;
     case zyobx::ParsedLine::kVersion:
       std::printf("zyobx %s\n", ZYOBX_VERSION);
       return zyobx::kExitOk;
-    case zyobx::ParsedLine::kRun:
-      return Run(line.invocation);
-    case zyobx::ParsedLine::kError:
-      break;
+    case zyobx::ParsedLine::kRun: return Run(line.invocation);
+    case zyobx::ParsedLine::kError: break;
   }
   return UsageError(line);
 }

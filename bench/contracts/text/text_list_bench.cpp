@@ -116,7 +116,8 @@ BENCHMARK(BM_PairListTextRoundTrip)->Arg(8)->Arg(1000);
 
 void BM_ConvertToDouble(benchmark::State& state) {
   double value = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(CzyStringLib::APIConvertToDouble(" -1234.5678e-3 ", value));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(CzyStringLib::APIConvertToDouble(" -1234.5678e-3 ", value));
 }
 BENCHMARK(BM_ConvertToDouble);
 

@@ -53,8 +53,8 @@ TEST_F(UtilityFileTest, FileExistsForFilesOnly) {
 
 TEST(FloatTextTest, WritesTheShortestTextThatReadsBack) {
   const std::pair<double, const char*> exact[] = {
-      {12.5, "12.5"}, {0.1, "0.1"}, {100, "100"}, {-3, "-3"}, {0, "0"},
-      {1e21, "1e+21"}, {1.5e-7, "1.5e-07"}, {123456789012.0, "123456789012"},
+      {12.5, "12.5"}, {0.1, "0.1"},    {100, "100"},        {-3, "-3"},
+      {0, "0"},       {1e21, "1e+21"}, {1.5e-7, "1.5e-07"}, {123456789012.0, "123456789012"},
   };
   for (const auto& c : exact) {
     char buffer[64];
@@ -85,8 +85,8 @@ TEST(FloatTextTest, NeverWritesPastTheBuffer) {
 
 TEST(BlankTest, RemovesTrailingBlanksAndTabsOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"12.5   ", "12.5"}, {"a b \t ", "a b"}, {"   ", ""}, {"", ""},
-      {"\tx", "\tx"},     {"line\n", "line\n"}, {"x \n ", "x \n"},
+      {"12.5   ", "12.5"}, {"a b \t ", "a b"},   {"   ", ""},       {"", ""},
+      {"\tx", "\tx"},      {"line\n", "line\n"}, {"x \n ", "x \n"},
   };
   for (const auto& c : cases) {
     std::string text = c.first;

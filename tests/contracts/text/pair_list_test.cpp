@@ -226,8 +226,7 @@ TEST_F(PairListTest, TextFormRoundTrips) {
   pairs_.SetValue("", "nameless");
   pairs_.SetValue("Tag", "_$_F_TYPE__Tx");
   const std::string blob = Blob(pairs_);
-  EXPECT_EQ("Price#@!@#12.5\nUSD#$!$#Empty#@!@##$!$##@!@#nameless#$!$#Tag#@!@#_$_F_TYPE__Tx",
-            blob);
+  EXPECT_EQ("Price#@!@#12.5\nUSD#$!$#Empty#@!@##$!$##@!@#nameless#$!$#Tag#@!@#_$_F_TYPE__Tx", blob);
   CzyStrListPair back;
   EXPECT_EQ(1, back.AddTextBlob(blob.c_str()));
   EXPECT_EQ((Texts{"Price", "Empty", "", "Tag"}), Names(back));
@@ -252,13 +251,13 @@ TEST_F(PairListTest, OddTextsParseWithoutSurprises) {
     Texts values;
   } cases[] = {
       {"", {}, {}},
-      {"#$!$#", {}, {}},                                   // empty pieces are skipped
+      {"#$!$#", {}, {}},  // empty pieces are skipped
       {"#$!$#a#@!@#1#$!$##$!$#", {"a"}, {"1"}},
-      {"bare", {"bare"}, {""}},                            // no name delimiter: empty value
-      {"a#@!@#x#@!@#y", {"a"}, {"x#@!@#y"}},               // the first name delimiter splits
-      {"a#@!@#1#$!$#a", {"a"}, {""}},                      // later piece wins, even bare
+      {"bare", {"bare"}, {""}},               // no name delimiter: empty value
+      {"a#@!@#x#@!@#y", {"a"}, {"x#@!@#y"}},  // the first name delimiter splits
+      {"a#@!@#1#$!$#a", {"a"}, {""}},         // later piece wins, even bare
       {"#@!@#", {""}, {""}},
-      {"a#@!@", {"a#@!@"}, {""}},                          // a cut delimiter is just text
+      {"a#@!@", {"a#@!@"}, {""}},  // a cut delimiter is just text
   };
   for (const Case& c : cases) {
     CzyStrListPair pairs;

@@ -29,13 +29,8 @@ TEST(CStrListTest, SplitsIntoOneMorePieceThanSeparators) {
     const char* text;
     Pieces pieces;
   } cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\nb", {"a", "b"}},
-      {"a\n\nb", {"a", "", "b"}},
-      {"\n", {"", ""}},
-      {"a\n", {"a", ""}},
-      {"\na", {"", "a"}},
+      {"", {}},         {"a", {"a"}},       {"a\nb", {"a", "b"}}, {"a\n\nb", {"a", "", "b"}},
+      {"\n", {"", ""}}, {"a\n", {"a", ""}}, {"\na", {"", "a"}},
   };
   for (const Case& c : cases) {
     CStrList list;

@@ -50,10 +50,9 @@ TEST(CzyStringTest, PartsClampEveryPositionAndCount) {
     CzyString part;
     const char* expected;
   } cases[] = {
-      {s.Left(2), "he"},      {s.Left(99), "hello"}, {s.Left(-1), ""},
-      {s.Right(3), "llo"},    {s.Right(99), "hello"}, {s.Right(-3), ""},
-      {s.Mid(1), "ello"},     {s.Mid(5), ""},        {s.Mid(99), ""},
-      {s.Mid(-2), "hello"},   {s.Mid(1, 3), "ell"},  {s.Mid(3, 99), "lo"},
+      {s.Left(2), "he"},      {s.Left(99), "hello"}, {s.Left(-1), ""},     {s.Right(3), "llo"},
+      {s.Right(99), "hello"}, {s.Right(-3), ""},     {s.Mid(1), "ello"},   {s.Mid(5), ""},
+      {s.Mid(99), ""},        {s.Mid(-2), "hello"},  {s.Mid(1, 3), "ell"}, {s.Mid(3, 99), "lo"},
       {s.Mid(2, -1), ""},     {s.Mid(99, 2), ""},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.expected, c.part.Text());
@@ -93,13 +92,13 @@ TEST(CzyStringTest, CompareWithAndWithoutLetterCase) {
 }
 
 TEST(CzyStringTest, IsNumericAcceptsOnlyOneWholeFiniteDecimal) {
-  const char* numbers[] = {"0",   "12",    "-12",   "+12",    "1.5",    ".5",    "5.",
-                           "1e3", "1E+3",  "-2.5e-3", "  42 ", "\t7\n", "00012", "1e-400",
-                           "-0",  "1.7976931348623157e308"};
+  const char* numbers[] = {
+      "0",    "12",      "-12",   "+12",   "1.5",   ".5",     "5.", "1e3",
+      "1E+3", "-2.5e-3", "  42 ", "\t7\n", "00012", "1e-400", "-0", "1.7976931348623157e308"};
   for (const char* text : numbers) EXPECT_EQ(1, CzyString(text).IsNumeric()) << text;
-  const char* others[] = {"",    " ",     "abc",  "12abc", "1 2",  "0x1A", "inf",  "-inf",
-                          "nan", "NaN",   "1e",   "1e+",   "e3",   ".",    "-",    "+-1",
-                          "1..2", "1e3.5", "1e400", "--1",  "1,5",  "١"};
+  const char* others[] = {"",     " ",     "abc",   "12abc", "1 2", "0x1A", "inf", "-inf",
+                          "nan",  "NaN",   "1e",    "1e+",   "e3",  ".",    "-",   "+-1",
+                          "1..2", "1e3.5", "1e400", "--1",   "1,5", "١"};
   for (const char* text : others) EXPECT_EQ(0, CzyString(text).IsNumeric()) << text;
 }
 

@@ -37,9 +37,11 @@ TEST(CzyStringLibTest, ReadsWholeFiniteDecimals) {
     const char* text;
     double value;
   } cases[] = {
-      {"12.5", 12.5},   {"  -3 ", -3.0},   {"+4e2", 400.0},  {".25", 0.25},
-      {"7.", 7.0},      {"1E-2", 0.01},    {"\n8\t", 8.0},   {"1e-400", 0.0},
-      {"0.1", 0.1},     {"123456789012345678", 123456789012345678.0},
+      {"12.5", 12.5},  {"  -3 ", -3.0},
+      {"+4e2", 400.0}, {".25", 0.25},
+      {"7.", 7.0},     {"1E-2", 0.01},
+      {"\n8\t", 8.0},  {"1e-400", 0.0},
+      {"0.1", 0.1},    {"123456789012345678", 123456789012345678.0},
   };
   for (const Case& c : cases) {
     double value = -1;
@@ -52,9 +54,9 @@ TEST(CzyStringLibTest, ReadsWholeFiniteDecimals) {
 }
 
 TEST(CzyStringLibTest, RefusesEverythingElseAndKeepsTheValue) {
-  const char* texts[] = {nullptr, "",    "  ",   "12 USD", "0x10", "inf", "nan",  "infinity",
-                         "1e999", "-1e999", "1,5", "1e",   "--2",  ".",   "+",    "1 e5",
-                         "1.2.3", "e1"};
+  const char* texts[] = {nullptr, "",         "  ",    "12 USD", "0x10",  "inf",
+                         "nan",   "infinity", "1e999", "-1e999", "1,5",   "1e",
+                         "--2",   ".",        "+",     "1 e5",   "1.2.3", "e1"};
   for (const char* text : texts) {
     double value = 42;
     EXPECT_EQ(0, CzyStringLib::APIConvertToDouble(text, value)) << (text ? text : "null");
@@ -64,8 +66,9 @@ TEST(CzyStringLibTest, RefusesEverythingElseAndKeepsTheValue) {
 
 // Every double printed with 17 digits reads back exactly: stored numbers round-trip.
 TEST(CzyStringLibTest, ReadsPrintedDoublesBackExactly) {
-  const double samples[] = {0.1, 1.0 / 3, 2.5e-300, 1.7976931348623157e308,
-                            4.9406564584124654e-324, -123.456, 6.02214076e23};
+  const double samples[] = {
+      0.1,      1.0 / 3,      2.5e-300, 1.7976931348623157e308, 4.9406564584124654e-324,
+      -123.456, 6.02214076e23};
   for (double sample : samples) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", sample);

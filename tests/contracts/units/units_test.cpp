@@ -34,7 +34,8 @@ std::string Dimension(const char* units) {
   return buffer;
 }
 
-// The inch-pound and metric names that templates pair up, one pair per row.
+// The inch-pound and metric names that templates pair up.
+// clang-format off
 const std::vector<std::pair<const char*, const char*>> kTemplatePairs = {
     {"INCHES", "MM"}, {"FEET", "M"}, {"MILES", "KM"}, {"MESH", "MESH"}, {"FT", "M"},
     {"SF", "M2"}, {"SY", "M2"}, {"IN THK", "MM THK"}, {"IN DIAM", "MM DIAM"}, {"CF", "M3"},
@@ -60,6 +61,7 @@ const std::vector<std::pair<const char*, const char*>> kTemplatePairs = {
     {"CLASS", "CLASS"}, {"IN DIA", "MM DIA"}, {"FPS", "MPS"}, {"HOURS", "HOURS"},
     {"WEEKS", "WEEKS"}, {"FIN/INCH", "FIN/M"},
 };
+// clang-format on
 
 std::vector<const char*> TemplateNames() {
   std::vector<const char*> names;
@@ -156,10 +158,12 @@ TEST(UnitsTest, ConvertsByTheDefinitionsOfTheUnits) {
 
 TEST(UnitsTest, TemperaturesConvertWithTheirOffsetsAndDifferencesWithout) {
   const Case cases[] = {
-      {"F", "C", 212, 100},        {"C", "F", 0, 32},           {"F", "C", -40, -40},
-      {"K", "C", 0, -273.15},      {"R", "C", 491.67, 0},       {"DEG C", "K", 100, 373.15},
-      {"F", "R", 0, 459.67},       {"DEG F", "DEG C", 98.6, 37}, {"K", "F", 0, -459.67},
-      {"DELTA F", "DELTA C", 9, 5}, {"DELTA C", "DELTA F", 0, 0},
+      {"F", "C", 212, 100},         {"C", "F", 0, 32},
+      {"F", "C", -40, -40},         {"K", "C", 0, -273.15},
+      {"R", "C", 491.67, 0},        {"DEG C", "K", 100, 373.15},
+      {"F", "R", 0, 459.67},        {"DEG F", "DEG C", 98.6, 37},
+      {"K", "F", 0, -459.67},       {"DELTA F", "DELTA C", 9, 5},
+      {"DELTA C", "DELTA F", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -177,10 +181,22 @@ TEST(UnitsTest, TemperaturesConvertWithTheirOffsetsAndDifferencesWithout) {
 
 TEST(UnitsTest, RefusesAcrossDimensionsAndForUnknownUnitsKeepingValueAndSourceUnits) {
   const std::pair<const char*, const char*> refused[] = {
-      {"M", "KG"},          {"FT", "SF"},          {"DEG F", "DELTA F"}, {"DELTA C", "C"},
-      {"KVA", "KW"},        {"BTU/CF", "PSI"},     {"PAIR", "COATS"},    {"GAUGE", "AWG"},
-      {"MESH", "FIN/INCH"}, {"USD", "USD/LB"},     {"FURLONG", "M"},     {"M", "FURLONG"},
-      {"FURLONG", "FURLONG"}, {"", "M"},            {"M ", "M"},         {"LB/BATCH", "LB"},
+      {"M", "KG"},
+      {"FT", "SF"},
+      {"DEG F", "DELTA F"},
+      {"DELTA C", "C"},
+      {"KVA", "KW"},
+      {"BTU/CF", "PSI"},
+      {"PAIR", "COATS"},
+      {"GAUGE", "AWG"},
+      {"MESH", "FIN/INCH"},
+      {"USD", "USD/LB"},
+      {"FURLONG", "M"},
+      {"M", "FURLONG"},
+      {"FURLONG", "FURLONG"},
+      {"", "M"},
+      {"M ", "M"},
+      {"LB/BATCH", "LB"},
   };
   for (const auto& pair : refused) {
     SCOPED_TRACE(std::string(pair.first) + " -> " + pair.second);
