@@ -50,6 +50,11 @@ int CopyTerminated(char* buffer, unsigned long size, const char* text) {
   return 1;
 }
 
+unsigned int TextBufferLength(const char* text) {
+  const size_t length = text != nullptr ? std::strlen(text) + 1 : 1;
+  return length < UINT_MAX ? static_cast<unsigned int>(length) : UINT_MAX;
+}
+
 int JoinLines(const CStrList& lines, char* buffer, unsigned long size) {
   if (buffer == nullptr || size == 0) return 0;
   int clamped = size > static_cast<unsigned long>(INT_MAX) ? INT_MAX : static_cast<int>(size);

@@ -48,6 +48,10 @@ bool ClearForText(Value& value, const char*& text, CzyString& copy) {
 // 1, or 0 with nothing written for a null buffer or size 0.
 int CopyTerminated(char* buffer, unsigned long size, const char* text);
 
+// The buffer a text (null as "") needs with its terminator; clamped to the largest unsigned
+// int, which no stored text reaches.
+unsigned int TextBufferLength(const char* text);
+
 // Joins lines with line feeds into buffer (CStrList::GetTextList); 0 for a null buffer or
 // size 0. Sizes beyond an int are clamped: no join is that long.
 int JoinLines(const CStrList& lines, char* buffer, unsigned long size);

@@ -216,7 +216,7 @@ void CzyFacet::SetValue(const CStrList& list) {
 
 unsigned int CzyFacet::GetValueBufferLength() const {
   switch (type_) {
-    case ZY_FACET_TEXT: return text_ != nullptr ? strlen(text_) + 1 : 1;
+    case ZY_FACET_TEXT: return zyvalue::TextBufferLength(text_);
     case ZY_FACET_NUMBER: return zyvalue::NumberLines(text_, number_, units_).GetTextListLen("\n");
     case ZY_FACET_LIST: return list_.GetTextListLen("\n");
     case ZY_FACET_INTEGER: return kIntegerBufferLength;

@@ -171,7 +171,7 @@ double CzySlot::Number() const {
 
 unsigned int CzySlot::GetValueBufferLength() const {
   switch (type_) {
-    case ZY_SLOT_TEXT: return text_ != nullptr ? strlen(text_) + 1 : 1;
+    case ZY_SLOT_TEXT: return zyvalue::TextBufferLength(text_);
     case ZY_SLOT_NUMBER: return zyvalue::NumberLines(text_, number_, units_).GetTextListLen("\n");
     case ZY_SLOT_LIST: return list_.GetTextListLen("\n");
     case ZY_SLOT_BLOB: return blobLength_;
