@@ -7,6 +7,7 @@
 ** (directory 1015, file part 255, extension 9 characters); a longer part refuses the whole
 ** name, since cutting it would silently point the object at another database.
 */
+#include "contracts/text/text_check.h"
 #include "frame/zy_base.h"
 
 #include <cstring>
@@ -136,11 +137,11 @@ void CzyBaseObject::SetFn(const char* fullName) {
   m_fileName = CzyStringLib::Duplicate(parts.file.c_str());
 }
 
-int CzyBaseObject::HasPath() const { return m_path != nullptr && m_path[0] != '\0' ? 1 : 0; }
+int CzyBaseObject::HasPath() const { return zytext::HasText(m_path) ? 1 : 0; }
 
 const char* CzyBaseObject::FnWithPath() const {
   // Without a file name the path alone would name a stray file, so it is not given out.
-  if (!HasPath() || m_fileName == nullptr || m_fileName[0] == '\0') return m_fileName;
+  if (!HasPath() || !zytext::HasText(m_fileName)) return m_fileName;
   m_work = m_path;
   if (!IsSeparator(m_path[std::strlen(m_path) - 1])) m_work += '\\';
   m_work += m_fileName;

@@ -3,6 +3,7 @@
 ** object store keep whatever a start leaves behind.
 */
 #include "frame/zy_entry.h"
+#include "contracts/text/text_check.h"
 
 #include "contracts/platform/zy_platform.h"
 #include "contracts/platform/zy_utility.h"
@@ -13,7 +14,7 @@ namespace {
 const int kLoginInstance = 10001;
 
 int Start(const char* product) {
-  if (product == nullptr || product[0] == '\0') {
+  if (!zytext::HasText(product)) {
     m_printf("The specified product name is invalid.");
     return 0;
   }

@@ -8,6 +8,7 @@
 ** parent list and on a copy's source.
 */
 #include "objects/zy_generic_object.h"
+#include "contracts/text/text_check.h"
 
 #include <string>
 #include <vector>
@@ -18,9 +19,6 @@
 namespace {
 
 const char kParentSlot[] = "type";
-const int kNameListSize = 65536;
-
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 std::string DbName(const char* name) { return name ? name : ""; }
 
@@ -56,7 +54,7 @@ void CzyGenericObject::Construct(const char* file, const char* name, int create,
   SetObjectName(name);
   SetClassId(kClassId);
   if (validate) Validate(create);
-  if (IsValid() && create && HasText(parents)) SetParents(parents, 0);
+  if (IsValid() && create && zytext::HasText(parents)) SetParents(parents, 0);
   if (InMemory()) LoadObject();
 }
 
@@ -65,7 +63,7 @@ CzyGenericObject::~CzyGenericObject() = default;
 void CzyGenericObject::Init() {}
 
 int CzyGenericObject::Create() {
-  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const std::string db = DbName(FnWithPath());
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -81,7 +79,7 @@ int CzyGenericObject::Create() {
 }
 
 int CzyGenericObject::Exists() {
-  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const std::string db = DbName(FnWithPath());
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -94,7 +92,7 @@ int CzyGenericObject::Exists() {
 }
 
 int CzyGenericObject::Delete() {
-  if (!IsValid() || !HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const std::string db = DbName(FnWithPath());
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -135,7 +133,7 @@ int CzyGenericObject::GetParents(CStrList& parents) {
 }
 
 int CzyGenericObject::CopyObject(const char* newName, const char* target) {
-  if (!IsValid() || !HasText(newName)) return 0;
+  if (!IsValid() || !zytext::HasText(newName)) return 0;
   const std::string source = DbName(FnWithPath());
   int sourceOpened = 0;
   if (!_zy_ld_57(source.c_str())) {
@@ -168,7 +166,7 @@ CzySysGenericObject::~CzySysGenericObject() = default;
 // ---- CzySlotUtil ----
 
 int CzySlotUtil::SetParents(const char* file, const char* object, const char* parents, int append) {
-  if (!HasText(file) || !HasText(object) || parents == nullptr) return 0;
+  if (!zytext::HasText(file) || !zytext::HasText(object) || parents == nullptr) return 0;
   const std::string db(file);
   int openedHere = OpenForCall(db, 0);
   int result = append ? _zy_ld_14(db.c_str(), object, kParentSlot, parents)
@@ -178,11 +176,11 @@ int CzySlotUtil::SetParents(const char* file, const char* object, const char* pa
 }
 
 char* CzySlotUtil::GetParents(const char* file, const char* object) {
-  if (!HasText(file) || !HasText(object)) return nullptr;
+  if (!zytext::HasText(file) || !zytext::HasText(object)) return nullptr;
   const std::string db(file);
   int openedHere = OpenForCall(db, 1);
-  std::vector<char> buffer(kNameListSize, '\0');
-  int found = _zy_ld_10(db.c_str(), object, kParentSlot, buffer.data(), "", kNameListSize);
+  std::vector<char> buffer(ZY_LD_NAME_LIST_SIZE, '\0');
+  int found = _zy_ld_10(db.c_str(), object, kParentSlot, buffer.data(), "", ZY_LD_NAME_LIST_SIZE);
   if (openedHere) _zy_ld_33(db.c_str());
   if (!found || buffer[0] == '\0') return nullptr;
   return CzyStringLib::Duplicate(buffer.data());

@@ -7,6 +7,7 @@
 ** back through a 65536-character buffer, which the store fills only within that size.
 */
 #include "objects/zy_odb.h"
+#include "contracts/text/text_check.h"
 
 #include <memory>
 #include <new>
@@ -20,9 +21,6 @@
 namespace {
 
 // The store's listings (object names, parent names) come back in a buffer of this size.
-constexpr int kListBufferSize = 65536;
-
-bool IsEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 // Replaces *held with a copy of text (null clears).
 void HoldCopy(char** held, const char* text) {
@@ -34,11 +32,11 @@ void HoldCopy(char** held, const char* text) {
 // result; 0 when the buffer cannot be had, since nothing may throw out of the library.
 template <typename Listing>
 int AppendListing(CStrList& list, Listing listing) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kListBufferSize]);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[ZY_LD_NAME_LIST_SIZE]);
   if (buffer == nullptr) return 0;
   buffer[0] = '\0';
-  int result = listing(buffer.get(), kListBufferSize);
-  buffer[kListBufferSize - 1] = '\0';
+  int result = listing(buffer.get(), ZY_LD_NAME_LIST_SIZE);
+  buffer[ZY_LD_NAME_LIST_SIZE - 1] = '\0';
   list.AddTextList(buffer.get(), '\n');
   return result;
 }
@@ -118,7 +116,7 @@ void CzyODB::Init() {
 }
 
 int CzyODB::SetFile(const char* file) {
-  if (IsEmptyText(file)) return 0;
+  if (!zytext::HasText(file)) return 0;
   HoldCopy(&m_db, file);
   m_context = 1;
   return 1;
@@ -153,7 +151,7 @@ int CzyODB::CanReachObjects() { return IsValid() && IsOpen() ? 1 : 0; }
 // ---- database names ----
 
 int CzyODB::Exists(const char* db) {
-  if (IsEmptyText(db)) return 0;
+  if (!zytext::HasText(db)) return 0;
   std::string file(db);
   file += ".obx";
   return ffile_exists(file.c_str()) ? 1 : 0;
@@ -165,7 +163,7 @@ int CzyODB::Delete(const char* db) {
 }
 
 int CzyODB::CopyDB(const char* db, const char* newDb) {
-  if (IsEmptyText(db) || IsEmptyText(newDb) || !Exists(db)) return 0;
+  if (!zytext::HasText(db) || !zytext::HasText(newDb) || !Exists(db)) return 0;
   return _zy_ld_36(db, newDb);
 }
 
@@ -210,17 +208,17 @@ int CzyODB::WithDatabaseClosed(int reopenAlways, Work work) {
 }
 
 int CzyODB::Copy(const char* newDb) {
-  if (!IsValid() || IsEmptyText(newDb)) return 0;
+  if (!IsValid() || !zytext::HasText(newDb)) return 0;
   return WithDatabaseClosed(0, [&] { return CopyDB(DB(), newDb); });
 }
 
 int CzyODB::ReadObjects(const char* file) {
-  if (!IsValid() || IsEmptyText(file)) return 0;
+  if (!IsValid() || !zytext::HasText(file)) return 0;
   return WithDatabaseClosed(0, [&] { return _zy_ld_50(DB(), file); });
 }
 
 int CzyODB::WriteObjects(const char* file) {
-  if (!IsValid() || IsEmptyText(file)) return 0;
+  if (!IsValid() || !zytext::HasText(file)) return 0;
   return WithDatabaseClosed(0, [&] { return _zy_ld_51(DB(), file, ""); });
 }
 
@@ -239,7 +237,7 @@ int CzyODB::DisplayRect2() {
 }
 
 int CzyODB::SendMessageA(const char* object, const char* message) {
-  if (IsEmptyText(object) || IsEmptyText(message) || !IsValid() || !IsOpen()) return 0;
+  if (!zytext::HasText(object) || !zytext::HasText(message) || !IsValid() || !IsOpen()) return 0;
   return WithDatabaseClosed(1, [&] { return _zy_ld_30(DB(), object, message); });
 }
 
@@ -251,12 +249,12 @@ int CzyODB::GetObjects(CStrList& names) {
 }
 
 int CzyODB::ObjectExists(const char* object) {
-  if (!CanReachObjects() || IsEmptyText(object)) return 0;
+  if (!CanReachObjects() || !zytext::HasText(object)) return 0;
   return _zy_ld_27(DB(), object);
 }
 
 int CzyODB::CreateObject(const char* object, const char* parents) {
-  if (!CanReachObjects() || IsEmptyText(object) || IsReadOnly()) return 0;
+  if (!CanReachObjects() || !zytext::HasText(object) || IsReadOnly()) return 0;
   return _zy_ld_20(DB(), object, parents != nullptr ? parents : "");
 }
 
@@ -265,33 +263,33 @@ int CzyODB::DeleteObjects(CStrList& objects) {
   int result = 0;
   for (int i = 0; i < objects.GetLength(); ++i) {
     const char* name = objects.GetTextAt(i);
-    if (!IsEmptyText(name)) result = _zy_ld_25(DB(), name);
+    if (!!zytext::HasText(name)) result = _zy_ld_25(DB(), name);
   }
   return result;
 }
 
 int CzyODB::DeleteObjects(const char* objects) {
-  if (IsEmptyText(objects)) return 0;
+  if (!zytext::HasText(objects)) return 0;
   CStrList list;
   list.AddTextList(objects, '\n');
   return DeleteObjects(list);
 }
 
 int CzyODB::CopyObject(const char* object, const char* newObject, const char* targetDb) {
-  if (!CanReachObjects() || IsEmptyText(object) || IsEmptyText(newObject)) return 0;
-  int sameDatabase = IsEmptyText(targetDb);
+  if (!CanReachObjects() || !zytext::HasText(object) || !zytext::HasText(newObject)) return 0;
+  int sameDatabase = !zytext::HasText(targetDb);
   if (sameDatabase && IsReadOnly()) return 0;
   return _zy_ld_38(DB(), object, sameDatabase ? DB() : targetDb, newObject);
 }
 
 int CzyODB::GetParents(const char* object, CStrList& parents) {
-  if (!CanReachObjects() || IsEmptyText(object)) return 0;
+  if (!CanReachObjects() || !zytext::HasText(object)) return 0;
   return AppendListing(
       parents, [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
 }
 
 CzyGenericObject* CzyODB::InstantiateObject(const char* object, int create, const char* parents) {
-  if (!CanReachObjects() || IsEmptyText(object)) return nullptr;
+  if (!CanReachObjects() || !zytext::HasText(object)) return nullptr;
   if (IsReadOnly() && !ObjectExists(object)) return nullptr;
   return KeepIfValid(new (static_cast<char>(0))
                          CzyGenericObject(UserInstance(), DB(), object, create, parents, 0));
@@ -310,7 +308,7 @@ CzySysODB::~CzySysODB() = default;
 
 CzySysGenericObject* CzySysODB::InstantiateObject(const char* object, int create,
                                                   const char* parents) {
-  if (!CanReachObjects() || IsEmptyText(object)) return nullptr;
+  if (!CanReachObjects() || !zytext::HasText(object)) return nullptr;
   return KeepIfValid(new (static_cast<char>(0))
                          CzySysGenericObject(UserInstance(), DB(), object, create, parents));
 }

@@ -9,14 +9,11 @@
 ** when it is open nowhere, and closes only what it opened.
 */
 #include "objects/zy_value_object.h"
+#include "contracts/text/text_check.h"
 
 #include "contracts/store/zy_store.h"
 
-namespace {
-
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
-
-}  // namespace
+namespace {}  // namespace
 
 CzyValueObject::CzyValueObject()
     : CzyBaseObject(0, nullptr, 0),
@@ -81,7 +78,7 @@ void CzyValueObject::Init() {
 int CzyValueObject::OpenFile() {
   if (m_wasOpened || IsOpen()) return 0;
   const char* db = FnWithPath();
-  if (!HasText(db)) return 0;
+  if (!zytext::HasText(db)) return 0;
   int result = _zy_ld_32(db);
   if (!result) {
     result = _zy_ld_31(db);
@@ -108,7 +105,7 @@ int CzyValueObject::CloseFile(int save, int force) {
 int CzyValueObject::IsOpen() {
   if (m_open) return 1;
   const char* db = FnWithPath();
-  return (HasText(db) && _zy_ld_57(db)) ? 1 : 0;
+  return (zytext::HasText(db) && _zy_ld_57(db)) ? 1 : 0;
 }
 
 int CzyValueObject::Commit() { return 0; }

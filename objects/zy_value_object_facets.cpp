@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "contracts/text/text_check.h"
 #include "objects/zy_value_object.h"
 #include "slots/zy_generic_slot.h"
 
@@ -219,7 +220,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   if (!IsUsable()) return 0;
   if (m_inMemory) return sSFtM(slot, facet, value, append);
   // A slot without a name cannot be given its blank value, so it gets no holder either.
-  if (slot == nullptr || slot[0] == '\0') return 0;
+  if (!zytext::HasText(slot)) return 0;
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
   const int create = HasFacets(slot) ? 0 : 1;

@@ -11,11 +11,7 @@
 #include "contracts/store/zy_store.h"
 #include "objects/zy_value_object.h"
 
-namespace {
-
-const int kNameListSize = 65536;
-
-}  // namespace
+namespace {}  // namespace
 
 int CzyValueObject::GetValueWithInheritance(const char* slot, double& number, char* units,
                                             int* inherited) {
@@ -35,9 +31,9 @@ int CzyValueObject::GetValueWithInheritance(const char* slot, CzySlot& value, in
 
 int CzyValueObject::GetParents(CStrList& parents) {
   if (!IsValid()) return 0;
-  std::vector<char> buffer(kNameListSize, '\0');
+  std::vector<char> buffer(ZY_LD_NAME_LIST_SIZE, '\0');
   CallBracket bracket(*this);
-  int result = _zy_ld_7(FnWithPath(), ObjectName(), buffer.data(), kNameListSize);
+  int result = _zy_ld_7(FnWithPath(), ObjectName(), buffer.data(), ZY_LD_NAME_LIST_SIZE);
   parents.AddTextList(buffer.data(), '\n');
   return result;
 }

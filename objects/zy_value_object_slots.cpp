@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
 #include "objects/zy_value_object.h"
 
 namespace {
 
 const int kDimensionSize = 512;
-
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 int IsBlankText(const char* text) { return CzyString(text).IsBlank(); }
 
@@ -59,7 +58,7 @@ int CzyValueObject::FindSlots(const char* text, CStrList& names, int add) {
 }
 
 int CzyValueObject::AddSlots(const char* names) {
-  if (!IsValid() || !HasText(names)) return 0;
+  if (!IsValid() || !zytext::HasText(names)) return 0;
   CStrList list;
   list.AddTextList(names, '\n');
   return aS(&list);
@@ -71,7 +70,7 @@ int CzyValueObject::AddSlots(CStrList& names) {
 }
 
 int CzyValueObject::DeleteSlots(const char* names) {
-  if (!IsValid() || !HasText(names)) return 0;
+  if (!IsValid() || !zytext::HasText(names)) return 0;
   CStrList list;
   list.AddTextList(names, '\n');
   return dS(&list);
@@ -90,7 +89,7 @@ int CzyValueObject::DeleteSlots() {
 }
 
 int CzyValueObject::DeleteAttribute(const char* slot) {
-  if (!CanSetValue() || !HasText(slot)) return 0;
+  if (!CanSetValue() || !zytext::HasText(slot)) return 0;
   CStrList names;
   names.Append(slot, 0);
   return DeleteAttribute(names);
@@ -102,7 +101,7 @@ int CzyValueObject::DeleteAttribute(CStrList& slots) {
 }
 
 int CzyValueObject::SendMessageA(const char* message) {
-  if (!IsValid() || !HasText(message)) return 0;
+  if (!IsValid() || !zytext::HasText(message)) return 0;
   const std::string db = FnWithPath() ? FnWithPath() : "";
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -140,7 +139,7 @@ void CzyValueObject::FoldChunkNames(CStrList* names) {
     const char* name = list2_get_item(names, i, &data);
     int index = 0;
     // The marker test first: it is the cheap one, and most names fail it.
-    if (!HasText(name) || !IsSplitSlot(name) || IsBlankText(name) ||
+    if (!zytext::HasText(name) || !IsSplitSlot(name) || IsBlankText(name) ||
         !GetSplitIndexFromName(name, index)) {
       continue;
     }
@@ -186,7 +185,7 @@ int CzyValueObject::gSWI(void* names, int add, int withHolders) {
     GetParents(parents);
     for (int i = 0; i < parents.GetLength(); ++i) {
       const char* parent = parents.GetTextAt(i);
-      if (!HasText(parent) || IsBlankText(parent)) continue;
+      if (!zytext::HasText(parent) || IsBlankText(parent)) continue;
       CStrList* inherited = lo_load_list2(db.c_str(), parent);
       if (own != nullptr && inherited != nullptr) list2_append_lists(own, inherited);
       list2_delete(inherited);
@@ -216,7 +215,7 @@ int CzyValueObject::aS(void* names) {
   CallBracket bracket(*this);
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
-    if (HasText(name) && !IsBlankText(name)) _zy_ld_21(FnWithPath(), ObjectName(), name);
+    if (zytext::HasText(name) && !IsBlankText(name)) _zy_ld_21(FnWithPath(), ObjectName(), name);
   }
   return 1;
 }
@@ -228,7 +227,7 @@ int CzyValueObject::gSofVal(CzySlot& value, void* names, int add) {
   CzySlot stored;
   for (int i = 0; i < slots.GetLength(); ++i) {
     const char* name = slots.GetTextAt(i);
-    if (!HasText(name)) continue;
+    if (!zytext::HasText(name)) continue;
     // Cleared for each slot: a read that finds nothing leaves the slot value as it was.
     stored.Clear();
     if (GetValue(name, stored) && StoredValueEquals(stored, value)) {

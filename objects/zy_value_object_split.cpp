@@ -25,6 +25,7 @@
 #include <string>
 
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 #include "objects/zy_value_object.h"
 
 namespace {
@@ -33,8 +34,6 @@ const char kSplitMarker[] = "_#SPLIT__";
 const int kSplitMarkerLength = 9;
 const int kChunkNameSize = 256;
 const int kChunkBufferSize = 65536;
-
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 // One store transaction for the writes of a scope: committed at the end unless a write
 // failed, then rolled back. Without a transaction of its own (one is running already, or the
@@ -64,11 +63,11 @@ class StoreTransaction {
 // ---- naming ----
 
 int CzyValueObject::IsSplitSlot(const char* name) {
-  return (HasText(name) && std::strstr(name, kSplitMarker) != nullptr) ? 1 : 0;
+  return (zytext::HasText(name) && std::strstr(name, kSplitMarker) != nullptr) ? 1 : 0;
 }
 
 int CzyValueObject::GetSplitSlotName(const char* slot, int index, CzyString& out) {
-  if (index < 0 || !HasText(slot)) return 0;
+  if (index < 0 || !zytext::HasText(slot)) return 0;
   char name[kChunkNameSize];
   int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kSplitMarker, slot, index);
   if (length < 0 || length >= kChunkNameSize) return 0;  // a cut name would be another slot's
@@ -87,7 +86,7 @@ int CzyValueObject::GetSlotNameFromSplit(CzyString name, CzyString& out) {
 }
 
 int CzyValueObject::GetSplitIndexFromName(const char* name, int& index) {
-  if (!HasText(name) || !IsSplitSlot(name)) return 0;
+  if (!zytext::HasText(name) || !IsSplitSlot(name)) return 0;
   index = -1;
   CzyString text(name);
   int marker = text.Find(kSplitMarker);

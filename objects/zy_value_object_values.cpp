@@ -17,6 +17,7 @@
 
 #include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 #include "objects/zy_value_object.h"
 
@@ -25,10 +26,8 @@ namespace {
 const int kNumberTextSize = 512;
 const int kTypeBufferSize = 32;
 
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
-
 // Null units and units starting with a line feed count as no units.
-int HasUnits(const char* units) { return HasText(units) && units[0] != '\n'; }
+int HasUnits(const char* units) { return zytext::HasText(units) && units[0] != '\n'; }
 
 }  // namespace
 
@@ -141,7 +140,7 @@ int CzyValueObject::ReadSlotText(const char* slot, int inherit, int* inherited, 
 }
 
 int CzyValueObject::CanRead(const char* slot, int inherit) {
-  if (!IsValid() || ObjectName() == nullptr || !HasText(slot)) return 0;
+  if (!IsValid() || ObjectName() == nullptr || !zytext::HasText(slot)) return 0;
   return Fn() != nullptr || (m_inMemory && !inherit);
 }
 
@@ -221,7 +220,7 @@ int CzyValueObject::ComposeNumberText(double number, const char* units, std::str
 int CzyValueObject::sSV(const char* /*slot*/, CzyFacet& /*value*/, int /*append*/) { return 0; }
 
 int CzyValueObject::sSV(const char* slot, double number, const char* units, int append) {
-  if (!IsValid() || (Fn() == nullptr && !m_inMemory) || !HasText(slot)) return 0;
+  if (!IsValid() || (Fn() == nullptr && !m_inMemory) || !zytext::HasText(slot)) return 0;
   std::string text;
   if (!ComposeNumberText(number, units, text)) return 0;
   if (m_inMemory) return sSVtM(slot, number, units, append);
@@ -230,7 +229,7 @@ int CzyValueObject::sSV(const char* slot, double number, const char* units, int 
 }
 
 int CzyValueObject::sSV(const char* slot, const char* text, int append) {
-  if (!CanSetValue() || !IsValid() || (Fn() == nullptr && !m_inMemory) || !HasText(slot) ||
+  if (!CanSetValue() || !IsValid() || (Fn() == nullptr && !m_inMemory) || !zytext::HasText(slot) ||
       text == nullptr) {
     return 0;
   }
@@ -240,7 +239,7 @@ int CzyValueObject::sSV(const char* slot, const char* text, int append) {
 }
 
 int CzyValueObject::sSV(const char* slot, CzySlot& value, int append) {
-  if (!CanSetValue() || !IsValid() || !HasText(slot) || !value.IsValid()) return 0;
+  if (!CanSetValue() || !IsValid() || !zytext::HasText(slot) || !value.IsValid()) return 0;
   switch (value.GetType()) {
     case ZY_SLOT_TEXT: return SetValue(slot, value.Text(), append);
     case ZY_SLOT_NUMBER: return SetValue(slot, value.Number(), value.Units(), append);

@@ -12,14 +12,13 @@
 #include <new>
 
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 #include "slots/zy_value_slot.h"
 
 namespace {
 
 const int kValueBufferSize = CzyValueObject::kValueBufferSize;
 const int kTypeBufferSize = 32;
-
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 // The database open for one store operation: used as it is when the process has it open
 // already, else opened here and closed again at the end (with the save step when asked).
@@ -113,7 +112,7 @@ int CzyValueSlot::loadSlot() {
 int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(nullptr); }
 
 int CzyValueSlot::validateByLoading() {
-  if (InMemory() || !HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (InMemory() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
   // holding the flag while reading changes no outcome.
   SetValid(1);
@@ -176,7 +175,9 @@ int CzyValueSlot::StoreDictionary() {
 
 int CzyValueSlot::Process() {
   if (!CanSetValue()) return 0;
-  if (!IsValid() || !HasText(Fn()) || !HasText(ObjectName()) || m_slotName.IsEmpty()) return 0;
+  if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName()) ||
+      m_slotName.IsEmpty())
+    return 0;
   return StoreDictionary();
 }
 
@@ -185,7 +186,7 @@ int CzyValueSlot::Commit() { return Process(); }
 // ---- the stored slot ----
 
 int CzyValueSlot::Create() {
-  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
   DirectOpen open(db, DirectOpen::kUpdateOrCreate, 1);
   if (!open.IsOpen()) return 0;
@@ -196,7 +197,7 @@ int CzyValueSlot::Create() {
 }
 
 int CzyValueSlot::Exists() {
-  if (!HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
   DirectOpen open(db, DirectOpen::kReadOnly, 0);
   if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
@@ -217,7 +218,7 @@ int CzyValueSlot::Exists() {
 }
 
 int CzyValueSlot::Delete() {
-  if (!IsValid() || !HasText(Fn()) || !HasText(ObjectName())) return 0;
+  if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
   int result = 0;
   {

@@ -13,14 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "contracts/text/text_check.h"
 #include "slots/zy_value_slot.h"
 
 namespace {
 
 const char kHolderStart[] = "__$$_SLOT_";
 const char kHolderEnd[] = "_FACET__";
-
-int HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 CStrList& AsList(void* list) { return *static_cast<CStrList*>(list); }
 
@@ -50,7 +49,7 @@ int CzyValueSlot::FitsTextForm(const char* text) {
 }
 
 int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
-  return HasText(pair) && value != nullptr &&
+  return zytext::HasText(pair) && value != nullptr &&
          std::strlen(value) <= static_cast<size_t>(kLongValueLimit) && FitsTextForm(pair) &&
          FitsTextForm(value);
 }
@@ -59,21 +58,22 @@ int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
 
 int CzyValueSlot::gSV(const char* pair, CzyFacet& value) {
   CzyString text;
-  if (!HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, text)) return 0;
+  if (!zytext::HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, text)) return 0;
   value.SetValue(text.Text(), ZY_FACET_NONE);
   return 1;
 }
 
 int CzyValueSlot::gSV(const char* pair, CzySlot& value, int /*inherit*/, int* /*inherited*/) {
   CzyString text;
-  if (!HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, text)) return 0;
+  if (!zytext::HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, text)) return 0;
   value.SetValue(text.Text(), ZY_SLOT_NONE);
   return 1;
 }
 
 int CzyValueSlot::gSV(const char* pair, char* text, int /*inherit*/, int* /*inherited*/) {
   CzyString value;
-  if (text == nullptr || !HasText(pair) || !IsValid() || !m_dictionary.GetValue(pair, value)) {
+  if (text == nullptr || !zytext::HasText(pair) || !IsValid() ||
+      !m_dictionary.GetValue(pair, value)) {
     return 0;
   }
   std::memcpy(text, value.Text(), static_cast<size_t>(value.GetLength()) + 1);
@@ -92,7 +92,7 @@ int CzyValueSlot::gSV(const char* pair, double& number, char* units, int inherit
 // ---- writers ----
 
 int CzyValueSlot::sSV(const char* pair, const char* text, int append) {
-  if (!HasText(pair) || !IsValid() || text == nullptr) return 0;
+  if (!zytext::HasText(pair) || !IsValid() || text == nullptr) return 0;
   CzyString value;
   if (append) {
     m_dictionary.GetValue(pair, value);
@@ -178,7 +178,7 @@ int CzyValueSlot::aS(void* names) {
   const CStrList& asked = AsList(names);
   for (int i = 0; i < asked.GetLength(); ++i) {
     const char* name = asked.GetTextAt(i);
-    if (!HasText(name)) continue;
+    if (!zytext::HasText(name)) continue;
     if (!IsStorablePair(name, "")) return 0;
     added.Append(name);
   }

@@ -7,6 +7,7 @@
 ** reads back to it instead, so writing a value never alters it.
 */
 #include "values/value_text.h"
+#include "contracts/text/text_check.h"
 
 #include <climits>
 #include <cstdio>
@@ -63,7 +64,7 @@ int JoinLines(const CStrList& lines, char* buffer, unsigned long size) {
 
 CStrList NumberLines(const char* keptText, double number, const char* units) {
   CStrList lines;
-  if (keptText != nullptr && keptText[0] != '\0') {
+  if (zytext::HasText(keptText)) {
     lines.Append(keptText);
   } else {
     char line[kNumberLineSize];
@@ -89,7 +90,7 @@ bool IsNoUnits(const char* units) { return units == nullptr || units[0] == '\n';
 
 int ConvertUnits(const char* from, const char* to, double value, double& converted) {
   // Result units that come back empty would otherwise match an empty target.
-  if (to == nullptr || to[0] == '\0') return 0;
+  if (!zytext::HasText(to)) return 0;
   const int wasOpen = units_is_open();
   if (!wasOpen) units_open();
   char resultUnits[kResultUnitsSize] = "";

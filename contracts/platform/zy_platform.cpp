@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "contracts/text/bounded_copy.h"
+#include "contracts/text/text_check.h"
 
 using zytext::CopyIfFits;
 
@@ -30,7 +31,7 @@ std::string& ProductName() {
 // The value of an environment variable that is set and not empty, else null.
 const char* NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0' ? value : nullptr;
+  return zytext::HasText(value) ? value : nullptr;
 }
 
 // The folder of one XDG kind: $xdgVariable, else $HOME + homeSuffix; empty when neither is set.
@@ -96,7 +97,7 @@ void DisplayMapper::Clear() { DisplayNames().clear(); }
 extern "C" {
 
 int ZyRegInitializeProduct(const char* product, int) {
-  if (product == nullptr || product[0] == '\0') return 0;
+  if (!zytext::HasText(product)) return 0;
   ProductName() = product;
   return 1;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "contracts/text/bounded_copy.h"
+#include "contracts/text/text_check.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void zy_set_message_sink(ZyMessageSink sink, void* context) {
 }
 
 int ffile_exists(const char* name) {
-  if (name == nullptr || name[0] == '\0') return 0;
+  if (!zytext::HasText(name)) return 0;
   struct stat info;
   return stat(name, &info) == 0 && !S_ISDIR(info.st_mode) ? 1 : 0;
 }

@@ -8,9 +8,11 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "contracts/store/database.h"
 #include "contracts/store/zy_store.h"
+#include "contracts/text/bounded_copy.h"
 
 namespace zystore {
 
@@ -25,14 +27,13 @@ class BufferWriter {
   }
   void Append(const char* text, int length) {
     if (overflow_) return;
-    if (length < 0 || length >= size_ - used_) {
+    if (length < 0 || !zytext::CopyIfFits(std::string_view(text, static_cast<size_t>(length)),
+                                          buffer_ + used_, size_ - used_)) {
       overflow_ = true;
       Clear();
       return;
     }
-    std::memcpy(buffer_ + used_, text, length);
     used_ += length;
-    buffer_[used_] = '\0';
   }
   // ZY_LD_OK, or ZY_LD_TOO_SMALL when something did not fit (the buffer is then empty).
   int status() const { return overflow_ || size_ <= 0 ? ZY_LD_TOO_SMALL : ZY_LD_OK; }

@@ -473,10 +473,7 @@ int Database::Save() {
     }
   }
   if (status == ZY_LD_OK && created_) {
-    std::string::size_type slash = file_.rfind('/');
-    if (!SyncFile(slash == std::string::npos ? "." : file_.substr(0, slash + 1))) {
-      status = ZY_LD_ERROR;
-    }
+    if (!SyncFolderOf(file_)) status = ZY_LD_ERROR;
     created_ = status != ZY_LD_OK;
   }
   return status;

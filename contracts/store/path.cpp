@@ -1,5 +1,6 @@
 #include "contracts/store/path.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -49,6 +50,18 @@ bool SyncFile(const std::string& file) {
   bool synced = fsync(fd) == 0;
   close(fd);
   return synced;
+}
+
+bool SyncFolderOf(const std::string& file) {
+  std::string::size_type slash = file.rfind('/');
+  return SyncFile(slash == std::string::npos ? "." : file.substr(0, slash + 1));
+}
+
+bool RemoveDatabaseFiles(const std::string& file) {
+  const bool removed = unlink(file.c_str()) == 0 || errno == ENOENT;
+  unlink(WalFile(file).c_str());
+  unlink(ShmFile(file).c_str());
+  return removed;
 }
 
 }  // namespace zystore

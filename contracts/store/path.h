@@ -29,6 +29,14 @@ bool FileExists(const std::string& file);
 // Flushes the file (and so what was written to it) to stable storage; true on success.
 bool SyncFile(const std::string& file);
 
+// Flushes the folder that holds file, so that a file made, renamed or removed there stays so;
+// true on success.
+bool SyncFolderOf(const std::string& file);
+
+// Removes the database file and its log's side files; true when the database file is gone
+// (or was never there).
+bool RemoveDatabaseFiles(const std::string& file);
+
 }  // namespace zystore
 
 #endif

@@ -131,9 +131,7 @@ int Registry::Create(const char* db) {
   }
   if (!entry->database_) {
     // Nothing was there before the lock was taken: remove what the failed attempt left.
-    unlink(entry->file_.c_str());
-    unlink(WalFile(entry->file_).c_str());
-    unlink(ShmFile(entry->file_).c_str());
+    RemoveDatabaseFiles(entry->file_);
     entry->lock_.Release();
     return status;
   }

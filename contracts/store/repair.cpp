@@ -163,9 +163,7 @@ bool IsForeign(const std::string& file) {
 
 // Writes the records into a new, synced file.
 int Rebuild(const std::string& file, const std::vector<ObjectRecord>& records) {
-  unlink(file.c_str());
-  unlink(WalFile(file).c_str());
-  unlink(ShmFile(file).c_str());
+  RemoveDatabaseFiles(file);
   int status = ZY_LD_OK;
   std::unique_ptr<Database> database = Database::Create(file, &status);
   if (!database) return status;
@@ -204,8 +202,7 @@ int RepairFile(const std::string& file) {
     unlink(rebuilt.c_str());
     return ZY_LD_ERROR;
   }
-  std::string::size_type slash = file.rfind('/');
-  SyncFile(slash == std::string::npos ? "." : file.substr(0, slash + 1));
+  SyncFolderOf(file);
   return IsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;
 }
 

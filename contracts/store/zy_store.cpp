@@ -22,6 +22,7 @@
 #include "contracts/store/path.h"
 #include "contracts/store/registry.h"
 #include "contracts/store/repair.h"
+#include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
 
 using zystore::BufferSink;
@@ -52,8 +53,6 @@ int Safely(Work work) {
     return Done(ZY_LD_ERROR);
   }
 }
-
-bool Given(const char* name) { return name != nullptr && name[0] != '\0'; }
 
 // Empties a caller's buffer before anything else, so that a failure leaves an empty text.
 void Clear(char* buffer, int size) {
@@ -87,7 +86,7 @@ StoreFile* ForWrite(const char* db, int* status) {
 template <typename Work>
 int OnOpen(bool forWrite, const char* db, bool argumentsGiven, Work work) {
   return Safely([&] {
-    if (!Given(db) || !argumentsGiven) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!zytext::HasText(db) || !argumentsGiven) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     int status;
     StoreFile* file = forWrite ? ForWrite(db, &status) : ForRead(db, &status);
     return file != nullptr ? work(file->database()) : status;
@@ -147,21 +146,20 @@ int _zy_ld_4() {
 }
 
 int _zy_ld_22(const char* db) {
-  return Safely([&] { return Given(db) ? Registry::Instance().Create(db) : ZY_LD_BAD_ARGUMENT; });
+  return Safely(
+      [&] { return zytext::HasText(db) ? Registry::Instance().Create(db) : ZY_LD_BAD_ARGUMENT; });
 }
 
 int _zy_ld_26(const char* db) {
   return Safely([&] {
-    if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     std::string file = Registry::Instance().Resolve(db);
     if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
     zystore::UpdateLock lock(zystore::LockFile(file));
     OpenMode was;
     int status = TakeOver(db, file, lock, &was);
     if (status != ZY_LD_OK) return status;
-    if (unlink(file.c_str()) != 0) return static_cast<int>(ZY_LD_ERROR);
-    unlink(zystore::WalFile(file).c_str());
-    unlink(zystore::ShmFile(file).c_str());
+    if (!zystore::RemoveDatabaseFiles(file)) return static_cast<int>(ZY_LD_ERROR);
     unlink(zystore::LockFile(file).c_str());
     return static_cast<int>(ZY_LD_OK);
   });
@@ -169,7 +167,8 @@ int _zy_ld_26(const char* db) {
 
 int _zy_ld_36(const char* db, const char* newDb) {
   return Safely([&] {
-    if (!Given(db) || !Given(newDb)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!zytext::HasText(db) || !zytext::HasText(newDb))
+      return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen source(db, OpenMode::kReadOnly);
     if (source.status() != ZY_LD_OK) return source.status();
     std::string target = Registry::Instance().Resolve(newDb);
@@ -181,7 +180,7 @@ int _zy_ld_36(const char* db, const char* newDb) {
 
 int _zy_ld_37(const char* db) {
   return Safely([&] {
-    if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     Registry& registry = Registry::Instance();
     std::string file = registry.Resolve(db);
     if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
@@ -201,37 +200,41 @@ int _zy_ld_37(const char* db) {
 
 int _zy_ld_32(const char* db) {
   return Safely([&] {
-    return Given(db) ? Registry::Instance().Open(db, OpenMode::kUpdate) : ZY_LD_BAD_ARGUMENT;
+    return zytext::HasText(db) ? Registry::Instance().Open(db, OpenMode::kUpdate)
+                               : ZY_LD_BAD_ARGUMENT;
   });
 }
 
 int _zy_ld_31(const char* db) {
   return Safely([&] {
-    return Given(db) ? Registry::Instance().Open(db, OpenMode::kReadOnly) : ZY_LD_BAD_ARGUMENT;
+    return zytext::HasText(db) ? Registry::Instance().Open(db, OpenMode::kReadOnly)
+                               : ZY_LD_BAD_ARGUMENT;
   });
 }
 
 int _zy_ld_57(const char* db) {
   return Safely([&] {
-    if (!Given(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     return static_cast<int>(Registry::Instance().FindOpen(db) != nullptr ? ZY_LD_OK
                                                                          : ZY_LD_NOT_OPEN);
   });
 }
 
 int _zy_ld_34(const char* db) {
-  return Safely(
-      [&] { return Given(db) ? Registry::Instance().Close(db, true) : ZY_LD_BAD_ARGUMENT; });
+  return Safely([&] {
+    return zytext::HasText(db) ? Registry::Instance().Close(db, true) : ZY_LD_BAD_ARGUMENT;
+  });
 }
 
 int _zy_ld_33(const char* db) {
-  return Safely(
-      [&] { return Given(db) ? Registry::Instance().Close(db, false) : ZY_LD_BAD_ARGUMENT; });
+  return Safely([&] {
+    return zytext::HasText(db) ? Registry::Instance().Close(db, false) : ZY_LD_BAD_ARGUMENT;
+  });
 }
 
 int _zy_ld_50(const char* db, const char* file) {
   return Safely([&] {
-    if (!Given(db) || !Given(file)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    if (!zytext::HasText(db) || !zytext::HasText(file)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen target(db, OpenMode::kUpdate);
     if (target.status() != ZY_LD_OK) return target.status();
     int status = WriteStatus(*target.file());
@@ -242,7 +245,7 @@ int _zy_ld_50(const char* db, const char* file) {
 
 int _zy_ld_51(const char* db, const char* file, const char* options) {
   return Safely([&] {
-    if (!Given(db) || !Given(file) || options == nullptr) {
+    if (!zytext::HasText(db) || !zytext::HasText(file) || options == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
     CallOpen source(db, OpenMode::kReadOnly);
@@ -270,21 +273,24 @@ int _zy_ld_5(const char* db, char* buf, int size) {
 }
 
 int _zy_ld_20(const char* db, const char* obj, const char* parents) {
-  return WriteTo(db, Given(obj) && parents != nullptr,
+  return WriteTo(db, zytext::HasText(obj) && parents != nullptr,
                  [&](Database& database) { return database.CreateObject(obj, parents); });
 }
 
 int _zy_ld_25(const char* db, const char* obj) {
-  return WriteTo(db, Given(obj), [&](Database& database) { return database.DeleteObject(obj); });
+  return WriteTo(db, zytext::HasText(obj),
+                 [&](Database& database) { return database.DeleteObject(obj); });
 }
 
 int _zy_ld_27(const char* db, const char* obj) {
-  return ReadFrom(db, Given(obj), [&](Database& database) { return database.ObjectExists(obj); });
+  return ReadFrom(db, zytext::HasText(obj),
+                  [&](Database& database) { return database.ObjectExists(obj); });
 }
 
 int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
   return Safely([&] {
-    if (!Given(db) || !Given(obj) || !Given(toDb) || !Given(newObj)) {
+    if (!zytext::HasText(db) || !zytext::HasText(obj) || !zytext::HasText(toDb) ||
+        !zytext::HasText(newObj)) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
     int status;
@@ -303,7 +309,7 @@ int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* new
 
 int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
   Clear(buf, size);
-  return ReadFrom(db, Given(obj) && buf != nullptr, [&](Database& database) {
+  return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Database& database) {
     BufferSink sink(buf, size);
     int status = database.ReadSlot(obj, "type", sink);
     if (status != ZY_LD_NO_SLOT) return status;
@@ -326,7 +332,7 @@ int _zy_ld_30(const char* db, const char* obj, const char* message) {
     return result;
   }
   return Safely([&] {
-    if (!Given(db) || !Given(obj) || message == nullptr) {
+    if (!zytext::HasText(db) || !zytext::HasText(obj) || message == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
     CallOpen file(db, OpenMode::kReadOnly);
@@ -338,7 +344,8 @@ int _zy_ld_30(const char* db, const char* obj, const char* message) {
 int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf, const char* mode,
               int size) {
   Clear(buf, size);
-  return ReadFrom(db, Given(obj) && Given(slot) && buf != nullptr && IsMode(mode),
+  return ReadFrom(db,
+                  zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && IsMode(mode),
                   [&](Database& database) {
                     BufferSink sink(buf, size);
                     return ReadValue(database, obj, slot, mode, sink);
@@ -350,7 +357,7 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
   Clear(buf, size);
   Clear(type, typeSize);
   if (number != nullptr) *number = 0;
-  bool given = Given(obj) && Given(slot) && buf != nullptr && type != nullptr &&
+  bool given = zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && type != nullptr &&
                number != nullptr && IsMode(mode);
   return ReadFrom(db, given, [&](Database& database) {
     if (typeSize < 2) return static_cast<int>(ZY_LD_TOO_SMALL);
@@ -365,22 +372,22 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
 }
 
 int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, Given(obj) && Given(slot) && text != nullptr,
+  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot) && text != nullptr,
                  [&](Database& database) { return database.SetSlot(obj, slot, text); });
 }
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, Given(obj) && Given(slot) && text != nullptr,
+  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot) && text != nullptr,
                  [&](Database& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
-  return WriteTo(db, Given(obj) && Given(slot),
+  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot),
                  [&](Database& database) { return database.AddSlot(obj, slot); });
 }
 
 int _zy_ld_24(const char* db, const char* obj, const char* slot) {
-  return WriteTo(db, Given(obj) && Given(slot),
+  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot),
                  [&](Database& database) { return database.DeleteSlot(obj, slot); });
 }
 
@@ -392,7 +399,7 @@ int _zy_af3_22(const char* text) {
 
 CStrList* lo_load_list2(const char* db, const char* obj) {
   CStrList* result = nullptr;
-  ReadFrom(db, Given(obj), [&](Database& database) {
+  ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
     auto names = std::make_unique<CStrList>();
     int status = database.ListSlotNames(obj, [&](const char* name) { names->Append(name); });
     if (status == ZY_LD_OK && names->IsEmpty()) status = database.ObjectExists(obj);
@@ -405,20 +412,22 @@ CStrList* lo_load_list2(const char* db, const char* obj) {
 int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrList** values) {
   if (names != nullptr) *names = nullptr;
   if (values != nullptr) *values = nullptr;
-  return ReadFrom(db, Given(obj) && names != nullptr && values != nullptr, [&](Database& database) {
-    auto nameList = std::make_unique<CStrList>();
-    auto valueList = std::make_unique<CStrList>();
-    int status = database.ListSlots(obj, [&](const char* name, const char* value) {
-      nameList->Append(name);
-      valueList->Append(value);
-    });
-    if (status == ZY_LD_OK && nameList->IsEmpty()) status = database.ObjectExists(obj);
-    if (status == ZY_LD_OK) {
-      *names = nameList.release();
-      *values = valueList.release();
-    }
-    return status;
-  });
+  return ReadFrom(db, zytext::HasText(obj) && names != nullptr && values != nullptr,
+                  [&](Database& database) {
+                    auto nameList = std::make_unique<CStrList>();
+                    auto valueList = std::make_unique<CStrList>();
+                    int status = database.ListSlots(obj, [&](const char* name, const char* value) {
+                      nameList->Append(name);
+                      valueList->Append(value);
+                    });
+                    if (status == ZY_LD_OK && nameList->IsEmpty())
+                      status = database.ObjectExists(obj);
+                    if (status == ZY_LD_OK) {
+                      *names = nameList.release();
+                      *values = valueList.release();
+                    }
+                    return status;
+                  });
 }
 
 int zy_store_begin(const char* db) {

@@ -67,6 +67,9 @@ enum ZY_LD_STATUS {
   ZY_LD_EXISTS = 9         // the database to be created already exists
 };
 
+// The size of a name-list buffer that the store's callers pass to the listings.
+constexpr int ZY_LD_NAME_LIST_SIZE = 65536;
+
 // Handler of _zy_ld_30: receives the database, object and message; its result is the call's.
 typedef int (*ZyStoreMessageHandler)(const char* db, const char* obj, const char* message,
                                      void* context);
@@ -129,7 +132,7 @@ ZYBASE_API int _zy_ld_51(const char* db, const char* file, const char* options);
 ZYBASE_API int _zy_ld_56(const char* db);
 
 // Object names, one per line, in creation order, into buf.
-ZYBASE_API int _zy_ld_5(const char* db, char* buf, int size = 65536);
+ZYBASE_API int _zy_ld_5(const char* db, char* buf, int size = ZY_LD_NAME_LIST_SIZE);
 // Creates the object with its parents (parent names as lines, written as its slot "type";
 // "" for none). When the object exists it succeeds and changes nothing.
 ZYBASE_API int _zy_ld_20(const char* db, const char* obj, const char* parents);
@@ -144,7 +147,8 @@ ZYBASE_API int _zy_ld_27(const char* db, const char* obj);
 ZYBASE_API int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj);
 // Parent names, one per line (the text of the slot "type"), into buf; an object without
 // parents gives an empty text; a missing object fails with ZY_LD_NO_OBJECT.
-ZYBASE_API int _zy_ld_7(const char* db, const char* obj, char* buf, int size = 65536);
+ZYBASE_API int _zy_ld_7(const char* db, const char* obj, char* buf,
+                        int size = ZY_LD_NAME_LIST_SIZE);
 // Hands the message to the registered handler, whose result is the call's (whatever the
 // arguments); without one, nonzero when the object exists.
 ZYBASE_API int _zy_ld_30(const char* db, const char* obj, const char* message);
