@@ -12,6 +12,7 @@
 #include "frame/zy_entry.h"
 #include "frame/zy_project_path.h"
 #include "zybase_export.h"
+#include "zybase_version.h"
 
 #include "contracts/platform/zy_platform.h"
 #include "contracts/platform/zy_utility.h"

@@ -3,11 +3,12 @@
 ** object store keep whatever a start leaves behind.
 */
 #include "frame/zy_entry.h"
-#include "contracts/text/text_check.h"
 
 #include "contracts/platform/zy_platform.h"
 #include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
+#include "zybase_version.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ int zyBaseTerminate() {
   _zy_ld_4();
   return 1;
 }
+
+const char* zyBaseVersion() { return ZYBASE_VERSION_STRING; }
 
 int zyBaseLogin(const void*, int* instance) {
   if (instance == nullptr) return 0;

@@ -19,6 +19,9 @@ ZYBASE_API int zyBaseTerminate();
 // Stores the user instance 10001 in *instance and returns 1; first is not read. A null
 // instance returns 0.
 ZYBASE_API int zyBaseLogin(const void* first, int* instance);
+// The version of the library that runs, "MAJOR.MINOR.PATCH"; ZYBASE_VERSION_STRING is the
+// version of the headers an application was built with. Never null.
+ZYBASE_API const char* zyBaseVersion();
 }
 
 #endif

@@ -8,12 +8,12 @@
 ** parent list and on a copy's source.
 */
 #include "objects/zy_generic_object.h"
-#include "contracts/text/text_check.h"
 
 #include <string>
 #include <vector>
 
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 
 namespace {

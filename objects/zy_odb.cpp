@@ -7,7 +7,6 @@
 ** back through a 65536-character buffer, which the store fills only within that size.
 */
 #include "objects/zy_odb.h"
-#include "contracts/text/text_check.h"
 
 #include <memory>
 #include <new>
@@ -15,6 +14,7 @@
 
 #include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 #include "objects/zy_generic_object.h"
 

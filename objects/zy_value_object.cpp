@@ -9,9 +9,9 @@
 ** when it is open nowhere, and closes only what it opened.
 */
 #include "objects/zy_value_object.h"
-#include "contracts/text/text_check.h"
 
 #include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
 
 namespace {}  // namespace
 

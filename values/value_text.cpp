@@ -7,13 +7,13 @@
 ** reads back to it instead, so writing a value never alters it.
 */
 #include "values/value_text.h"
-#include "contracts/text/text_check.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "contracts/platform/zy_utility.h"
+#include "contracts/text/text_check.h"
 #include "contracts/text/zy_string.h"
 #include "contracts/text/zy_text_lib.h"
 #include "contracts/units/zy_units.h"

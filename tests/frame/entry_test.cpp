@@ -1,7 +1,7 @@
 // The exported entry points and the project context.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/support/scratch.h"
 #include "zybase.h"
@@ -42,6 +42,13 @@ TEST(EntryTest, LoginAlwaysGivesInstance10001) {
   EXPECT_EQ(1, zyBaseLogin("someone", &instance));
   EXPECT_EQ(10001, instance);
   EXPECT_EQ(0, zyBaseLogin("someone", nullptr));
+}
+
+TEST(EntryTest, VersionOfTheLibraryIsTheHeadersVersion) {
+  EXPECT_STREQ(ZYBASE_VERSION_STRING, zyBaseVersion());
+  EXPECT_EQ(std::to_string(ZYBASE_VERSION_MAJOR) + "." + std::to_string(ZYBASE_VERSION_MINOR) +
+                "." + std::to_string(ZYBASE_VERSION_PATCH),
+            zyBaseVersion());
 }
 
 class ProjectPathTest : public ::testing::Test {

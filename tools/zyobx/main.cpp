@@ -6,10 +6,6 @@
 #include "tools/zyobx/help.h"
 #include "zybase.h"
 
-#ifndef ZYOBX_VERSION
-#define ZYOBX_VERSION "unknown"
-#endif
-
 namespace {
 
 int UsageError(const zyobx::ParsedLine& line) {
@@ -44,7 +40,7 @@ int main(int argc, char** argv) {
       zyobx::PrintCommandHelp(*line.invocation.command, stdout);
       return zyobx::kExitOk;
     case zyobx::ParsedLine::kVersion:
-      std::printf("zyobx %s\n", ZYOBX_VERSION);
+      std::printf("zyobx %s\n", zyBaseVersion());
       return zyobx::kExitOk;
     case zyobx::ParsedLine::kRun: return Run(line.invocation);
     case zyobx::ParsedLine::kError: break;
