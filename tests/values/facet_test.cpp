@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "zybase.h"
 
 namespace {
@@ -103,7 +104,8 @@ TEST_P(FacetRead, TypedTextReadsBackToTheSameValue) {
   EXPECT_TRUE(back == facet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FacetRead, ::testing::ValuesIn(kReadCases));
+INSTANTIATE_TEST_SUITE_P(Texts, FacetRead, ::testing::ValuesIn(kReadCases),
+                         ZYTEST_CASE_NAMES(text));
 
 TEST(Facet, ConstructTypePrefix) {
   const struct {

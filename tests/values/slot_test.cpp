@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/scratch.h"
 #include "zybase.h"
 
@@ -70,7 +71,7 @@ TEST_P(SlotRead, BecomesTheTypedValue) {
   EXPECT_EQ(slot.GetValueBufferLength(), strlen(c.form) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SlotRead, ::testing::ValuesIn(kReadCases));
+INSTANTIATE_TEST_SUITE_P(Texts, SlotRead, ::testing::ValuesIn(kReadCases), ZYTEST_CASE_NAMES(text));
 
 TEST(Slot, NumberReadFromOneLineKeepsItsText) {
   CzySlot slot("12.5", ZY_SLOT_NONE);
@@ -417,7 +418,9 @@ TEST_P(SlotUnits, GetValueInUnits) {
   EXPECT_EQ(CzySlot("a\nb\nc", ZY_SLOT_NONE).GetValueInUnits("m"), kNoNumber);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenOrClosed, SlotUnits, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OpenOrClosed, SlotUnits, ::testing::Bool(), [](const auto& testCase) {
+  return testCase.param ? "UnitsOpen" : "UnitsClosed";
+});
 
 class SlotArray : public ::testing::Test {
  protected:
