@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs the whole test suite in each build.
+# and runs the whole test suite in each build. ZYBASE_WARNINGS_AS_ERRORS=ON makes every warning
+# an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,7 +9,8 @@ jobs=$(nproc)
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZYBASE_WARNINGS_AS_ERRORS="${ZYBASE_WARNINGS_AS_ERRORS:-OFF}" "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }

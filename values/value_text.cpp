@@ -56,6 +56,11 @@ unsigned int TextBufferLength(const char* text) {
   return length < UINT_MAX ? static_cast<unsigned int>(length) : UINT_MAX;
 }
 
+unsigned int LinesBufferLength(const CStrList& lines) {
+  const int length = lines.GetTextListLen("\n");
+  return length > 0 ? static_cast<unsigned int>(length) : 0;
+}
+
 int JoinLines(const CStrList& lines, char* buffer, unsigned long size) {
   if (buffer == nullptr || size == 0) return 0;
   int clamped = size > static_cast<unsigned long>(INT_MAX) ? INT_MAX : static_cast<int>(size);

@@ -52,6 +52,9 @@ int CopyTerminated(char* buffer, unsigned long size, const char* text);
 // int, which no stored text reaches.
 unsigned int TextBufferLength(const char* text);
 
+// The buffer the lines joined with line feeds need with their terminator.
+unsigned int LinesBufferLength(const CStrList& lines);
+
 // Joins lines with line feeds into buffer (CStrList::GetTextList); 0 for a null buffer or
 // size 0. Sizes beyond an int are clamped: no join is that long.
 int JoinLines(const CStrList& lines, char* buffer, unsigned long size);

@@ -217,8 +217,9 @@ void CzyFacet::SetValue(const CStrList& list) {
 unsigned int CzyFacet::GetValueBufferLength() const {
   switch (type_) {
     case ZY_FACET_TEXT: return zyvalue::TextBufferLength(text_);
-    case ZY_FACET_NUMBER: return zyvalue::NumberLines(text_, number_, units_).GetTextListLen("\n");
-    case ZY_FACET_LIST: return list_.GetTextListLen("\n");
+    case ZY_FACET_NUMBER:
+      return zyvalue::LinesBufferLength(zyvalue::NumberLines(text_, number_, units_));
+    case ZY_FACET_LIST: return zyvalue::LinesBufferLength(list_);
     case ZY_FACET_INTEGER: return kIntegerBufferLength;
     case ZY_FACET_BOOL: return kBoolBufferLength;
     case ZY_FACET_DATE: return kDateBufferLength;

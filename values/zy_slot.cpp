@@ -172,8 +172,9 @@ double CzySlot::Number() const {
 unsigned int CzySlot::GetValueBufferLength() const {
   switch (type_) {
     case ZY_SLOT_TEXT: return zyvalue::TextBufferLength(text_);
-    case ZY_SLOT_NUMBER: return zyvalue::NumberLines(text_, number_, units_).GetTextListLen("\n");
-    case ZY_SLOT_LIST: return list_.GetTextListLen("\n");
+    case ZY_SLOT_NUMBER:
+      return zyvalue::LinesBufferLength(zyvalue::NumberLines(text_, number_, units_));
+    case ZY_SLOT_LIST: return zyvalue::LinesBufferLength(list_);
     case ZY_SLOT_BLOB: return blobLength_;
     default: return 0;
   }
