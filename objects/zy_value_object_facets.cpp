@@ -12,6 +12,9 @@
 ** a set that the holder refuses (a facet name or value that the dictionary text cannot carry,
 ** a facet without a value text) leaves no new holder behind. A slot that gets a facet and has
 ** no value is given the value " " so that it exists beside its holder.
+**
+** This is the one file of objects/ that includes slots/: a facet holder is read and written
+** through a generic slot, which is itself a value object, so the layer above serves this one.
 */
 #include <cstring>
 #include <memory>
