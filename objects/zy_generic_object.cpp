@@ -55,7 +55,8 @@ void CzyGenericObject::Construct(const char* file, const char* name, int create,
   SetClassId(kClassId);
   if (validate) Validate(create);
   if (IsValid() && create && zytext::HasText(parents)) SetParents(parents, 0);
-  if (InMemory()) LoadObject();
+  // Memory mode holds only for an object that could be loaded.
+  if (InMemory() && !LoadObject()) SetInMemory(0);
 }
 
 CzyGenericObject::~CzyGenericObject() = default;

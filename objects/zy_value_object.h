@@ -26,6 +26,7 @@
 #define ZYBASE_OBJECTS_ZY_VALUE_OBJECT_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "contracts/text/zy_pair_list.h"
@@ -44,7 +45,14 @@ typedef HWND__* ZY_HWND;
 typedef void* ZY_HWND;
 #endif
 
+namespace zyvalue {
+class FacetDictionary;
+class WriteBatch;
+}  // namespace zyvalue
+
 class ZYBASE_API CzyValueObject : public CzyBaseObject {
+  friend class zyvalue::WriteBatch;
+
  public:
   // Chunk length and limits of long values.
   static constexpr int kChunkLength = 6000;
@@ -355,6 +363,13 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // Joins chunk slots 1, 2, ... of the object's own slot into out; 1 when at least one chunk
   // was read. Inside a call bracket.
   int ReadSplitText(const char* slot, std::string& out);
+  // The same over the chunk pairs of the memory pair list.
+  int ReadMemorySplitText(const char* slot, std::string& out);
+  // Reads one chunk by its name into piece; 0 when it is absent.
+  typedef std::function<int(const char* chunk, std::string& piece)> ChunkReader;
+  // Joins chunks 1, 2, ... of slot as read gives them, stopping at the first absent one, after
+  // kMaxChunks and before kLongValueLimit would be passed; 1 when at least one was read.
+  int JoinChunks(const char* slot, const ChunkReader& read, std::string& out);
   // Writes text to the store under slot inside a call bracket, as one transaction: a long
   // text replaces the base slot and the old chunks by new chunks; a short one deletes the old
   // chunks and puts (or, with append, adds) the text. 0 when the text cannot be stored whole
@@ -364,6 +379,14 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // 1 when the facet holder name of a slot: at least 18 characters, "__$$_SLOT_" first and
   // "_FACET__" last.
   int IsFacetSlot(const char* name);
+
+  // The text of a slot of the object (never a pair of a value slot) as stored: from the memory
+  // pair list in memory mode (a long value joined from its chunks), else from the store, whole.
+  // 0 when the slot has no value.
+  int ReadStoredText(const char* slot, CzyString& text);
+  // The facet dictionary text of holder merged with text: the stored facets first, then those
+  // of text, which win. 0 when the merge holds no facet.
+  int MergedHolderText(const char* holder, const char* text, CzyString& out);
 
  private:
   // The store text of the slot read in mode ("" or "inherit") into text, with its type letter
@@ -381,6 +404,24 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // Folds the chunks of a store list, fills the CStrList names from it (added or replacing),
   // frees it and drops facet holders unless withHolders; 1.
   int DeliverNames(CStrList* store, void* names, int add, int withHolders);
+  // Receives one slot of a bulk load: its name and value text.
+  typedef std::function<void(const char* name, const std::string& text)> SlotSink;
+  // The bulk load without a type: every stored pair at once (from the memory pair list in
+  // memory mode), long values joined; 0 when the object cannot be listed.
+  int LoadWholeSlots(const SlotSink& deliver);
+  // The bulk load of the values of one type, slot by slot; 0 when the listing fails.
+  int LoadTypedSlots(ZY_SLOT_TYPE type, int add, const SlotSink& deliver);
+  // The slot a name of a listing stands for: itself, or for chunk 1 of a long value its
+  // slot's name. 0 for a later chunk, which stands for nothing of its own.
+  int ListedSlot(const char* name, CzyString& slot);
+  // The memory pair list's text of slot, or its long value joined from its chunk pairs; 0
+  // when neither holds a value.
+  int MemoryText(const char* slot, std::string& text);
+  // Removes the chunk pairs of an earlier long value of slot from the memory pair list.
+  void DropMemoryChunks(const char* slot);
+  // The facet dictionary of slot's holder in the memory pair list into dictionary, holder
+  // named; 0 when the holder has no facets there.
+  int LoadMemoryHolder(const char* slot, zyvalue::FacetDictionary& dictionary, CzyString& holder);
   // Converts a stored text into value as the CzySlot reader does.
   static void TextToSlot(const std::string& text, CzySlot& value);
   // The number text the number writers store: number, and units on a second line.

@@ -1,11 +1,71 @@
 /*
 ** CzyValueObject: loading and writing all slots and facets of an object at once, as parallel
-** lists of slot names, value texts and facet texts.
+** lists of slot names, value texts and facet texts (item i of each list is one slot).
 **
-** The workers are not built yet and answer 0; the public operations already hand over to
-** them as they will.
+** The library's own slots never stand as names of their own in these lists: the chunks of a
+** long value fold into their slot's value, and a facet holder into its slot's facet text (the
+** holder's whole dictionary text). Without a type a load is one listing of every stored pair
+** (of the memory pair list in memory mode); with a type each slot is read as a typed value and
+** only those of that type are kept.
+**
+** A bulk write is one unit: UnLoadAllSlots (its clear included) and UnLoadAllFacets (its
+** replace included) run in one store transaction, or in memory mode on a copy of the memory
+** pair list to return to, so a refused write or a killed process leaves the object as it was.
 */
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
+#include "objects/facet_text.h"
+#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
+
+namespace {
+
+// The facet that marks a value found in a parent, and its integer value.
+const char kLocFacet[] = "Loc";
+const int kInheritedMark = 2003;
+
+CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
+
+// Item i of list, or "" past its end.
+const char* ItemOrEmpty(const CStrList& list, int i) {
+  const char* text = list.GetTextAt(i);
+  return text ? text : "";
+}
+
+typedef std::vector<std::pair<std::string, std::string>> HolderTexts;
+
+// Puts each set-aside holder's text at its slot's place in facets, appending the slot when it
+// was not listed; values grows with empty texts to stay parallel to names.
+void FoldHolders(CzyValueObject& object, const HolderTexts& holders, CStrList& names,
+                 CStrList& values, CStrList& facets) {
+  for (const auto& holder : holders) {
+    CzyString slot = object.GetSlotNameFromFacetName(holder.first.c_str());
+    if (slot.IsEmpty()) continue;
+    list2_add_slot_value(&names, &facets, slot.Text(), holder.second.c_str(), 0);
+  }
+  while (values.GetLength() < names.GetLength()) values.Append("");
+}
+
+// Adds the facet "Loc" with its mark to the facet text of the listed slot name.
+int MarkInherited(CStrList& names, CStrList& facets, const char* name) {
+  zyvalue::FacetDictionary dictionary;
+  dictionary.Load(list2_get_slot_value(&names, &facets, name, nullptr));
+  CzyFacet mark(kInheritedMark, ZY_FACET_INTEGER);
+  CzyString text;
+  if (!dictionary.Set(kLocFacet, mark, 0) || !dictionary.Text(text)) return 0;
+  return list2_add_slot_value(&names, &facets, name, text.Text(), 0);
+}
+
+}  // namespace
+
+// ---- public operations ----
 
 int CzyValueObject::LoadAllSlots(CStrList& names, CStrList& values, CStrList& facets, int add,
                                  ZY_SLOT_TYPE type) {
@@ -38,8 +98,249 @@ int CzyValueObject::UnLoadAllFacets(CStrList& names, CStrList& facets, int repla
   return uAF(&names, &facets, replace);
 }
 
-int CzyValueObject::lA(void*, void*, void*, int, ZY_SLOT_TYPE) { return 0; }
-int CzyValueObject::lAWI(void*, void*, void*, int, int, ZY_SLOT_TYPE) { return 0; }
-int CzyValueObject::uA(void*, void*, void*, int, int) { return 0; }
-int CzyValueObject::lAF(void*, void*, int) { return 0; }
-int CzyValueObject::uAF(void*, void*, int) { return 0; }
+// ---- loading ----
+
+int CzyValueObject::ListedSlot(const char* name, CzyString& slot) {
+  if (!zytext::HasText(name) || CzyString(name).IsBlank()) return 0;
+  if (!IsSplitSlot(name)) {
+    slot = name;
+    return 1;
+  }
+  int index = 0;
+  return GetSplitIndexFromName(name, index) && index == 1 &&
+         GetSlotNameFromSplit(CzyString(name), slot);
+}
+
+int CzyValueObject::LoadWholeSlots(const SlotSink& deliver) {
+  CStrList memoryNames;
+  CStrList memoryValues;
+  CStrList* names = &memoryNames;
+  CStrList* values = &memoryValues;
+  if (m_inMemory) {
+    m_memory.LoadAllSlots(memoryNames, memoryValues);
+  } else if (!lo_load_list2_all(FnWithPath(), ObjectName(), &names, &values)) {
+    return 0;
+  }
+  for (int i = 0; i < names->GetLength(); ++i) {
+    const char* name = names->GetTextAt(i);
+    CzyString slot;
+    if (!ListedSlot(name, slot)) continue;
+    if (!IsSplitSlot(name)) {
+      deliver(name, ItemOrEmpty(*values, i));
+      continue;
+    }
+    std::string joined;
+    if (m_inMemory ? ReadMemorySplitText(slot.Text(), joined)
+                   : ReadSplitText(slot.Text(), joined)) {
+      deliver(slot.Text(), joined);
+    }
+  }
+  if (!m_inMemory) {
+    list2_delete(names);
+    list2_delete(values);
+  }
+  return 1;
+}
+
+int CzyValueObject::LoadTypedSlots(ZY_SLOT_TYPE type, int add, const SlotSink& deliver) {
+  CStrList names;
+  if (!gS(&names, add, 1)) return 0;
+  for (int i = 0; i < names.GetLength(); ++i) {
+    // A memory listing keeps the chunk names of a long value loaded from the store.
+    CzyString slot;
+    if (!ListedSlot(names.GetTextAt(i), slot)) continue;
+    CzySlot value;
+    std::string text;
+    if (gSV(slot.Text(), value, 0, nullptr)) {
+      if (value.GetType() != type) continue;
+      CzyString form;
+      value.GetValue(form);
+      text = form.Text();
+    }
+    deliver(slot.Text(), text);
+  }
+  return 1;
+}
+
+int CzyValueObject::lA(void* names, void* values, void* facets, int add, ZY_SLOT_TYPE type) {
+  if (!IsUsable() || names == nullptr || values == nullptr) return 0;
+  CStrList& nameList = *AsList(names);
+  CStrList& valueList = *AsList(values);
+  CStrList* facetList = AsList(facets);
+  nameList.RemoveAll();
+  valueList.RemoveAll();
+  if (facetList != nullptr) facetList->RemoveAll();
+
+  HolderTexts holders;
+  SlotSink deliver = [&](const char* name, const std::string& text) {
+    if (IsFacetSlot(name)) {
+      holders.emplace_back(name, text);
+      return;
+    }
+    nameList.Append(name);
+    valueList.Append(text.c_str());
+    if (facetList != nullptr) facetList->Append("");
+  };
+  std::unique_ptr<CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  const int listed =
+      type != ZY_SLOT_NONE ? LoadTypedSlots(type, add, deliver) : LoadWholeSlots(deliver);
+  if (!listed) return 0;
+  if (facetList != nullptr) FoldHolders(*this, holders, nameList, valueList, *facetList);
+  return 1;
+}
+
+int CzyValueObject::lAWI(void* names, void* values, void* facets, int mark, int add,
+                         ZY_SLOT_TYPE type) {
+  if (!IsValid() || names == nullptr || values == nullptr) return 0;
+  // What follows reads the store, which must first see pending changes made in memory.
+  uO();
+  if (!lA(names, values, facets, add, type)) return 0;
+  CStrList& nameList = *AsList(names);
+  CStrList& valueList = *AsList(values);
+  CStrList* facetList = AsList(facets);
+
+  CallBracket bracket(*this);
+  CStrList listed;
+  if (!gSWI(&listed, add, 1)) return 0;
+  std::unordered_set<std::string> known;
+  for (int i = 0; i < nameList.GetLength(); ++i) known.insert(nameList.GetTextAt(i));
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kLongValueBufferSize]);
+  if (!buffer) return 0;
+  // Marked once every facet text stands: a parent's holder may be listed after its slot.
+  std::vector<std::string> marked;
+  for (int i = 0; i < listed.GetLength(); ++i) {
+    const char* name = listed.GetTextAt(i);
+    if (!zytext::HasText(name)) continue;
+    int inherited = 0;
+    std::string text;
+    if (type == ZY_SLOT_NONE) {
+      if (gSV(name, buffer.get(), 1, &inherited)) text = buffer.get();
+    } else {
+      CzySlot value;
+      if (gSV(name, value, 1, &inherited)) {
+        if (value.GetType() != type) continue;
+        CzyString form;
+        value.GetValue(form);
+        text = form.Text();
+      }
+    }
+    if (!IsFacetSlot(name)) {
+      // The object's own values stand as the load gave them.
+      if (!known.count(name)) {
+        nameList.Append(name);
+        valueList.Append(text.c_str());
+        if (facetList != nullptr) facetList->Append("");
+        known.insert(name);
+      } else if (inherited) {
+        list2_add_slot_value(&nameList, &valueList, name, text.c_str(), 0);
+      }
+      if (mark && facetList != nullptr && inherited) marked.push_back(name);
+      continue;
+    }
+    if (facetList == nullptr) continue;
+    CzyString slot = GetSlotNameFromFacetName(name);
+    if (slot.IsEmpty()) continue;
+    if (known.count(slot.Text())) {
+      list2_add_slot_value(&nameList, facetList, slot.Text(), text.c_str(), 0);
+    } else {
+      nameList.Append(slot.Text());
+      valueList.Append("");
+      facetList->Append(text.c_str());
+      known.insert(slot.Text());
+    }
+  }
+  for (const std::string& name : marked) {
+    if (!MarkInherited(nameList, *facetList, name.c_str())) return 0;
+  }
+  return 1;
+}
+
+int CzyValueObject::lAF(void* names, void* facets, int add) {
+  if (!IsValid() || names == nullptr || facets == nullptr) return 0;
+  CStrList& nameList = *AsList(names);
+  CStrList& facetList = *AsList(facets);
+  nameList.RemoveAll();
+  facetList.RemoveAll();
+  std::unique_ptr<CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  CStrList plain;
+  if (!gS(&plain, add, 0)) return 0;
+  // One listing with the holders answers HasFacets for every slot.
+  CStrList all;
+  gS(&all, 0, 1);
+  std::unordered_set<std::string> present;
+  for (int i = 0; i < all.GetLength(); ++i) present.insert(all.GetTextAt(i));
+  for (int i = 0; i < plain.GetLength(); ++i) {
+    const char* name = plain.GetTextAt(i);
+    CzyString text;
+    if (zytext::HasText(name)) {
+      CzyString holder = GetSlotFacetName(name);
+      if (!holder.IsEmpty() && present.count(holder.Text())) ReadStoredText(holder.Text(), text);
+    }
+    nameList.Append(name);
+    facetList.Append(text.Text());
+  }
+  return 1;
+}
+
+// ---- writing ----
+
+int CzyValueObject::uA(void* names, void* values, void* facets, int clear, int merge) {
+  if (!IsUsable() || names == nullptr || values == nullptr) return 0;
+  const CStrList& nameList = *AsList(names);
+  const CStrList& valueList = *AsList(values);
+  const CStrList* facetList = AsList(facets);
+  // The bracket outlives the batch: closing the file would roll its transaction back.
+  std::unique_ptr<CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  zyvalue::WriteBatch batch(*this);
+  if (!batch.Usable()) return 0;
+  if (clear) {
+    CStrList all;
+    GetSlots(all, 0, 1);
+    dS(&all);
+  }
+  for (int i = 0; i < nameList.GetLength(); ++i) {
+    const char* name = nameList.GetTextAt(i);
+    if (!zytext::HasText(name)) continue;
+    batch.Check(sSV(name, ItemOrEmpty(valueList, i), 0));
+    if (facetList == nullptr) continue;
+    CzyString holder = GetSlotFacetName(name);
+    CzyString text(ItemOrEmpty(*facetList, i));
+    if (holder.IsEmpty() || text.IsEmpty() || text.IsBlank()) continue;
+    if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
+    batch.Check(sSV(holder.Text(), text.Text(), 0));
+  }
+  return batch.Finish() ? 1 : 0;
+}
+
+int CzyValueObject::uAF(void* names, void* facets, int replace) {
+  if (!IsUsable() || names == nullptr || facets == nullptr) return 0;
+  const CStrList& nameList = *AsList(names);
+  const CStrList& facetList = *AsList(facets);
+  std::unique_ptr<CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  zyvalue::WriteBatch batch(*this);
+  if (!batch.Usable()) return 0;
+  if (replace) {
+    CStrList all;
+    GetSlots(all, 0, 1);
+    CStrList plain;
+    gS(&plain, 0, 0);
+    std::unordered_set<std::string> slots;
+    for (int i = 0; i < plain.GetLength(); ++i) slots.insert(plain.GetTextAt(i));
+    all.RemoveIf([&slots](const char* name) { return slots.count(name) != 0; });
+    CzyValueObject::dS(&all);
+  }
+  for (int i = 0; i < nameList.GetLength(); ++i) {
+    const char* name = nameList.GetTextAt(i);
+    if (!zytext::HasText(name)) continue;
+    CzyString holder = GetSlotFacetName(name);
+    CzyString text(ItemOrEmpty(facetList, i));
+    if (holder.IsEmpty() || text.IsEmpty()) continue;
+    if (!replace && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
+    batch.Check(CzyValueObject::sSV(holder.Text(), text.Text(), 0));
+  }
+  return batch.Finish() ? 1 : 0;
+}

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "contracts/text/text_check.h"
+#include "objects/facet_text.h"
 #include "objects/zy_value_object.h"
 #include "slots/zy_generic_slot.h"
 
@@ -36,11 +37,6 @@ CStrList OneName(const char* name) {
   CStrList names;
   names.Append(name, 0);
   return names;
-}
-
-void CopyText(const char* text, char* buffer) {
-  const char* from = text ? text : "";
-  std::memcpy(buffer, from, std::strlen(from) + 1);
 }
 
 // The generic slot on a facet holder for one call, or null when it is not valid (the holder
@@ -182,41 +178,26 @@ int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
 int CzyValueObject::gSF(const char* slot, const char* facet, double& number, char* units) {
   if (m_inMemory) return gSFfM(slot, facet, number, units);
   CzyFacet read;
-  if (!CzyValueObject::gSF(slot, facet, read) || !read.IsNumber()) return 0;
-  number = read.Number();
-  if (units != nullptr && read.HasUnits()) CopyText(read.Units(), units);
-  return 1;
+  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverNumber(read, number, units);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, char* text) {
   if (m_inMemory) return gSFfM(slot, facet, text);
   CzyFacet read;
-  if (text == nullptr || !CzyValueObject::gSF(slot, facet, read)) return 0;
-  if (read.IsText()) {
-    CopyText(read.Text(), text);
-    return 1;
-  }
-  if (!read.IsList()) return 0;
-  CzyString joined;
-  if (!read.List().GetTextList(joined, "\n")) return 0;
-  CopyText(joined.Text(), text);
-  return 1;
+  return text != nullptr && CzyValueObject::gSF(slot, facet, read) &&
+         zyvalue::DeliverText(read, text);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, CStrList& list) {
   if (m_inMemory) return gSFfM(slot, facet, list);
   CzyFacet read;
-  if (!CzyValueObject::gSF(slot, facet, read) || !read.IsList()) return 0;
-  list = read.List();
-  return 1;
+  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverList(read, list);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, int& flag) {
   if (m_inMemory) return gSFfM(slot, facet, flag);
   CzyFacet read;
-  if (!CzyValueObject::gSF(slot, facet, read) || !read.IsBool()) return 0;
-  flag = read.Bool();
-  return 1;
+  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverFlag(read, flag);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, int append) {
@@ -238,7 +219,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
     // A refused set leaves the object as it was: no empty holder of its making.
     if (create) {
       CStrList names = OneName(holderName.Text());
-      dS(&names);
+      CzyValueObject::dS(&names);
     }
     return 0;
   }
@@ -291,7 +272,18 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
   if (holder->GetSlots(remaining, 0, 0) && remaining.GetLength() == 0) {
     // The last facet went: so does its holder.
     CStrList names = OneName(holderName.Text());
-    result = dS(&names);
+    result = CzyValueObject::dS(&names);
   }
   return result;
+}
+
+// ---- holder texts ----
+
+int CzyValueObject::MergedHolderText(const char* holder, const char* text, CzyString& out) {
+  CzyStrListPair merged;
+  merged.SetDelimiters(zyvalue::kNameDelimiter, zyvalue::kPairDelimiter);
+  CzyString held;
+  if (ReadStoredText(holder, held)) merged.AddTextBlob(held.Text());
+  merged.AddTextBlob(text);
+  return merged.GetTextBlob(out);
 }

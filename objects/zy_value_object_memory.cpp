@@ -2,40 +2,313 @@
 ** CzyValueObject: memory mode, in which an object is loaded once into its memory pair list,
 ** served from there and written back in one pass.
 **
-** Memory mode is not built yet: loading leaves the object in store mode (the in-memory flag
-** cleared, as after a failed load), so an object asked for memory mode works on the store
-** directly, and the memory-mode twins of the workers answer 0.
+** The memory pair list holds the stored object pair for pair: ordinary slots, facet holders
+** and the chunk slots of long values under their own names, each with its stored text. Reads
+** of a slot whose long value stands there as chunks join the chunks, so a value reads the same
+** in both modes; a slot written in memory holds its whole text under its own name (its old
+** chunks go), and the write-back splits it.
+**
+** The write-back makes the stored object exactly the memory pair list: stored slots that
+** memory does not hold are deleted, and pairs whose stored text differs are written. It is one
+** store transaction, so a process killed half-way leaves the old object or the new one; a
+** write-back that fails keeps the object in memory mode with its changes and answers 0. On a
+** value slot the write-back works on the object's slots with the value object's own workers,
+** never on the value slot's pairs.
 */
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
+#include "objects/facet_text.h"
+#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
+namespace {
+
+// What a slot that gets a facet and has no value is given.
+const char kBlankValue[] = " ";
+
+CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
+
+const char* ItemOrEmpty(const CStrList& list, int i) {
+  const char* text = list.GetTextAt(i);
+  return text ? text : "";
+}
+
+}  // namespace
+
+// ---- load and write-back ----
+
 int CzyValueObject::lO() {
+  if (!IsValid()) return 0;
   m_inMemory = 0;
+  CStrList* names = nullptr;
+  CStrList* values = nullptr;
+  int loaded = 0;
+  {
+    CallBracket bracket(*this);
+    loaded = lo_load_list2_all(FnWithPath(), ObjectName(), &names, &values);
+  }
+  if (loaded) {
+    // An object without slots loads as an empty pair list.
+    m_memory.RemoveAll();
+    m_memory.UnLoadAllSlots(*names, *values, 1);
+    m_inMemory = 1;
+  }
+  list2_delete(names);
+  list2_delete(values);
   return 1;
 }
 
-int CzyValueObject::uO() { return 0; }
+int CzyValueObject::uO() {
+  if (!IsValid() || !m_inMemory) return 0;
+  if (!m_modified) return 1;
+  CStrList names;
+  CStrList values;
+  // An object whose slots were all deleted in memory copies out no pair, and is written so.
+  m_memory.LoadAllSlots(names, values);
+  m_inMemory = 0;
+  int written = 0;
+  {
+    CallBracket bracket(*this);
+    zyvalue::WriteBatch batch(*this);
+    if (batch.Usable()) {
+      const char* db = FnWithPath();
+      CStrList* storedNames = nullptr;
+      CStrList* storedValues = nullptr;
+      std::unordered_map<std::string, std::string> stored;
+      if (lo_load_list2_all(db, ObjectName(), &storedNames, &storedValues)) {
+        for (int i = 0; i < storedNames->GetLength(); ++i) {
+          const char* name = storedNames->GetTextAt(i);
+          stored.emplace(name, ItemOrEmpty(*storedValues, i));
+          if (!m_memory.HasSlot(name)) batch.Check(_zy_ld_24(db, ObjectName(), name));
+        }
+      }
+      list2_delete(storedNames);
+      list2_delete(storedValues);
+      for (int i = 0; i < names.GetLength(); ++i) {
+        const char* name = names.GetTextAt(i);
+        const char* text = ItemOrEmpty(values, i);
+        if (!zytext::HasText(name)) continue;
+        auto held = stored.find(name);
+        if (held != stored.end() && held->second == text) continue;
+        batch.Check(CzyValueObject::sSV(name, text, 0));
+      }
+      written = batch.Finish() ? 1 : 0;
+    }
+  }
+  m_inMemory = 1;
+  if (written) m_modified = 0;
+  return written;
+}
 
-int CzyValueObject::gSfM(void*, int, int) { return 0; }
-int CzyValueObject::dSfM(void*) { return 0; }
-int CzyValueObject::aStM(void*) { return 0; }
+// ---- the memory pair list ----
 
-int CzyValueObject::gSVfM(const char*, CzySlot&) { return 0; }
-int CzyValueObject::gSVfM(const char*, char*) { return 0; }
-int CzyValueObject::gSVfM(const char*, double&, char*) { return 0; }
+int CzyValueObject::ReadMemorySplitText(const char* slot, std::string& out) {
+  return JoinChunks(
+      slot,
+      [this](const char* chunk, std::string& piece) {
+        CzyString text;
+        if (!m_memory.GetValue(chunk, text)) return 0;
+        piece.assign(text.Text());
+        return 1;
+      },
+      out);
+}
 
-int CzyValueObject::sSVtM(const char*, const char*, int) { return 0; }
-int CzyValueObject::sSVtM(const char*, double, const char*, int) { return 0; }
+int CzyValueObject::MemoryText(const char* slot, std::string& text) {
+  CzyString held;
+  if (m_memory.GetValue(slot, held)) {
+    // An empty text is no value, as in the store.
+    if (held.IsEmpty()) return 0;
+    text.assign(held.Text());
+    return 1;
+  }
+  return ReadMemorySplitText(slot, text);
+}
 
-int CzyValueObject::gSFfM(const char*, const char*, int&) { return 0; }
-int CzyValueObject::gSFfM(const char*, const char*, CStrList&) { return 0; }
-int CzyValueObject::gSFfM(const char*, const char*, CzyFacet&) { return 0; }
-int CzyValueObject::gSFfM(const char*, const char*, char*) { return 0; }
-int CzyValueObject::gSFfM(const char*, const char*, double&, char*) { return 0; }
+void CzyValueObject::DropMemoryChunks(const char* slot) {
+  CzyString chunk;
+  for (int i = 1; i <= kMaxChunks; ++i) {
+    if (!GetSplitSlotName(slot, i, chunk) || !m_memory.DeleteSlot(chunk.Text())) break;
+  }
+}
 
-int CzyValueObject::sSFtM(const char*, const char*, int, ZY_FACET_TYPE, int) { return 0; }
-int CzyValueObject::sSFtM(const char*, const char*, CStrList&, int) { return 0; }
-int CzyValueObject::sSFtM(const char*, const char*, CzyFacet&, int) { return 0; }
-int CzyValueObject::sSFtM(const char*, const char*, const char*, int) { return 0; }
-int CzyValueObject::sSFtM(const char*, const char*, double, const char*, int) { return 0; }
+int CzyValueObject::gSfM(void* names, int add, int withHolders) {
+  if (names == nullptr || !IsValid() || !m_inMemory) return 0;
+  CStrList found;
+  m_memory.GetSlots(found);
+  CStrList* out = AsList(names);
+  out->MoveFromList(found, add);
+  if (!withHolders) out->RemoveIf([this](const char* name) { return IsFacetSlot(name) != 0; });
+  return 1;
+}
 
-int CzyValueObject::dFfM(const char*, const char*) { return 0; }
+int CzyValueObject::dSfM(void* names) {
+  if (names == nullptr || !IsValid() || !m_inMemory) return 0;
+  const CStrList& list = *AsList(names);
+  int deleted = m_memory.DeleteSlots(list);
+  // A long value loaded from the store goes with its chunks.
+  for (int i = 0; i < list.GetLength(); ++i) {
+    const int before = m_memory.GetLength();
+    DropMemoryChunks(list.GetTextAt(i));
+    if (m_memory.GetLength() != before) deleted = 1;
+  }
+  if (deleted) m_modified = 1;
+  return deleted;
+}
+
+int CzyValueObject::aStM(void* names) {
+  if (names == nullptr || !IsValid() || !m_inMemory) return 0;
+  const CStrList& list = *AsList(names);
+  CStrList added;
+  for (int i = 0; i < list.GetLength(); ++i) {
+    const char* name = list.GetTextAt(i);
+    if (zytext::HasText(name) && !CzyString(name).IsBlank()) added.Append(name);
+  }
+  const int result = m_memory.AddSlots(added);
+  if (result) m_modified = 1;
+  return result;
+}
+
+int CzyValueObject::gSVfM(const char* slot, CzySlot& value) {
+  std::string text;
+  if (!IsValid() || !zytext::HasText(slot) || !MemoryText(slot, text)) return 0;
+  value.SetValue(text.c_str(), ZY_SLOT_NONE);
+  return 1;
+}
+
+int CzyValueObject::gSVfM(const char* slot, char* text) {
+  std::string value;
+  if (text == nullptr || !IsValid() || !zytext::HasText(slot) || !MemoryText(slot, value)) {
+    return 0;
+  }
+  std::memcpy(text, value.c_str(), value.size() + 1);
+  return 1;
+}
+
+int CzyValueObject::gSVfM(const char* slot, double& number, char* units) {
+  CzySlot value;
+  if (!gSVfM(slot, value) || value.GetType() != ZY_SLOT_NUMBER) return 0;
+  number = value.Number();
+  if (units != nullptr && value.HasUnits()) std::strcpy(units, value.Units());
+  return 1;
+}
+
+int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
+  if (!IsValid() || !zytext::HasText(slot) || text == nullptr) return 0;
+  std::string value;
+  if (append && MemoryText(slot, value)) {
+    value += '\n';
+    value += text;
+  } else {
+    value = text;
+  }
+  // What the write-back could not store is refused now, as the store-mode setter refuses it.
+  if (value.size() > static_cast<size_t>(kLongValueLimit)) return 0;
+  DropMemoryChunks(slot);
+  const int result = m_memory.SetValue(slot, value.c_str(), 0);
+  if (result) m_modified = 1;
+  return result;
+}
+
+int CzyValueObject::sSVtM(const char* slot, double number, const char* units, int append) {
+  std::string text;
+  if (!ComposeNumberText(number, units, text)) return 0;
+  return sSVtM(slot, text.c_str(), append);
+}
+
+// ---- facets in memory ----
+
+int CzyValueObject::LoadMemoryHolder(const char* slot, zyvalue::FacetDictionary& dictionary,
+                                     CzyString& holder) {
+  holder = GetSlotFacetName(slot);
+  std::string text;
+  if (holder.IsEmpty() || !MemoryText(holder.Text(), text)) return 0;
+  if (CzyString(text.c_str()).IsBlank()) return 0;
+  dictionary.Load(text.c_str());
+  return 1;
+}
+
+int CzyValueObject::gSFfM(const char* slot, const char* facet, CzyFacet& value) {
+  zyvalue::FacetDictionary dictionary;
+  CzyString holder;
+  if (!LoadMemoryHolder(slot, dictionary, holder)) return 0;
+  return dictionary.Get(facet, value);
+}
+
+int CzyValueObject::gSFfM(const char* slot, const char* facet, double& number, char* units) {
+  CzyFacet read;
+  return gSFfM(slot, facet, read) && zyvalue::DeliverNumber(read, number, units);
+}
+
+int CzyValueObject::gSFfM(const char* slot, const char* facet, char* text) {
+  CzyFacet read;
+  return text != nullptr && gSFfM(slot, facet, read) && zyvalue::DeliverText(read, text);
+}
+
+int CzyValueObject::gSFfM(const char* slot, const char* facet, CStrList& list) {
+  CzyFacet read;
+  return gSFfM(slot, facet, read) && zyvalue::DeliverList(read, list);
+}
+
+int CzyValueObject::gSFfM(const char* slot, const char* facet, int& flag) {
+  CzyFacet read;
+  return gSFfM(slot, facet, read) && zyvalue::DeliverFlag(read, flag);
+}
+
+int CzyValueObject::sSFtM(const char* slot, const char* facet, CzyFacet& value, int append) {
+  if (!IsValid() || !zytext::HasText(slot)) return 0;
+  zyvalue::FacetDictionary dictionary;
+  CzyString holder;
+  LoadMemoryHolder(slot, dictionary, holder);
+  CzyString text;
+  if (holder.IsEmpty() || !dictionary.Set(facet, value, append) || !dictionary.Text(text) ||
+      !CzyValueObject::sSVtM(holder.Text(), text.Text(), 0)) {
+    return 0;
+  }
+  // The slot (the pair, on a value slot) exists beside its facets.
+  CzySlot current;
+  if (gSV(slot, current, 0, nullptr)) return 1;
+  return sSV(slot, kBlankValue, 0);
+}
+
+int CzyValueObject::sSFtM(const char* slot, const char* facet, double number, const char* units,
+                          int append) {
+  CzyFacet value(number, units);
+  return sSFtM(slot, facet, value, append);
+}
+
+int CzyValueObject::sSFtM(const char* slot, const char* facet, const char* text, int append) {
+  CzyFacet value(text, ZY_FACET_TEXT);
+  return sSFtM(slot, facet, value, append);
+}
+
+int CzyValueObject::sSFtM(const char* slot, const char* facet, CStrList& list, int append) {
+  CzyFacet value;
+  value.SetValue(list);
+  return sSFtM(slot, facet, value, append);
+}
+
+int CzyValueObject::sSFtM(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
+                          int append) {
+  CzyFacet typed(value, type);
+  return sSFtM(slot, facet, typed, append);
+}
+
+int CzyValueObject::dFfM(const char* slot, const char* facet) {
+  if (!m_inMemory || !IsValid()) return 0;
+  zyvalue::FacetDictionary dictionary;
+  CzyString holder;
+  if (!LoadMemoryHolder(slot, dictionary, holder) || !dictionary.Delete(facet)) return 0;
+  CzyString text;
+  if (dictionary.Text(text) && !text.IsBlank()) {
+    return CzyValueObject::sSVtM(holder.Text(), text.Text(), 0);
+  }
+  // The last facet went: so does its holder.
+  CStrList names;
+  names.Append(holder.Text());
+  return CzyValueObject::dSfM(&names);
+}

@@ -26,6 +26,7 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
 namespace {
@@ -35,28 +36,7 @@ const int kSplitMarkerLength = 9;
 const int kChunkNameSize = 256;
 const int kChunkBufferSize = 65536;
 
-// One store transaction for the writes of a scope: committed at the end unless a write
-// failed, then rolled back. Without a transaction of its own (one is running already, or the
-// store refused to begin) the writes go ahead as they are.
-class StoreTransaction {
- public:
-  explicit StoreTransaction(const char* db) : db_(db ? db : ""), begun_(zy_store_begin(db)) {}
-  ~StoreTransaction() {
-    if (!begun_) return;
-    if (failed_ || !zy_store_commit(db_.c_str())) zy_store_rollback(db_.c_str());
-  }
-  StoreTransaction(const StoreTransaction&) = delete;
-  StoreTransaction& operator=(const StoreTransaction&) = delete;
-
-  void Check(int result) {
-    if (!result) failed_ = true;
-  }
-
- private:
-  std::string db_;
-  int begun_;
-  bool failed_ = false;
-};
+using zyvalue::StoreTransaction;
 
 }  // namespace
 
@@ -122,27 +102,36 @@ int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
   return DeleteSplitChunks(slot) > 0 ? 1 : 0;
 }
 
-int CzyValueObject::ReadSplitText(const char* slot, std::string& out) {
-  const char* db = FnWithPath();
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBufferSize]);
-  if (!buffer) return 0;
+int CzyValueObject::JoinChunks(const char* slot, const ChunkReader& read, std::string& out) {
   std::string joined;
+  std::string piece;
   int chunks = 0;
   CzyString chunk;
   for (int i = 1; i <= kMaxChunks; ++i) {
-    if (!GetSplitSlotName(slot, i, chunk) ||
-        !_zy_ld_10(db, ObjectName(), chunk.Text(), buffer.get(), "", kChunkBufferSize)) {
-      break;
-    }
+    if (!GetSplitSlotName(slot, i, chunk) || !read(chunk.Text(), piece)) break;
     // Chunks that this library wrote never pass the limit; foreign oversized ones end the join
     // so that a caller's long-value buffer always holds the result.
-    if (joined.size() + std::strlen(buffer.get()) > static_cast<size_t>(kLongValueLimit)) break;
-    joined += buffer.get();
+    if (joined.size() + piece.size() > static_cast<size_t>(kLongValueLimit)) break;
+    joined += piece;
     ++chunks;
   }
   if (chunks == 0) return 0;
   out.swap(joined);
   return 1;
+}
+
+int CzyValueObject::ReadSplitText(const char* slot, std::string& out) {
+  const char* db = FnWithPath();
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBufferSize]);
+  if (!buffer) return 0;
+  return JoinChunks(
+      slot,
+      [&](const char* chunk, std::string& piece) {
+        if (!_zy_ld_10(db, ObjectName(), chunk, buffer.get(), "", kChunkBufferSize)) return 0;
+        piece.assign(buffer.get());
+        return 1;
+      },
+      out);
 }
 
 int CzyValueObject::StoreText(const char* slot, const char* text, int append) {

@@ -13,6 +13,8 @@
 ** cut, and a value split over chunk slots is joined.
 */
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "contracts/platform/zy_utility.h"
@@ -258,4 +260,17 @@ int CzyValueObject::sSV(const char* slot, CStrList& value, int append) {
   value.GetTextList(joined.data(), length, "\n");
   // The text write answers 1 whenever it reached the store; its 0 is a refusal to pass on.
   return SetValue(slot, joined.data(), append);
+}
+
+int CzyValueObject::ReadStoredText(const char* slot, CzyString& text) {
+  std::string value;
+  if (m_inMemory) {
+    if (!MemoryText(slot, value)) return 0;
+  } else {
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kLongValueBufferSize]);
+    if (!buffer || !CzyValueObject::gSV(slot, buffer.get(), 0, nullptr)) return 0;
+    value = buffer.get();
+  }
+  text = value.c_str();
+  return 1;
 }

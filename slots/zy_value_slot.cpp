@@ -124,24 +124,9 @@ int CzyValueSlot::validateByLoading() {
 
 int CzyValueSlot::AddStoredPairs(int* read) {
   CzyString text;
-  const int found = ReadObjectSlot(m_slotName.Text(), text);
+  const int found = ReadStoredText(m_slotName.Text(), text);
   if (read) *read = found;
   return found ? m_dictionary.AddTextBlob(text.Text()) : 0;
-}
-
-int CzyValueSlot::ReadObjectSlot(const char* slot, CzyString& text) {
-  if (InMemory()) {
-    CzySlot stored;
-    if (!gSVfM(slot, stored)) return 0;
-    stored.GetValue(text);
-    return 1;
-  }
-  // Read as text, not as a typed value: a dictionary text of two lines whose first line is a
-  // number (a first name holding a line feed) would come back with the number rewritten.
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kLongValueBufferSize]);
-  if (!buffer || !CzyValueObject::gSV(slot, buffer.get(), 0, nullptr)) return 0;
-  text = buffer.get();
-  return 1;
 }
 
 int CzyValueSlot::HasObjectSlot(const char* slot) {

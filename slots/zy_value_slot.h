@@ -108,18 +108,6 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   int gSV(const char* pair, char* text, int inherit, int* inherited) override;
   int gSV(const char* pair, double& number, char* units, int inherit, int* inherited) override;
 
-  // Facets of pairs: not supplied yet, 0.
-  int gSF(const char* pair, const char* facet, int& flag) override;
-  int gSF(const char* pair, const char* facet, CStrList& list) override;
-  int gSF(const char* pair, const char* facet, CzyFacet& value) override;
-  int gSF(const char* pair, const char* facet, char* text) override;
-  int gSF(const char* pair, const char* facet, double& number, char* units) override;
-  int gSFfM(const char* pair, const char* facet, int& flag) override;
-  int gSFfM(const char* pair, const char* facet, CStrList& list) override;
-  int gSFfM(const char* pair, const char* facet, CzyFacet& value) override;
-  int gSFfM(const char* pair, const char* facet, char* text) override;
-  int gSFfM(const char* pair, const char* facet, double& number, char* units) override;
-
   // Pair writers, in memory only; append nonzero adds the text as a further line (a value of
   // blanks only keeps it in front without a line break). The facet form stores the typed
   // facet text; with append, a text or list facet joins a facet held by the pair as a list.
@@ -131,21 +119,6 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   int sSV(const char* pair, const char* text, int append) override;
   int sSV(const char* pair, double number, const char* units, int append) override;
 
-  // Facets of pairs: not supplied yet, 0.
-  int sSF(const char* pair, const char* facet, int value, ZY_FACET_TYPE type, int append) override;
-  int sSF(const char* pair, const char* facet, CStrList& list, int append) override;
-  int sSF(const char* pair, const char* facet, CzyFacet& value, int append) override;
-  int sSF(const char* pair, const char* facet, const char* text, int append) override;
-  int sSF(const char* pair, const char* facet, double number, const char* units,
-          int append) override;
-  int sSFtM(const char* pair, const char* facet, int value, ZY_FACET_TYPE type,
-            int append) override;
-  int sSFtM(const char* pair, const char* facet, CStrList& list, int append) override;
-  int sSFtM(const char* pair, const char* facet, CzyFacet& value, int append) override;
-  int sSFtM(const char* pair, const char* facet, const char* text, int append) override;
-  int sSFtM(const char* pair, const char* facet, double number, const char* units,
-            int append) override;
-
   // Bulk pairs. lA appends the pairs to the CStrLists names and values in dictionary order
   // and, when facets is given, each name's facet holder text (or "") to facets. uA sets the
   // pairs of the parallel lists (clear nonzero drops the held ones first); with facets it also
@@ -153,13 +126,6 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // commits the dictionary. type is not used.
   int lA(void* names, void* values, void* facets, int add, ZY_SLOT_TYPE type) override;
   int uA(void* names, void* values, void* facets, int clear, int merge) override;
-
-  // Facets of pairs: not supplied yet, 0.
-  int lAF(void* names, void* facets, int add) override;
-  int uAF(void* names, void* facets, int replace) override;
-  int hFs(const char* pair) override;
-  int dF(const char* pair, const char* facet) override;
-  int dFfM(const char* pair, const char* facet) override;
 
   // The facet holder name of a pair: "__$$_SLOT_" + slot name + "_" + pair + "_FACET__";
   // empty when the slot name is empty or pair is null.
@@ -174,7 +140,13 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   int Edit(ZY_HWND window) override;
 
  protected:
-  // ---- appended operations: a boolean facet on a pair (not supplied yet, 0) ----
+  // The facet workers of the value object serve pairs as they are: a pair's holder is named
+  // by gSFN, has facets when gS lists it, and the " " value that a first facet gives goes to
+  // the pair. These keep them in reach beside the two appended below.
+  using CzyValueObject::sSF;
+  using CzyValueObject::sSFtM;
+
+  // ---- appended operations: a boolean facet on a pair, in the store / in memory ----
   virtual int sSF(const char* pair, const char* facet, int value, int append);
   virtual int sSFtM(const char* pair, const char* facet, int value, int append);
 
@@ -212,9 +184,6 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   int AddStoredPairs(int* read);
   // Stores the dictionary text as the slot's whole value with the value object's text setter.
   int StoreDictionary();
-  // The text of a slot of the object (not a pair) as the value object's reader gives it, from
-  // the memory pair list in memory mode; 0 when the slot has no value.
-  int ReadObjectSlot(const char* slot, CzyString& text);
   // 1 when the value object's reader finds a value in that slot of the object.
   int HasObjectSlot(const char* slot);
   // 1 when pair is a non-empty name and pair and value can stand in the text form.

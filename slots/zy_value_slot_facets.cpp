@@ -2,42 +2,21 @@
 ** CzyValueSlot: the facets of pairs.
 **
 ** The facets of pair P live in the stored slot "__$$_SLOT_" + slot name + "_" + P +
-** "_FACET__" of the same object (gSFN names it). The workers that read and write them are not
-** supplied yet: each answers 0 and changes nothing, so a pair has no facets and a facet set on
-** one is refused.
+** "_FACET__" of the same object (gSFN names it), in the store or, in memory mode, in the
+** object's memory pair list. The value object's facet workers serve pairs unchanged: they name
+** the holder through gSFN, learn whether a pair has facets from gS (which lists the holders of
+** pairs), touch holders only with the value object's own slot workers, and give an absent pair
+** its " " value through the pair writers. What the value slot adds are the two boolean forms
+** appended to its virtual table.
 */
 #include "slots/zy_value_slot.h"
 
-int CzyValueSlot::hFs(const char*) { return 0; }
+int CzyValueSlot::sSF(const char* pair, const char* facet, int value, int append) {
+  CzyFacet flag(value, ZY_FACET_BOOL);
+  return sSF(pair, facet, flag, append);
+}
 
-int CzyValueSlot::gSF(const char*, const char*, int&) { return 0; }
-int CzyValueSlot::gSF(const char*, const char*, CStrList&) { return 0; }
-int CzyValueSlot::gSF(const char*, const char*, CzyFacet&) { return 0; }
-int CzyValueSlot::gSF(const char*, const char*, char*) { return 0; }
-int CzyValueSlot::gSF(const char*, const char*, double&, char*) { return 0; }
-
-int CzyValueSlot::gSFfM(const char*, const char*, int&) { return 0; }
-int CzyValueSlot::gSFfM(const char*, const char*, CStrList&) { return 0; }
-int CzyValueSlot::gSFfM(const char*, const char*, CzyFacet&) { return 0; }
-int CzyValueSlot::gSFfM(const char*, const char*, char*) { return 0; }
-int CzyValueSlot::gSFfM(const char*, const char*, double&, char*) { return 0; }
-
-int CzyValueSlot::sSF(const char*, const char*, int, ZY_FACET_TYPE, int) { return 0; }
-int CzyValueSlot::sSF(const char*, const char*, CStrList&, int) { return 0; }
-int CzyValueSlot::sSF(const char*, const char*, CzyFacet&, int) { return 0; }
-int CzyValueSlot::sSF(const char*, const char*, const char*, int) { return 0; }
-int CzyValueSlot::sSF(const char*, const char*, double, const char*, int) { return 0; }
-int CzyValueSlot::sSF(const char*, const char*, int, int) { return 0; }
-
-int CzyValueSlot::sSFtM(const char*, const char*, int, ZY_FACET_TYPE, int) { return 0; }
-int CzyValueSlot::sSFtM(const char*, const char*, CStrList&, int) { return 0; }
-int CzyValueSlot::sSFtM(const char*, const char*, CzyFacet&, int) { return 0; }
-int CzyValueSlot::sSFtM(const char*, const char*, const char*, int) { return 0; }
-int CzyValueSlot::sSFtM(const char*, const char*, double, const char*, int) { return 0; }
-int CzyValueSlot::sSFtM(const char*, const char*, int, int) { return 0; }
-
-int CzyValueSlot::dF(const char*, const char*) { return 0; }
-int CzyValueSlot::dFfM(const char*, const char*) { return 0; }
-
-int CzyValueSlot::lAF(void*, void*, int) { return 0; }
-int CzyValueSlot::uAF(void*, void*, int) { return 0; }
+int CzyValueSlot::sSFtM(const char* pair, const char* facet, int value, int append) {
+  CzyFacet flag(value, ZY_FACET_BOOL);
+  return sSFtM(pair, facet, flag, append);
+}

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "contracts/text/text_check.h"
+#include "objects/facet_text.h"
 #include "slots/zy_value_slot.h"
 
 namespace {
@@ -33,20 +34,7 @@ const char* ItemOrEmpty(const CStrList& list, int i) {
 
 // ---- the text form ----
 
-int CzyValueSlot::FitsTextForm(const char* text) {
-  if (text == nullptr) return 0;
-  // Both delimiters begin and end with '#' and have no longer border, so a text that holds a
-  // delimiter, or forms one with the delimiter beside it, shows one once framed by '#'.
-  std::string framed;
-  framed.reserve(std::strlen(text) + 2);
-  framed += '#';
-  framed += text;
-  framed += '#';
-  return framed.find(kNameDelimiter) == std::string::npos &&
-                 framed.find(kPairDelimiter) == std::string::npos
-             ? 1
-             : 0;
-}
+int CzyValueSlot::FitsTextForm(const char* text) { return zyvalue::FitsPairTextForm(text); }
 
 int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
   return zytext::HasText(pair) && value != nullptr &&
@@ -134,18 +122,10 @@ int CzyValueSlot::sSV(const char* pair, CStrList& value, int append) {
 }
 
 int CzyValueSlot::sSV(const char* pair, CzyFacet& value, int append) {
-  CzyString prefix;
-  CzyString text;
-  if (!CzyFacet::ConstructTypePrefix(value.GetType(), prefix) || !value.GetValue(text)) return 0;
-  CzyString stored = prefix + text;
   CzyFacet held;
-  if (append && (value.IsText() || value.IsList()) && gSV(pair, held)) {
-    // Appending turns the entry into a list of the held value and the new one.
-    CzyString heldText;
-    held.GetValue(heldText);
-    CzyFacet::ConstructTypePrefix(ZY_FACET_LIST, prefix);
-    stored = prefix + heldText + "\n" + text;
-  }
+  const int holds = append && (value.IsText() || value.IsList()) && gSV(pair, held);
+  CzyString stored;
+  if (!zyvalue::TypedFacetText(value, holds ? &held : nullptr, stored)) return 0;
   return sSV(pair, stored.Text(), 0);
 }
 
@@ -211,7 +191,7 @@ int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SL
     CzyString text;
     if (m_dictionary.HasSlot(name)) {
       CzyString holder = GetSlotFacetName(name);
-      if (!holder.IsEmpty()) ReadObjectSlot(holder.Text(), text);
+      if (!holder.IsEmpty()) ReadStoredText(holder.Text(), text);
     }
     AsList(facets).Append(text.Text());
   }
@@ -241,14 +221,7 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
       }
       CzyString text(ItemOrEmpty(facetList, i));
       if (text.IsBlank()) continue;
-      if (merge) {
-        CzyStrListPair merged;
-        merged.SetDelimiters(kNameDelimiter, kPairDelimiter);
-        CzyString held;
-        if (ReadObjectSlot(holder.Text(), held)) merged.AddTextBlob(held.Text());
-        merged.AddTextBlob(text.Text());
-        if (!merged.GetTextBlob(text)) continue;
-      }
+      if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
       CzyValueObject::sSV(holder.Text(), text.Text(), 0);
     }
     Commit();

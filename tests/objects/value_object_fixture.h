@@ -17,20 +17,33 @@ const unsigned long kUser = 10001;
 // A generic object with its protected helpers in reach.
 class Probe : public CzyGenericObject {
  public:
-  Probe(const std::string& db, const char* name, int create = 1, const char* parents = nullptr)
-      : CzyGenericObject(kUser, db.c_str(), name, create, parents, 0) {}
+  Probe(const std::string& db, const char* name, int create = 1, const char* parents = nullptr,
+        int inMemory = 0)
+      : CzyGenericObject(kUser, db.c_str(), name, create, parents, inMemory) {}
 
   using CzyValueObject::CanGetValue;
   using CzyValueObject::CanSetValue;
   using CzyValueObject::GetSlotNameFromSplit;
   using CzyValueObject::GetSplitIndexFromName;
   using CzyValueObject::GetSplitSlotName;
+  using CzyValueObject::InMemory;
   using CzyValueObject::IsSplitSlot;
+  using CzyValueObject::Modified;
   using CzyValueObject::ReadOnly;
   using CzyValueObject::WasOpened;
 };
 
 using zytest::StoreTest;
+
+// The items of a list joined with "|", for comparing whole lists at once.
+inline std::string Joined(const CStrList& list) {
+  std::string joined;
+  for (int i = 0; i < list.GetLength(); ++i) {
+    if (i > 0) joined += '|';
+    joined += list.GetTextAt(i);
+  }
+  return joined;
+}
 
 // A store test with the new object "Pump", made before each test and gone before the store's
 // work ends.

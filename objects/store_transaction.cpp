@@ -1,0 +1,71 @@
+/*
+** StoreTransaction and WriteBatch: see store_transaction.h.
+*/
+#include "objects/store_transaction.h"
+
+#include "contracts/store/zy_store.h"
+#include "objects/zy_value_object.h"
+
+namespace zyvalue {
+
+StoreTransaction::StoreTransaction(const char* db)
+    : db_(db ? db : ""), begun_(zy_store_begin(db_.c_str()) != 0) {
+  // The store answers ZY_LD_ERROR when a transaction is running already: the writes join it.
+  usable_ = begun_ || _zy_ld_55() == ZY_LD_ERROR;
+}
+
+StoreTransaction::~StoreTransaction() { Finish(); }
+
+void StoreTransaction::Check(int result) {
+  if (!result) failed_ = true;
+}
+
+bool StoreTransaction::Finish() {
+  if (finished_) return !failed_;
+  finished_ = true;
+  if (!begun_) return usable_ && !failed_;
+  if (!failed_ && zy_store_commit(db_.c_str())) return true;
+  zy_store_rollback(db_.c_str());
+  failed_ = true;
+  return false;
+}
+
+WriteBatch::WriteBatch(CzyValueObject& object)
+    : object_(object), inMemory_(object.InMemory() != 0) {
+  if (inMemory_) {
+    saved_ = object_.MemoryPairs();
+    savedModified_ = object_.Modified();
+  } else {
+    transaction_.reset(new StoreTransaction(object_.FnWithPath()));
+  }
+}
+
+WriteBatch::~WriteBatch() {
+  if (!finished_) {
+    failed_ = true;
+    Finish();
+  }
+}
+
+bool WriteBatch::Usable() const { return inMemory_ || transaction_->Usable(); }
+
+void WriteBatch::Check(int result) {
+  if (!result || (!inMemory_ && _zy_ld_55() != ZY_LD_OK)) failed_ = true;
+}
+
+bool WriteBatch::Finish() {
+  if (finished_) return !failed_;
+  finished_ = true;
+  if (!inMemory_) {
+    transaction_->Check(!failed_);
+    failed_ = !transaction_->Finish();
+    return !failed_;
+  }
+  if (failed_) {
+    object_.MemoryPairs() = saved_;
+    object_.SetModified(savedModified_);
+  }
+  return !failed_;
+}
+
+}  // namespace zyvalue
