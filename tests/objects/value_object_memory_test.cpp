@@ -1,0 +1,185 @@
+// Memory mode against real database files: the object is loaded once, read and changed in its
+// memory pair list, and written back whole; a long value, facets, reads through parents, and a
+// write-back that the store refuses.
+#include <string>
+
+#include "tests/objects/value_object_fixture.h"
+#include "tests/support/lock_holder.h"
+
+namespace objtest {
+namespace {
+
+const int kChunk = CzyValueObject::kChunkLength;
+const char kPriceHolder[] = "__$$_SLOT_Price_FACET__";
+
+class ValueObjectMemoryTest : public PumpTest {
+ protected:
+  void SetUp() override {
+    PumpTest::SetUp();
+    ASSERT_EQ(pump_->SetValue("Price", "10", 0), 1);
+    ASSERT_EQ(pump_->SetValue("Notes", std::string(kChunk + 1000, 'n').c_str(), 0), 1);
+    pump_.reset();
+  }
+
+  std::unique_ptr<Probe> InMemory() {
+    std::unique_ptr<Probe> pump(new Probe(db_, "Pump", 0, nullptr, 1));
+    EXPECT_EQ(pump->InMemory(), 1);
+    return pump;
+  }
+
+  static std::string Names(Probe& object, int withHolders) {
+    CStrList names;
+    object.GetSlots(names, 0, withHolders);
+    return Joined(names);
+  }
+
+  static std::string Text(Probe& object, const char* slot) {
+    std::string buffer(CzyValueObject::kLongValueBufferSize, '\0');
+    if (!object.GetValue(slot, &buffer[0])) return "<absent>";
+    return buffer.c_str();
+  }
+};
+
+TEST_F(ValueObjectMemoryTest, LoadsTheStoredSlotsAndReadsThemAsTheStoreDoes) {
+  std::unique_ptr<Probe> pump = InMemory();
+  EXPECT_EQ(Names(*pump, 1), "Price|" + Chunk("Notes", 1) + "|" + Chunk("Notes", 2))
+      << "chunks stay under their own names";
+  EXPECT_EQ(Text(*pump, "Price"), "10");
+  EXPECT_EQ(Text(*pump, "Notes"), std::string(kChunk + 1000, 'n')) << "a long value reads whole";
+  CzySlot price;
+  ASSERT_EQ(pump->GetValue("Price", price), 1);
+  EXPECT_TRUE(price.IsNumber()) << "memory reads detect a one-line number";
+  EXPECT_EQ(pump->Modified(), 0);
+}
+
+TEST_F(ValueObjectMemoryTest, ChangesReachTheStoreOnlyAtTheWriteBack) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
+  ASSERT_EQ(pump->SetValue("Maker", "a", 0), 1);
+  ASSERT_EQ(pump->SetValue("Maker", "b", 1), 1);
+  ASSERT_EQ(pump->SetValue("Flow", 3.5, "gpm", 0), 1);
+  EXPECT_EQ(pump->Modified(), 1);
+  EXPECT_EQ(Stored("Pump", "Price"), "10");
+  EXPECT_EQ(Stored("Pump", "Maker"), "<absent>");
+
+  ASSERT_EQ(pump->UnLoadObject(), 1);
+  EXPECT_EQ(pump->Modified(), 0);
+  EXPECT_EQ(pump->InMemory(), 1);
+  EXPECT_EQ(Stored("Pump", "Price"), "12");
+  EXPECT_EQ(Stored("Pump", "Maker"), "a\nb");
+  EXPECT_EQ(Stored("Pump", "Flow"), "3.5\ngpm");
+  EXPECT_EQ(Names(*pump, 0), Names(*InMemory(), 0)) << "a reload sees the same object";
+}
+
+TEST_F(ValueObjectMemoryTest, TheDestructorWritesAModifiedObjectAndLeavesACleanOneAlone) {
+  {
+    std::unique_ptr<Probe> pump = InMemory();
+    ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
+  }
+  EXPECT_EQ(Stored("Pump", "Price"), "12");
+  {
+    std::unique_ptr<Probe> clean = InMemory();
+    Probe other(db_, "Pump", 0);
+    ASSERT_EQ(other.SetValue("Price", "13", 0), 1);
+  }
+  EXPECT_EQ(Stored("Pump", "Price"), "13") << "a clean object writes nothing";
+}
+
+TEST_F(ValueObjectMemoryTest, TheWriteBackMakesTheStoreExactlyTheMemoryObject) {
+  std::unique_ptr<Probe> pump = InMemory();
+  CStrList gone;
+  gone.Append("Notes");
+  ASSERT_EQ(pump->DeleteSlots(gone), 1) << "a loaded long value goes with its chunks";
+  ASSERT_EQ(pump->SetValue("Spec", std::string(7000, 's').c_str(), 0), 1);
+  Probe other(db_, "Pump", 0);
+  ASSERT_EQ(other.SetValue("Added", "meanwhile", 0), 1);
+
+  ASSERT_EQ(pump->UnLoadObject(), 1);
+  EXPECT_EQ(Names(other, 1), "Price|Spec");
+  EXPECT_EQ(Stored("Pump", Chunk("Notes", 1)), "<absent>");
+  EXPECT_EQ(Stored("Pump", "Spec"), "<absent>") << "a long text is split at the write-back";
+  EXPECT_EQ(Stored("Pump", Chunk("Spec", 1)), std::string(kChunk, 's'));
+  EXPECT_EQ(Stored("Pump", Chunk("Spec", 2)), std::string(1000, 's'));
+
+  ASSERT_EQ(pump->DeleteSlots(), 1);
+  ASSERT_EQ(pump->UnLoadObject(), 1) << "an object emptied in memory is written empty";
+  EXPECT_EQ(Names(other, 1), "");
+}
+
+TEST_F(ValueObjectMemoryTest, FacetsLiveInTheMemoryHolderUntilTheWriteBack) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->SetFacet("Size", "Source", "catalog", 0), 1);
+  ASSERT_EQ(pump->SetFacet("Size", "Source", "quote", 1), 1);
+  ASSERT_EQ(pump->SetFacet("Price", "Weight", 3.5, "kg", 0), 1);
+  ASSERT_EQ(pump->SetFacet("Price", "Checked", 1, ZY_FACET_BOOL, 0), 1);
+  EXPECT_EQ(Text(*pump, "Size"), " ") << "a slot without value gets the blank";
+  EXPECT_EQ(Stored("Pump", "__$$_SLOT_Size_FACET__"), "<absent>");
+  EXPECT_EQ(pump->HasFacets("Size"), 1);
+
+  char text[CzyValueObject::kValueBufferSize] = "";
+  ASSERT_EQ(pump->GetFacet("Size", "Source", text), 1);
+  EXPECT_STREQ(text, "catalog\nquote") << "an append makes a list";
+  double number = 0;
+  char units[32] = "";
+  ASSERT_EQ(pump->GetFacet("Price", "Weight", number, units), 1);
+  EXPECT_EQ(number, 3.5);
+  EXPECT_STREQ(units, "kg");
+  int flag = 0;
+  ASSERT_EQ(pump->GetFacet("Price", "Checked", flag), 1);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(pump->GetFacet("Price", "Weight", text), 0) << "a number is not a text";
+
+  ASSERT_EQ(pump->UnLoadObject(), 1);
+  EXPECT_EQ(Stored("Pump", kPriceHolder),
+            "Weight#@!@#_$_F_TYPE__N3.500000\nkg#$!$#Checked#@!@#_$_F_TYPE__B1");
+  EXPECT_EQ(Stored("Pump", "Size"), " ");
+
+  ASSERT_EQ(pump->DeleteFacet("Price", "Weight"), 1);
+  ASSERT_EQ(pump->DeleteFacet("Price", "Checked"), 1);
+  EXPECT_EQ(pump->HasFacets("Price"), 0) << "the last facet takes the holder along";
+  ASSERT_EQ(pump->UnLoadObject(), 1);
+  EXPECT_EQ(Stored("Pump", kPriceHolder), "<absent>");
+  EXPECT_EQ(Stored("Pump", "Price"), "10");
+}
+
+TEST_F(ValueObjectMemoryTest, AReadThroughParentsWritesPendingChangesFirst) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
+  char text[CzyValueObject::kValueBufferSize] = "";
+  int inherited = -1;
+  ASSERT_EQ(pump->GetValueWithInheritance("Price", text, &inherited), 1);
+  EXPECT_STREQ(text, "12");
+  EXPECT_EQ(inherited, 0);
+  EXPECT_EQ(pump->Modified(), 0);
+  EXPECT_EQ(Stored("Pump", "Price"), "12");
+}
+
+TEST_F(ValueObjectMemoryTest, ARefusedWriteBackKeepsTheChangesInMemory) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
+  {
+    zytest::UpdateLockHolder lock(db_);
+    ASSERT_TRUE(lock.holds());
+    EXPECT_EQ(pump->UnLoadObject(), 0);
+    EXPECT_EQ(pump->InMemory(), 1);
+    EXPECT_EQ(pump->Modified(), 1);
+    EXPECT_EQ(Stored("Pump", "Price"), "10");
+  }
+  EXPECT_EQ(Text(*pump, "Price"), "12");
+  ASSERT_EQ(pump->UnLoadObject(), 1) << "once the database is free again";
+  EXPECT_EQ(Stored("Pump", "Price"), "12");
+}
+
+TEST_F(ValueObjectMemoryTest, AnObjectThatCannotBeLoadedStaysInStoreMode) {
+  Probe missing(db_, "Missing", 0, nullptr, 1);
+  EXPECT_EQ(missing.InMemory(), 0);
+  EXPECT_EQ(missing.LoadObject(), 0);
+  std::unique_ptr<Probe> pump = InMemory();
+  EXPECT_EQ(
+      pump->SetValue("Huge", std::string(CzyValueObject::kLongValueLimit + 1, 'h').c_str(), 0), 0)
+      << "what the write-back could not store is refused in memory too";
+  EXPECT_EQ(pump->Modified(), 0);
+}
+
+}  // namespace
+}  // namespace objtest
