@@ -27,6 +27,7 @@
 #include "values/zy_slot.h"
 
 #include "objects/zy_generic_object.h"
+#include "objects/zy_generic_object_in_memory.h"
 #include "objects/zy_odb.h"
 #include "objects/zy_value_object.h"
 

@@ -30,6 +30,7 @@
 
 #include "contracts/text/zy_str_list.h"
 #include "frame/zy_base.h"
+#include "values/zy_slot.h"
 #include "zybase_export.h"
 
 class CzyGenericObject;
@@ -134,6 +135,46 @@ class ZYBASE_API CzyODB : public CzyBase {
   // is set, or an object that could not be made valid.
   CzyGenericObject* InstantiateObject(const char* object, int create, const char* parents);
 
+  // ---- slots of one object by name ----
+  // Each works through a generic object made for the call on the existing object (a missing
+  // object is never created) and returns the value-object operation's result. 0 for a handle
+  // that is not valid or does not count as open, an empty object or slot name, a missing
+  // object, and, for the writers, while the read-only flag is set. The last int of GetValue
+  // and SetValue is not used; the first int of SetValue is the append request. The generic
+  // object opens the file for its call when the store does not have it open: an application
+  // that makes many calls opens the database first.
+
+  int GetValue(const char* object, const char* slot, double& number, char* units, int unused);
+  int GetValue(const char* object, const char* slot, char* text, int unused);
+  int GetValue(const char* object, const char* slot, CzySlot& value, int unused);
+  int SetValue(const char* object, const char* slot, double number, const char* units, int append,
+               int unused);
+  int SetValue(const char* object, const char* slot, const char* text, int append, int unused);
+  int SetValue(const char* object, const char* slot, CzySlot& value, int append, int unused);
+  int SetValue(const char* object, const char* slot, CStrList& value, int append, int unused);
+  int SetValueWithConversion(const char* object, const char* slot, double number,
+                             const char* units);
+  int SetValueWithConversion(const char* object, const char* slot, CzySlot& value);
+  int GetValueWithInheritance(const char* object, const char* slot, double& number, char* units);
+  int GetValueWithInheritance(const char* object, const char* slot, char* text);
+  int GetValueWithInheritance(const char* object, const char* slot, CzySlot& value);
+  // The object's slots holding value (text: read as a slot value, 0 when null or empty).
+  int FindSlots(const char* object, CzySlot& value, CStrList& names, int add);
+  int FindSlots(const char* object, const char* value, CStrList& names, int add);
+  // The object's slot names (without facet holders) into names / joined by line feeds into
+  // buffer of size characters.
+  int GetSlots(const char* object, CStrList& names, int add);
+  int GetSlots(const char* object, char* buffer, int size, int add);
+  // All slots of the object as parallel lists of names and value texts.
+  int LoadAllSlots(const char* object, CStrList& names, CStrList& values, int add,
+                   ZY_SLOT_TYPE type);
+  int UnLoadAllSlots(const char* object, CStrList& names, CStrList& values, int clear);
+  // Adds / deletes the named slots (names as a list, or as lines of a text).
+  int AddSlots(const char* object, CStrList& names);
+  int AddSlots(const char* object, const char* names);
+  int DeleteSlots(const char* object, CStrList& names);
+  int DeleteSlots(const char* object, const char* names);
+
  protected:
   // The read-only flag of the last successful Open.
   int IsReadOnly() const;
@@ -152,6 +193,11 @@ class ZYBASE_API CzyODB : public CzyBase {
   // when the handle counted as open before, or always with reopenAlways. work's result.
   template <typename Work>
   int WithDatabaseClosed(int reopenAlways, Work work);
+  // Runs work on a generic object made for the call on the existing object named object:
+  // after the handle's checks (valid, open, a non-empty object name, a non-empty slot name
+  // unless slot is null, a writable handle when writes). work's result, or 0.
+  template <typename Work>
+  int WithObject(const char* object, const char* slot, bool writes, Work work);
   void CopyFrom(const CzyODB& other);
 
   std::int32_t m_open;
