@@ -84,6 +84,28 @@ std::vector<Command> BuildTable() {
        "note on standard error.",
        {},
        RunDict},
+      {"dump",
+       "DB OBJECT",
+       "print an object's slots with their values and facets",
+       "Prints every slot of the object as NAME = VALUE, each facet of a slot below it as\n"
+       "  FACET (TYPE) = VALUE, in the order of the object. Texts are escaped so that each\n"
+       "stays on one line: \\\\ is a backslash, \\n a line feed, \\xHH the byte HH. 'zyobx\n"
+       "load' reads the output back. Long values are printed whole; facet holders and the\n"
+       "parts of long values are not listed as slots of their own.",
+       {{"inherit", nullptr, false,
+         "add the slots found in the object's parents, each marked with a line\n"
+         "  (inherited)"}},
+       RunDump},
+      {"load",
+       "DB OBJECT FILE",
+       "replace an object's slots with those of a dump",
+       "Reads FILE, as written by 'zyobx dump', and makes it the object's whole content:\n"
+       "slots that FILE does not list are deleted, facets are replaced. Lines that begin\n"
+       "with # and blank lines are skipped; an \"(inherited)\" mark is ignored and the value\n"
+       "written as the object's own. All of it is written at once or not at all. The object\n"
+       "must exist unless --create is given.",
+       {{"create", nullptr, false, "create the object (and the database) when missing"}},
+       RunLoad},
       {"parents",
        "DB OBJECT",
        "list the parents of an object, one per line",

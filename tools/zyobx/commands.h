@@ -21,6 +21,9 @@ int RunDict(const Invocation& invocation);
 int RunExport(const Invocation& invocation);
 int RunImport(const Invocation& invocation);
 int RunCopy(const Invocation& invocation);
+// Whole objects as text (commands_exchange.cpp).
+int RunDump(const Invocation& invocation);
+int RunLoad(const Invocation& invocation);
 // Maintenance (commands_maintain.cpp).
 int RunCheck(const Invocation& invocation);
 int RunRepair(const Invocation& invocation);

@@ -67,19 +67,6 @@ int CheckArguments(const Invocation& invocation, const std::string& value, doubl
   return kExitOk;
 }
 
-// The object to write: an existing one, or with --create one made when missing.
-std::unique_ptr<CzyGenericObject> TargetObject(const Invocation& invocation, CzyODB& db,
-                                               int& code) {
-  const std::string& name = invocation.Arg(1);
-  if (!invocation.Has("create")) return OpenObject(invocation, db, name, code);
-  std::string parents = ParentLines(invocation);
-  std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(name.c_str(), 1, parents.c_str()));
-  if (object == nullptr) {
-    code = Report(invocation, kExitFailed, "cannot create object '%s'", name.c_str());
-  }
-  return object;
-}
-
 }  // namespace
 
 int RunSet(const Invocation& invocation) {
@@ -93,7 +80,7 @@ int RunSet(const Invocation& invocation) {
   Access access = invocation.Has("create") ? Access::kCreate : Access::kWrite;
   auto db = OpenDatabase(invocation, invocation.Arg(0), access, code);
   if (db == nullptr) return code;
-  auto object = TargetObject(invocation, *db, code);
+  auto object = ObjectToWrite(invocation, *db, invocation.Arg(1), ParentLines(invocation), code);
   if (object == nullptr) return code;
   const char* slot = invocation.Arg(2).c_str();
   int written = invocation.Has("units")

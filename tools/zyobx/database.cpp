@@ -100,6 +100,17 @@ std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyOD
   return nullptr;
 }
 
+std::unique_ptr<CzyGenericObject> ObjectToWrite(const Invocation& invocation, CzyODB& db,
+                                                const std::string& object,
+                                                const std::string& parents, int& exitCode) {
+  if (!invocation.Has("create")) return OpenObject(invocation, db, object, exitCode);
+  std::unique_ptr<CzyGenericObject> made(db.InstantiateObject(object.c_str(), 1, parents.c_str()));
+  if (made == nullptr) {
+    exitCode = Report(invocation, kExitFailed, "cannot create object '%s'", object.c_str());
+  }
+  return made;
+}
+
 NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& exitCode) {
   NamedObject named;
   named.db = OpenDatabase(invocation, invocation.Arg(0), access, exitCode);

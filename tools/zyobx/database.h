@@ -36,6 +36,13 @@ std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::st
 std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyODB& db,
                                              const std::string& object, int& exitCode);
 
+// The object of db that a writing command writes: the existing one, or, when the command was
+// given --create, one made when missing, with parents (lines; when not empty they replace the
+// parents of an existing object). Null after the failure was reported.
+std::unique_ptr<CzyGenericObject> ObjectToWrite(const Invocation& invocation, CzyODB& db,
+                                                const std::string& object,
+                                                const std::string& parents, int& exitCode);
+
 // The database that the command's first argument names, opened as asked, with the generic
 // object of the existing object that its second argument names. The object goes before the
 // database. object is null after the failure was reported, with the exit code in exitCode.

@@ -1,0 +1,71 @@
+// The exchange commands: dump prints an object's slots with their values and facets in the
+// dump text (a read-only open, like the other browsing commands); load writes such a text
+// back as the object's whole content, in one transaction (an update open, like set). The
+// file is read and checked before the database is opened, so a refused load changes nothing.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/dump_text.h"
+#include "tools/zyobx/output.h"
+
+namespace zyobx {
+
+int RunDump(const Invocation& invocation) {
+  int code = kExitOk;
+  NamedObject named = OpenNamedObject(invocation, Access::kRead, code);
+  if (named.object == nullptr) return code;
+  const bool inherit = invocation.Has("inherit");
+  CStrList names;
+  CStrList values;
+  CStrList facets;
+  const int loaded =
+      inherit ? named.object->LoadAllSlotsWithInheritance(names, values, facets, 1, 0, ZY_SLOT_NONE)
+              : named.object->LoadAllSlots(names, values, facets, 0, ZY_SLOT_NONE);
+  if (!loaded) {
+    return Report(invocation, kExitFailed, "cannot read the slots of '%s'",
+                  invocation.Arg(1).c_str());
+  }
+  std::printf("# zyobx dump of object %s\n", invocation.Arg(1).c_str());
+  for (int i = 0; i < names.GetLength(); ++i) {
+    const char* facetText = facets.GetTextAt(i);
+    for (const std::string& line : DumpSlotLines(names.GetTextAt(i), values.GetTextAt(i),
+                                                 facetText ? facetText : "", inherit)) {
+      std::printf("%s\n", line.c_str());
+    }
+  }
+  return kExitOk;
+}
+
+int RunLoad(const Invocation& invocation) {
+  const std::string& file = invocation.Arg(2);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Report(invocation, kExitNotFound, "no file '%s'", file.c_str());
+  std::ostringstream text;
+  text << in.rdbuf();
+  CStrList names;
+  CStrList values;
+  CStrList facets;
+  std::string error;
+  if (!ReadDump(text.str(), names, values, facets, error)) {
+    return Report(invocation, kExitUsage, "%s: %s", file.c_str(), error.c_str());
+  }
+  if (invocation.Arg(1).empty()) return Report(invocation, kExitUsage, "OBJECT must not be empty");
+
+  int code = kExitOk;
+  Access access = invocation.Has("create") ? Access::kCreate : Access::kWrite;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), access, code);
+  if (db == nullptr) return code;
+  auto object = ObjectToWrite(invocation, *db, invocation.Arg(1), "", code);
+  if (object == nullptr) return code;
+  if (!object->UnLoadAllSlots(names, values, facets, 1, 0)) {
+    return Report(invocation, kExitFailed, "cannot write object '%s'; it is left as it was",
+                  invocation.Arg(1).c_str());
+  }
+  return kExitOk;
+}
+
+}  // namespace zyobx

@@ -1,0 +1,36 @@
+// The text that 'zyobx dump' writes and 'zyobx load' reads: an object's slots with their
+// values and facets, one line each, so that a dump loads back to the same object.
+//
+//   NAME = VALUE                 a slot and its value
+//     FACET (TYPE) = VALUE       a facet of the slot above; TYPE is text, number, list, bool,
+//                                date, integer, or raw for a facet text without a type
+//     (inherited)                the slot's value came from a parent (dump --inherit)
+//
+// Texts are escaped so that each stays on its line and reads back byte for byte: "\\" is a
+// backslash, "\n" a line feed, "\xHH" the byte HH (other control bytes; in names also "=", and
+// a space that begins or ends a name or value). Blank lines and lines that begin with "#" are
+// comments.
+#ifndef ZYBASE_TOOLS_ZYOBX_DUMP_TEXT_H
+#define ZYBASE_TOOLS_ZYOBX_DUMP_TEXT_H
+
+#include <string>
+#include <vector>
+
+#include "zybase.h"
+
+namespace zyobx {
+
+// The dump lines of one slot: its value and the facets of its facet text (a dictionary text of
+// facet name to typed facet text). With inheritance marks, the facet "Loc" that marks a value
+// found in a parent is shown as "(inherited)".
+std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
+                                       bool inheritanceMarks);
+
+// The slots of a dump text as parallel lists of names, values and facet texts. False on a line
+// that is not of the dump form (or a slot given twice), with its number and the reason in error.
+bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrList& facets,
+              std::string& error);
+
+}  // namespace zyobx
+
+#endif
