@@ -15,6 +15,11 @@
 ** Chunks are looked for after a failed read or delete of the base slot only when the store's
 ** status right after that failure says the slot is absent (ZY_LD_NO_SLOT).
 **
+** Memory mode (asked for at construction): the stored object is loaded once into the memory
+** pair list, reads and writes of slots and facets go there and set the modified flag, and the
+** object is written back whole by UnLoadObject or the destructor. Reads through parents
+** always go to the store, after writing pending changes back.
+**
 ** Derived classes change behaviour only by overriding the protected virtual workers (gSV, sSV,
 ** gSF, sSF, gS, ...); the public operations keep their permission checks. The order of the
 ** virtual operations below is the class's contract with its derived classes: do not reorder.
@@ -171,7 +176,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int dS(void* names);
   virtual int aS(void* names);
 
-  // Memory-mode twins of the enumeration workers.
+  // Memory-mode twins of the workers: they work on the memory pair list only and set the
+  // modified flag on every change. Reads of a slot whose long value stands there as chunks
+  // join them; an empty text is no value, as in the store.
   virtual int gSfM(void* names, int add, int withHolders);
   virtual int dSfM(void* names);
   virtual int aStM(void* names);
@@ -233,7 +240,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int lAWI(void* names, void* values, void* facets, int mark, int add, ZY_SLOT_TYPE type);
   virtual int uA(void* names, void* values, void* facets, int clear, int merge);
 
-  // Load the object into the memory pair list / write it back to the store.
+  // Load the object into the memory pair list (1 also when the load failed: the in-memory
+  // flag tells) / write it back to the store (see UnLoadObject).
   virtual int lO();
   virtual int uO();
 
@@ -268,8 +276,12 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // 1 when this object opened the file, or when the store reports it open, whoever opened it.
   int IsOpen();
 
-  // Memory mode: load the object (valid and in memory mode only) / write it back (1 when
-  // there is nothing to write). 0 otherwise.
+  // Memory mode. LoadObject loads the stored object into the memory pair list (valid objects
+  // in memory mode only, else 0); when the load fails the object stays in store mode.
+  // UnLoadObject writes the memory pair list back as the whole stored object, in one store
+  // transaction: 1 when it did or there was nothing to write; 0 for an object not valid or not
+  // in memory mode, or when the store refused or failed the write-back, which leaves the stored
+  // object as it was and the changes in memory.
   int LoadObject();
   int UnLoadObject();
 
@@ -296,14 +308,38 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int HasFacets(const char* slot);
   int DeleteFacet(const char* slot, const char* facet);
 
-  // Bulk load and write of all slots and facets as parallel lists.
+  // Bulk load and write of all slots and facets as parallel lists: item i of names, values and
+  // facets is one slot, its value text and its facet text (the whole dictionary text of its
+  // facet holder, or ""). Facet holders and the chunks of long values never stand as names of
+  // their own; a long value is loaded whole. None of these asks CanGetValue or CanSetValue.
+
+  // Empties the lists and fills them; with a type other than ZY_SLOT_NONE only the slots whose
+  // value is of that type (read as typed values, in their text form). A holder whose slot has
+  // no value of its own brings the slot in with an empty value. add has no effect. 0 for an
+  // invalid object or an object that cannot be listed.
   int LoadAllSlots(CStrList& names, CStrList& values, CStrList& facets, int add, ZY_SLOT_TYPE type);
   int LoadAllSlots(CStrList& names, CStrList& values, int add, ZY_SLOT_TYPE type);
+  // As LoadAllSlots, then the slots of the object's parents (one level up, as GetSlots through
+  // parents lists them) read through the parents, with their facets; a value found in a parent
+  // replaces nothing the object holds itself. With mark, such a slot's facet text gets the
+  // integer facet "Loc" 2003. Pending memory-mode changes are written back first.
   int LoadAllSlotsWithInheritance(CStrList& names, CStrList& values, CStrList& facets, int mark,
                                   int add, ZY_SLOT_TYPE type);
+  // Writes each named slot's value (long ones split) and, where a facet text is given and not
+  // blank, its holder: merged into the stored facets with merge (the given ones win), else
+  // replacing them. clear first deletes every slot of the object, holders included. All of it
+  // lands at once or not at all (one store transaction; in memory mode on the memory pair
+  // list): 1 when it landed, 0 for an invalid object, a database that refuses writes, or a
+  // write refused or failed, the object then as it was. The short form writes no facets and
+  // merges unless it clears.
   int UnLoadAllSlots(CStrList& names, CStrList& values, CStrList& facets, int clear, int merge);
   int UnLoadAllSlots(CStrList& names, CStrList& values, int clear);
+  // Empties the lists and fills them with every slot (holders apart) and its facet text. 0 for
+  // an invalid object or one that cannot be listed.
   int LoadAllFacets(CStrList& names, CStrList& facets, int add);
+  // Writes each non-empty facet text as its slot's holder: with replace, replacing it (and
+  // deleting every holder first, so slots given no text lose their facets); without, merged
+  // into it. Values are not touched. All or nothing, as UnLoadAllSlots.
   int UnLoadAllFacets(CStrList& names, CStrList& facets, int replace);
 
  protected:
