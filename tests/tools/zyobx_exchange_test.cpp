@@ -29,6 +29,7 @@ TEST_F(ZyobxExchangeTest, ADumpLoadsBackToTheSameObject) {
   const std::string awkward = " lead\\ing\ttab\nsecond line ";
   Ok({"set", db, "Pump", "Notes", std::string(7000, 'n')});
   Ok({"set", db, "Pump", "Odd = name", awkward});
+  Ok({"set", db, "Pump", "#tag", "x"});
   Ok({"set-facet", db, "Pump", "Flow", "Rated", "180", "--units", "gpm"});
   Ok({"set-facet", db, "Pump", "Flow", "Sizes", "--type", "list", "S", "M"});
   const std::string dump = Ok({"dump", db, "Pump"});
@@ -42,7 +43,8 @@ TEST_F(ZyobxExchangeTest, ADumpLoadsBackToTheSameObject) {
       "Notes = " +
           std::string(7000, 'n') +
           "\n"
-          "Odd \\x3d name = \\x20lead\\\\ing\\x09tab\\nsecond line\\x20\n",
+          "Odd \\x3d name = \\x20lead\\\\ing\\x09tab\\nsecond line\\x20\n"
+          "\\x23tag = x\n",
       dump);
 
   // Into an object that holds other slots: they go, the dump's come.

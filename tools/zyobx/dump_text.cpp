@@ -35,11 +35,13 @@ std::string Escape(const std::string& text, bool name) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const bool edgeSpace = c == ' ' && (i == 0 || i + 1 == text.size());
+    // A name that began with '#' would read back as a comment.
+    const bool leadingHash = name && c == '#' && i == 0;
     if (c == '\\') {
       out += "\\\\";
     } else if (c == '\n') {
       out += "\\n";
-    } else if (c < 0x20 || c == 0x7f || edgeSpace || (name && c == '=')) {
+    } else if (c < 0x20 || c == 0x7f || edgeSpace || leadingHash || (name && c == '=')) {
       char code[8];
       std::snprintf(code, sizeof code, "\\x%02x", c);
       out += code;
