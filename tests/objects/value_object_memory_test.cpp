@@ -1,6 +1,7 @@
 // Memory mode against real database files: the object is loaded once, read and changed in its
 // memory pair list, and written back whole; a long value, facets, reads through parents, and a
 // write-back that the store refuses.
+#include <cstdio>
 #include <string>
 
 #include "tests/objects/value_object_fixture.h"
@@ -168,6 +169,16 @@ TEST_F(ValueObjectMemoryTest, ARefusedWriteBackKeepsTheChangesInMemory) {
   EXPECT_EQ(Text(*pump, "Price"), "12");
   ASSERT_EQ(pump->UnLoadObject(), 1) << "once the database is free again";
   EXPECT_EQ(Stored("Pump", "Price"), "12");
+}
+
+TEST_F(ValueObjectMemoryTest, AWriteBackToADeletedFileFailsAndKeepsTheChanges) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
+  ASSERT_EQ(std::remove((db_ + ".obx").c_str()), 0);
+  EXPECT_EQ(pump->UnLoadObject(), 0);
+  EXPECT_EQ(pump->Modified(), 1);
+  EXPECT_EQ(Text(*pump, "Price"), "12");
+  EXPECT_EQ(_zy_ld_31(db_.c_str()), 0) << "nothing made a new file";
 }
 
 TEST_F(ValueObjectMemoryTest, AnObjectThatCannotBeLoadedStaysInStoreMode) {
