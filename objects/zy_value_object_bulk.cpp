@@ -272,13 +272,13 @@ int CzyValueObject::lAF(void* names, void* facets, int add) {
   std::unordered_set<std::string> present;
   for (int i = 0; i < all.GetLength(); ++i) present.insert(all.GetTextAt(i));
   for (int i = 0; i < plain.GetLength(); ++i) {
-    const char* name = plain.GetTextAt(i);
+    // A memory listing keeps the chunk names of a long value loaded from the store.
+    CzyString name;
+    if (!ListedSlot(plain.GetTextAt(i), name)) continue;
     CzyString text;
-    if (zytext::HasText(name)) {
-      CzyString holder = GetSlotFacetName(name);
-      if (!holder.IsEmpty() && present.count(holder.Text())) ReadStoredText(holder.Text(), text);
-    }
-    nameList.Append(name);
+    CzyString holder = GetSlotFacetName(name.Text());
+    if (!holder.IsEmpty() && present.count(holder.Text())) ReadStoredText(holder.Text(), text);
+    nameList.Append(name.Text());
     facetList.Append(text.Text());
   }
   return 1;

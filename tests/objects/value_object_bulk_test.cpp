@@ -114,10 +114,13 @@ TEST_F(ValueObjectBulkTest, FacetTextsMergeIntoTheHolderOrReplaceIt) {
 
 TEST_F(ValueObjectBulkTest, AllFacetsLoadAndReplace) {
   MakeSlots();
-  CStrList names, facets;
-  ASSERT_EQ(pump_->LoadAllFacets(names, facets, 0), 1);
-  EXPECT_EQ(Joined(names), "A|B|C");
-  EXPECT_EQ(Joined(facets), "|F#@!@#_$_F_TYPE__Teff|");
+  for (int inMemory : {0, 1}) {
+    Probe pump(db_, "Pump", 0, nullptr, inMemory);
+    CStrList names, facets;
+    ASSERT_EQ(pump.LoadAllFacets(names, facets, 0), 1);
+    EXPECT_EQ(Joined(names), "A|B|C") << "memory " << inMemory;
+    EXPECT_EQ(Joined(facets), "|F#@!@#_$_F_TYPE__Teff|");
+  }
 
   // Replace: A gets facets, B's holder goes because B is given none.
   CStrList given, texts;
