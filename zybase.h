@@ -34,4 +34,7 @@
 #include "slots/zy_generic_slot.h"
 #include "slots/zy_value_slot.h"
 
+#include "templates/zy_template_object.h"
+#include "templates/zy_template_stores.h"
+
 #endif

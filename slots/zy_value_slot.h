@@ -177,6 +177,10 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // unchanged; 0 for null.
   static int FitsTextForm(const char* text);
 
+  // The held value of pair, whole, into text, for readers that must bound what they copy; 0
+  // for an absent pair or a value slot that is not valid, with text untouched.
+  int GetPairText(const char* pair, CzyString& text);
+
  private:
   // Adds the pairs of the stored slot (of the memory pair list in memory mode) to the
   // dictionary: AddTextBlob's result, 0 when the slot has no value. *read (when given) tells

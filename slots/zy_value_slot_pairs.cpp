@@ -12,6 +12,7 @@
 */
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
@@ -43,6 +44,14 @@ int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
 }
 
 // ---- readers ----
+
+int CzyValueSlot::GetPairText(const char* pair, CzyString& text) {
+  if (!zytext::HasText(pair) || !IsValid()) return 0;
+  CzyString value;
+  if (!m_dictionary.GetValue(pair, value)) return 0;
+  text = std::move(value);
+  return 1;
+}
 
 int CzyValueSlot::gSV(const char* pair, CzyFacet& value) {
   CzyString text;

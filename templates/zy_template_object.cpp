@@ -1,0 +1,280 @@
+/*
+** CzyTemplateObject: construction (how the template store file is found), the validity test,
+** whole fields, the attribute reader and the bulk transfer of stored slots.
+**
+** A template is valid when its object exists and the first of its stored slots reads: the
+** constructors make that slot current for Validate and leave the current slot empty again.
+** Exists talks to the store itself, because Validate runs it before the template is valid.
+**
+** Attributes are read from the held dictionary through a bounded copy: however long a stored
+** attribute, what the reader hands on is cut to the 6143 characters its callers' buffers hold.
+*/
+#include <cstring>
+#include <string>
+
+#include "contracts/platform/zy_platform.h"
+#include "contracts/platform/zy_utility.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/bounded_copy.h"
+#include "contracts/text/text_check.h"
+#include "objects/zy_generic_object.h"
+#include "slots/direct_open.h"
+#include "templates/template_text.h"
+#include "templates/zy_template_object.h"
+
+namespace {
+
+const int kTypeBufferSize = 32;
+
+CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
+
+// The name without its trailing blanks; null for a name that is null or empty afterwards.
+std::string TrimmedName(const char* name) {
+  std::string trimmed = name != nullptr ? name : "";
+  str_del_blanks_trailing(trimmed.data());
+  return trimmed.c_str();
+}
+
+}  // namespace
+
+// ---- construction ----
+
+CzyTemplateObject::CzyTemplateObject() : CzyValueSlot(), m_inchPound(1) { Init(); }
+
+CzyTemplateObject::CzyTemplateObject(unsigned long instance, const char* file, const char* name,
+                                     unsigned long templateType, int inchPound, int create,
+                                     int inMemory)
+    : CzyValueSlot(instance, name, templateType, create, inMemory), m_inchPound(1) {
+  Init();
+  SetFn(file);
+  SetIP(inchPound);
+  OpenTemplate(create);
+}
+
+CzyTemplateObject::CzyTemplateObject(unsigned long templateType, const char* name, int inchPound,
+                                     int inMemory)
+    : CzyValueSlot(1, name, templateType, 0, inMemory), m_inchPound(1) {
+  Init();
+  SetIP(inchPound);
+  BindStore(inchPound ? "EqTplIP" : "EqTplMet", "SystemCacheDir");
+  OpenTemplate(0);
+}
+
+CzyTemplateObject::CzyTemplateObject(const CzyTemplateObject& other) = default;
+CzyTemplateObject& CzyTemplateObject::operator=(const CzyTemplateObject& other) = default;
+CzyTemplateObject::~CzyTemplateObject() = default;
+
+void CzyTemplateObject::Init() {
+  SetFn(nullptr);
+  SetPath(nullptr);
+  const std::string name = TrimmedName(ObjectName());
+  SetObjectName(name.empty() ? nullptr : name.c_str());
+  m_inchPound = 1;
+}
+
+void CzyTemplateObject::SetIP(int inchPound) { m_inchPound = inchPound; }
+
+void CzyTemplateObject::SetIdentity(unsigned long instance, const char* name,
+                                    unsigned long templateType, int inchPound, int inMemory) {
+  SetInMemory(inMemory);
+  SetModified(0);
+  SetUserInstance(instance);
+  SetObjectName(name);
+  SetClassId(templateType);
+  SetIP(inchPound);
+}
+
+void CzyTemplateObject::BindStore(const char* file, const char* directoryKey) {
+  char directory[kDirectoryBufferSize] = {0};
+  // Without a directory the store file is looked for under its bare name.
+  VLXRegGetInstallDir(directoryKey, directory, kDirectoryBufferSize);
+  directory[kDirectoryBufferSize - 1] = '\0';
+  SetFn(file);
+  SetPath(directory);
+}
+
+void CzyTemplateObject::OpenTemplate(int create) {
+  const int openedHere = OpenFile();
+  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
+  {
+    CzyGenericObject object(UserInstance(), db.c_str(), ObjectName(), 0, "", 0);
+    CStrList names;
+    if (object.IsValid() && object.GetSlots(names, 0, 0) && names.GetLength() > 0) {
+      SetSlotName(names.GetTextAt(0));
+    }
+  }
+  Validate(create);
+  if (InMemory()) LoadObject();
+  SetSlotName("");
+  if (openedHere) CloseFile(0, 0);
+}
+
+// ---- queries ----
+
+int CzyTemplateObject::IsIP() { return m_inchPound; }
+
+int CzyTemplateObject::IsValidTemplateType() {
+  return ClassId() >= 8000 && ClassId() <= 8008 ? 1 : 0;
+}
+
+int CzyTemplateObject::IsScrollType() {
+  return ClassId() == 8003 || ClassId() == kSubScrollType ? 1 : 0;
+}
+
+// ---- store operations ----
+
+int CzyTemplateObject::Create() { return CzyValueSlot::Create(); }
+
+int CzyTemplateObject::Exists() {
+  if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
+  const char* db = FnWithPath();
+  zystore::DirectOpen open(db, zystore::DirectOpen::kReadOnly, 0);
+  if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
+  char value[kAttributeBufferSize] = {0};
+  char type[kTypeBufferSize] = {0};
+  double number = 0;
+  return _zy_ld_8(db, ObjectName(), SlotName(), value, type, &number, "", kAttributeBufferSize,
+                  kTypeBufferSize);
+}
+
+int CzyTemplateObject::gS(void* names, int add, int withHolders) {
+  if (IsScrollType()) return CzyValueSlot::gS(names, add, withHolders);
+  return CzyValueObject::gS(names, add, withHolders);
+}
+
+// ---- the current field ----
+
+int CzyTemplateObject::EmptySlot() { return emptySlot(); }
+
+int CzyTemplateObject::Clean() {
+  CStrList names;
+  if (!CzyValueSlot::gS(&names, 0, 0)) return 0;
+  return CzyValueSlot::dS(&names);
+}
+
+void CzyTemplateObject::SelectSlot(const char* slot, int keepUnnamed) {
+  if (keepUnnamed && CzyString(SlotName()).IsEmpty()) {
+    SetSlotName(slot);
+    loadSlot();
+    return;
+  }
+  if (CzyString(SlotName()).Compare(slot, 1) == 0) return;
+  EmptySlot();
+  SetSlotName(slot);
+  loadSlot();
+}
+
+// ---- whole fields ----
+
+int CzyTemplateObject::CreateObjectSlot(const char* name) {
+  if (!zytext::HasText(name) || !FitsTextForm(name) || !IsValid() || !CanSetValue()) return 0;
+  const CzyString text =
+      CzyString("Name") + kNameDelimiter + zytemplate::Typed(zytemplate::kText, name);
+  return CzyValueObject::sSV(name, text.Text(), 0);
+}
+
+int CzyTemplateObject::DeleteObjectSlot(const char* names) {
+  if (names == nullptr) return 0;
+  CStrList list;
+  list.AddTextList(names, '\n');
+  return DeleteObjectSlot(list);
+}
+
+int CzyTemplateObject::DeleteObjectSlot(CStrList names) {
+  // The store refuses writes to a file open read-only; the result must not hide that.
+  if (!IsValid() || !CanSetValue()) return 0;
+  return CzyValueObject::dS(&names);
+}
+
+int CzyTemplateObject::DeleteObjectSlots() {
+  if (!IsValid()) return 0;
+  CStrList names;
+  CzyValueObject::gS(&names, 0, 0);
+  return DeleteObjectSlot(names);
+}
+
+int CzyTemplateObject::GetObjectSlots(CStrList& names, int add, int withHolders) {
+  if (!IsValid()) return 0;
+  return CzyValueObject::gS(&names, add, withHolders);
+}
+
+// ---- attributes ----
+
+int CzyTemplateObject::ReadAttributeText(const char* attribute, CzyString& text) {
+  CzyString held;
+  if (!CanGetValue() || !GetPairText(attribute, held)) {
+    text.Empty();
+    return 0;
+  }
+  text = held.Left(kAttributeBufferSize - 1);
+  return 1;
+}
+
+int CzyTemplateObject::GetSlotAttribute(const char* slot, const char* attribute, CzyString& value) {
+  if (!zytemplate::IsGivenName(slot) || !zytemplate::IsGivenName(attribute)) return 0;
+  SelectSlot(slot, 0);
+  const int result = ReadAttributeText(attribute, value);
+  value = zytemplate::Untyped(value);
+  return result;
+}
+
+int CzyTemplateObject::GetSlotAttribute(const char* slot, const char* attribute, char* value) {
+  if (value == nullptr || !zytemplate::IsGivenName(slot) || !zytemplate::IsGivenName(attribute)) {
+    return 0;
+  }
+  CzyString text;
+  const int result = GetSlotAttribute(slot, attribute, text);
+  // The reader cuts what it gives to fit; an attribute that did not read leaves "".
+  zytext::CopyIfFits(result ? text.Str() : std::string(), value, kAttributeBufferSize);
+  return result;
+}
+
+// ---- bulk transfer of stored slots ----
+
+int CzyTemplateObject::LoadAllSlotData(CStrList& names, CStrList& values, int add,
+                                       ZY_SLOT_TYPE type) {
+  return lAD(&names, &values, add, type);
+}
+
+int CzyTemplateObject::UnLoadAllSlotData(CStrList names, CStrList values, int replace) {
+  return uAD(&names, &values, replace);
+}
+
+int CzyTemplateObject::lAD(void* names, void* values, int add, ZY_SLOT_TYPE type) {
+  if (!IsValid() || names == nullptr || values == nullptr) return 0;
+  CStrList& nameList = *AsList(names);
+  CStrList& valueList = *AsList(values);
+  nameList.RemoveAll();
+  valueList.RemoveAll();
+  CStrList found;
+  if (!gS(&found, add, 0)) return 0;
+  for (int i = 0; i < found.GetLength(); ++i) {
+    const char* name = found.GetTextAt(i);
+    CzyString text;
+    CzySlot stored;
+    if (zytext::HasText(name) && CzyValueObject::gSV(name, stored, 0, nullptr)) {
+      if (type != ZY_SLOT_NONE && type != stored.GetType()) continue;
+      // Delivered whole: a cut value would come back as a different one.
+      stored.GetValue(text);
+    }
+    nameList.Append(name, 0);
+    valueList.Append(text.Text());
+  }
+  return 1;
+}
+
+int CzyTemplateObject::uAD(void* names, void* values, int replace) {
+  if (!IsValid() || !CanSetValue() || names == nullptr || values == nullptr) return 0;
+  CStrList& nameList = *AsList(names);
+  CStrList& valueList = *AsList(values);
+  // Checked before anything is deleted, so a short list changes nothing.
+  if (valueList.GetLength() < nameList.GetLength()) return 0;
+  CStrList stored;
+  if (replace && gS(&stored, 0, 0)) CzyValueObject::dS(&stored);
+  for (int i = 0; i < nameList.GetLength(); ++i) {
+    const char* name = nameList.GetTextAt(i);
+    if (CzyString(name).IsBlank()) continue;
+    CzyValueObject::sSV(name, valueList.GetTextAt(i), 0);
+  }
+  return 1;
+}
