@@ -4,7 +4,6 @@
 **
 ** A template is valid when its object exists and the first of its stored slots reads: the
 ** constructors make that slot current for Validate and leave the current slot empty again.
-** Exists talks to the store itself, because Validate runs it before the template is valid.
 **
 ** Attributes are read from the held dictionary through a bounded copy: however long a stored
 ** attribute, what the reader hands on is cut to the 6143 characters its callers' buffers hold.
@@ -14,17 +13,13 @@
 
 #include "contracts/platform/zy_platform.h"
 #include "contracts/platform/zy_utility.h"
-#include "contracts/store/zy_store.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
 #include "objects/zy_generic_object.h"
-#include "slots/direct_open.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
 namespace {
-
-const int kTypeBufferSize = 32;
 
 CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
 
@@ -126,15 +121,9 @@ int CzyTemplateObject::IsScrollType() {
 int CzyTemplateObject::Create() { return CzyValueSlot::Create(); }
 
 int CzyTemplateObject::Exists() {
-  if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
-  const char* db = FnWithPath();
-  zystore::DirectOpen open(db, zystore::DirectOpen::kReadOnly, 0);
-  if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
-  char value[kAttributeBufferSize] = {0};
-  char type[kTypeBufferSize] = {0};
-  double number = 0;
-  return _zy_ld_8(db, ObjectName(), SlotName(), value, type, &number, "", kAttributeBufferSize,
-                  kTypeBufferSize);
+  // The value slot's test: a first field whose dictionary is stored split over chunks (over
+  // 6000 characters) exists through its first chunk, as it does for every other reader.
+  return CzyValueSlot::Exists();
 }
 
 int CzyTemplateObject::gS(void* names, int add, int withHolders) {

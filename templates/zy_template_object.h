@@ -68,8 +68,8 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   // Creates the file (when missing), the object without parents and the current slot; 0
   // without a file or object name or when the file can be neither opened nor created, else 1.
   int Create() override;
-  // The store's read of the current slot when the object exists; 0 otherwise, also when the
-  // file cannot be opened.
+  // The store's read of the current slot (or of the first chunk of its split value) when the
+  // object exists; 0 otherwise, also when the file cannot be opened.
   int Exists() override;
 
   // The current field's dictionary: loadSlot adds the stored attributes (0 for an invalid
