@@ -16,10 +16,12 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/store_transaction.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
@@ -99,47 +101,40 @@ bool InRange(unsigned long type, unsigned long first, unsigned long last) {
   return type >= first && type <= last;
 }
 
-// The template's file opened for the build when it is closed, with one store transaction
-// around the build when the store grants one.
+// The template's file opened for the build when it is closed, and one store transaction
+// around the build (joining one the caller runs).
 class BuildTransaction {
  public:
-  BuildTransaction(CzyValueObject& object, const char* db)
-      : object_(object), db_(db != nullptr ? db : "") {
-    if (db_.empty()) return;
-    if (!_zy_ld_57(db_.c_str())) openedHere_ = object_.OpenFile();
-    begun_ = zy_store_begin(db_.c_str());
+  BuildTransaction(CzyValueObject& object, const std::string& db) : object_(object) {
+    if (!db.empty() && !_zy_ld_57(db.c_str())) openedHere_ = object_.OpenFile();
+    transaction_.emplace(db.c_str());
   }
   ~BuildTransaction() {
-    if (begun_) zy_store_rollback(db_.c_str());
+    // Ended before the file closes: a build that did not finish is rolled back by the close.
+    transaction_.reset();
     if (openedHere_) object_.CloseFile(1, 0);
   }
   BuildTransaction(const BuildTransaction&) = delete;
   BuildTransaction& operator=(const BuildTransaction&) = delete;
 
-  // 1 when the build's writes are stored (or ran outside a transaction of their own).
-  int Commit() {
-    if (!begun_) return 1;
-    begun_ = 0;
-    if (zy_store_commit(db_.c_str())) return 1;
-    zy_store_rollback(db_.c_str());
-    return 0;
-  }
+  // False when the file takes no writes (not open, or open read-only).
+  bool Usable() const { return transaction_->Usable(); }
+  // True when the build's writes stand.
+  bool Finish() { return transaction_->Finish(); }
 
  private:
   CzyValueObject& object_;
-  std::string db_;
   int openedHere_ = 0;
-  int begun_ = 0;
+  std::optional<zyvalue::StoreTransaction> transaction_;
 };
 
 }  // namespace
 
 int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   if (!IsValid() || !CanSetValue()) return 0;
-  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
-  BuildTransaction transaction(*this, db.c_str());
+  BuildTransaction transaction(*this, FnWithPath() != nullptr ? FnWithPath() : "");
   // Opening the file may have found it read-only.
-  if (!CanSetValue()) return 0;
+  if (!transaction.Usable() || !CanSetValue()) return 0;
   CreateTitleInfo(names, entries);
   const unsigned long type = ClassId();
   int result = 0;
@@ -154,7 +149,7 @@ int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   } else if (InRange(type, 8100, 8108)) {
     result = CreateUnitInfo(names, entries);
   }
-  return transaction.Commit() ? result : 0;
+  return transaction.Finish() ? result : 0;
 }
 
 int CzyTemplateObject::CreateTitleInfo(CStrList& names, CStrList& entries) {
