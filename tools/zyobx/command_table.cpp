@@ -112,6 +112,17 @@ std::vector<Command> BuildTable() {
        "Prints the parent names in the order in which lookups through parents visit them.",
        {},
        RunParents},
+      {"template",
+       "DB OBJECT",
+       "print a template as its form reads",
+       "Prints the template OBJECT of DB: its title, then each field in card order with its\n"
+       "display name, card number and position, units, limits, default, flags, pick list\n"
+       "(each pick as NAME = VALUE, its second-level list below it) and notes. Second-level\n"
+       "lists are read from the template store of the system cache folder (EqTplIP, or\n"
+       "EqTplMet with --metric), whatever database the template is in.",
+       {{"inch-pound", nullptr, false, "read second-level lists from EqTplIP (the default)"},
+        {"metric", nullptr, false, "read second-level lists from EqTplMet"}},
+       RunTemplate},
       {"export",
        "DB FILE",
        "write every object of a database to a file",

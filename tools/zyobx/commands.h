@@ -27,6 +27,8 @@ int RunLoad(const Invocation& invocation);
 // Maintenance (commands_maintain.cpp).
 int RunCheck(const Invocation& invocation);
 int RunRepair(const Invocation& invocation);
+// Templates (commands_template.cpp).
+int RunTemplate(const Invocation& invocation);
 // The sample database (commands_demo.cpp).
 int RunDemo(const Invocation& invocation);
 
