@@ -96,7 +96,6 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   // The stored slot names of the object (facet holders only with withHolders), added to names
   // when add is nonzero; 0 for an invalid template. GetSlots (inherited) lists through gS.
   int GetObjectSlots(CStrList& names, int add, int withHolders);
-  using CzyValueObject::GetSlots;
 
   // ---- attributes ----
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/lock_holder.h"
 #include "tests/templates/template_fixture.h"
 
 namespace templatetest {
@@ -177,6 +178,9 @@ TEST_F(BuildersTest, CrossReferenceRenamesFields) {
   raw.Add("[3] Rate", Entry({{kNewNumber, "250007"}}));
   raw.Add("Unknown", Entry({{kNewNumber, "250099"}}));
   raw.Add("Low", Entry({{kNewNumber, "1200"}}));
+  // Another process holds it for update: it is read read-only.
+  zytest::UpdateLockHolder holder(scratch_.file("NewCrossRef"));
+  ASSERT_TRUE(holder.holds());
   testing::internal::CaptureStdout();
   EXPECT_EQ(pump->CreateInfoFromRaw(raw.names, raw.entries), 1);
   const std::string out = testing::internal::GetCapturedStdout();
