@@ -9,7 +9,8 @@
 **
 ** The whole build is one store transaction on the template's file (opened for the build when
 ** it is closed), which holds the fields, the pick lists, the second-level lists and the
-** notes: a build that cannot be stored, or a process that dies during one, leaves the file as
+** notes: a build that cannot be stored, one of whose fields cannot be committed (its
+** dictionary text too long to store), or a process that dies during one, leaves the file as
 ** it was. Nothing of a build is kept unless all of it is.
 */
 #include <strings.h>
@@ -119,6 +120,8 @@ class BuildTransaction {
 
   // False when the file takes no writes (not open, or open read-only).
   bool Usable() const { return transaction_->Usable(); }
+  // Makes Finish roll the build back.
+  void Fail() { transaction_->Check(0); }
   // True when the build's writes stand.
   bool Finish() { return transaction_->Finish(); }
 
@@ -135,6 +138,7 @@ int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   BuildTransaction transaction(*this, FnWithPath() != nullptr ? FnWithPath() : "");
   // Opening the file may have found it read-only.
   if (!transaction.Usable() || !CanSetValue()) return 0;
+  m_failedCommits = 0;
   CreateTitleInfo(names, entries);
   const unsigned long type = ClassId();
   int result = 0;
@@ -149,6 +153,8 @@ int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   } else if (InRange(type, 8100, 8108)) {
     result = CreateUnitInfo(names, entries);
   }
+  // A field that could not be stored fails the whole build: nothing of it is kept.
+  if (m_failedCommits != 0) transaction.Fail();
   return transaction.Finish() ? result : 0;
 }
 
@@ -162,7 +168,7 @@ int CzyTemplateObject::CreateTitleInfo(CStrList& names, CStrList& entries) {
   if (!SetValue("Title", typedTitle.Text(), 0)) return 0;
   SetValue("Hidden", zytemplate::kTrue, 0);
   unloadSlot();
-  Commit();
+  CommitField();
   list2_delete_slot(&names, &entries, "Title");
   return 1;
 }
@@ -174,13 +180,14 @@ int CzyTemplateObject::BuildFields(const CStrList& names, const CStrList& entrie
   for (int i = 0; i < names.GetLength(); ++i) {
     EmptySlot();
     const CzyString name = names.GetTextAt(i);
-    if (skip(name)) continue;
+    // An entry without a name can be no field.
+    if (name.IsEmpty() || skip(name)) continue;
     SetSlotName(name.Text());
     before(name);
     if (!ParseRawEntries(static_cast<unsigned long>(i), names, entries)) continue;
     result = 1;
     after(name);
-    Commit();
+    CommitField();
   }
   return result;
 }
@@ -218,7 +225,11 @@ void CzyTemplateObject::WriteField(const char* slot, const char* const (*attribu
   EmptySlot();
   SetSlotName(slot);
   for (std::size_t i = 0; i < count; ++i) SetValue(attributes[i][0], attributes[i][1], 0);
-  Commit();
+  CommitField();
+}
+
+void CzyTemplateObject::CommitField() {
+  if (!Commit()) ++m_failedCommits;
 }
 
 int CzyTemplateObject::CreateBulkInfo(CStrList names, CStrList entries) {

@@ -34,12 +34,16 @@ std::string TrimmedName(const char* name) {
 
 // ---- construction ----
 
-CzyTemplateObject::CzyTemplateObject() : CzyValueSlot(), m_inchPound(1) { Init(); }
+CzyTemplateObject::CzyTemplateObject() : CzyValueSlot(), m_inchPound(1), m_failedCommits(0) {
+  Init();
+}
 
 CzyTemplateObject::CzyTemplateObject(unsigned long instance, const char* file, const char* name,
                                      unsigned long templateType, int inchPound, int create,
                                      int inMemory)
-    : CzyValueSlot(instance, name, templateType, create, inMemory), m_inchPound(1) {
+    : CzyValueSlot(instance, name, templateType, create, inMemory),
+      m_inchPound(1),
+      m_failedCommits(0) {
   Init();
   SetFn(file);
   SetIP(inchPound);
@@ -48,7 +52,7 @@ CzyTemplateObject::CzyTemplateObject(unsigned long instance, const char* file, c
 
 CzyTemplateObject::CzyTemplateObject(unsigned long templateType, const char* name, int inchPound,
                                      int inMemory)
-    : CzyValueSlot(1, name, templateType, 0, inMemory), m_inchPound(1) {
+    : CzyValueSlot(1, name, templateType, 0, inMemory), m_inchPound(1), m_failedCommits(0) {
   Init();
   SetIP(inchPound);
   BindStore(inchPound ? "EqTplIP" : "EqTplMet", "SystemCacheDir");

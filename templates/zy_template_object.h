@@ -119,7 +119,8 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   // Writes the "Title" field from the caller's "Title" entry (which leaves both lists), then
   // hands copies of the lists to the builder of the template type. 1 when at least one entry
   // became a field; 0 for a type without a builder, an invalid template, a file open
-  // read-only, or when the build could not be stored (nothing of it is then kept).
+  // read-only, or when the build or one of its fields could not be stored (nothing of the
+  // build is then kept in the file; the "Title" entry has left the lists all the same).
   int CreateInfoFromRaw(CStrList& names, CStrList& entries);
   // Stores the plain slots "Class" (8000) and "Unit Type" ("1" for inchPound nonzero, else
   // "0"); the first argument is not used. 0 for an invalid template or a file open read-only.
@@ -217,6 +218,8 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   template <typename Skip, typename Before, typename After>
   int BuildFields(const CStrList& names, const CStrList& entries, Skip skip, Before before,
                   After after);
+  // Commit, counting a field that could not be stored as a failure of the build.
+  void CommitField();
   // The fixed slots of cost-API templates.
   void CreateFixedSlots();
   // Empties the dictionary, names the field, sets the attributes and commits.
@@ -248,6 +251,8 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   void SelectSlot(const char* slot, int keepUnnamed);
 
   std::int32_t m_inchPound;
+  // Fields of the running build that could not be committed.
+  std::int32_t m_failedCommits;
 };
 
 #endif

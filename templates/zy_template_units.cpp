@@ -134,7 +134,7 @@ const UnitRow* FindRow(long number) {
 long RoundedUnitNumber(double unitNumber) {
   if (!std::isfinite(unitNumber) || std::fabs(unitNumber) > kLargestFormatted) return 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f", unitNumber);
+  if (std::snprintf(text, sizeof text, "%.0f", unitNumber) <= 0) return 0;
   return std::strtol(text, nullptr, 10);
 }
 

@@ -222,6 +222,20 @@ TEST_F(BuildersTest, InvalidTemplateBuildsNothing) {
   EXPECT_EQ(Plain("Pump", "Unit Type"), "0");
 }
 
+TEST_F(BuildersTest, FieldTooLongToStoreFailsTheWholeBuild) {
+  RawInput raw;
+  raw.Add("Title", "Pump");
+  raw.Add("Flow", Entry({{kScroll, "12"}}), {{"A", "1"}});
+  // The pair fits a dictionary; the dictionary with it does not fit a slot.
+  raw.Add("Huge", Entry({{9, std::string(155990, 'x')}}));
+  auto pump = Open(8000);
+  EXPECT_EQ(pump->CreateInfoFromRaw(raw.names, raw.entries), 0);
+  for (const char* slot : {"Title", "Flow", "Huge", "__zy__ORDER_NUMBER"}) {
+    EXPECT_EQ(Plain("Pump", slot), "<absent>") << slot;
+  }
+  EXPECT_EQ(StoreTest::Stored("S-12", "A"), "<absent>");
+}
+
 TEST_F(BuildersTest, KilledBuildLeavesTheFileAsItWas) {
   {
     auto pump = Open(8000);
