@@ -8,8 +8,9 @@
 ** in both modes; a slot written in memory holds its whole text under its own name (its old
 ** chunks go), and the write-back splits it.
 **
-** The write-back makes the stored object exactly the memory pair list: stored slots that
-** memory does not hold are deleted, and pairs whose stored text differs are written. It is one
+** The write-back makes the stored object exactly the memory pair list, in its order: stored
+** slots that memory does not hold are deleted, and pairs whose stored text differs, or whose
+** place the memory list changed, are written. It is one
 ** store transaction, so a process killed half-way leaves the old object or the new one; a
 ** write-back that fails keeps the object in memory mode with its changes and answers 0. On a
 ** value slot the write-back works on the object's slots with the value object's own workers,
@@ -29,6 +30,12 @@ namespace {
 
 // What a slot that gets a facet and has no value is given.
 const char kBlankValue[] = " ";
+
+// A slot of the stored object as the write-back finds it: its text and listing place.
+struct StoredPair {
+  std::string text;
+  int position;
+};
 
 CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
 
@@ -78,22 +85,34 @@ int CzyValueObject::uO() {
       const char* db = FnWithPath();
       CStrList* storedNames = nullptr;
       CStrList* storedValues = nullptr;
-      std::unordered_map<std::string, std::string> stored;
+      std::unordered_map<std::string, StoredPair> stored;
       if (lo_load_list2_all(db, ObjectName(), &storedNames, &storedValues)) {
         for (int i = 0; i < storedNames->GetLength(); ++i) {
           const char* name = storedNames->GetTextAt(i);
-          stored.emplace(name, ItemOrEmpty(*storedValues, i));
+          stored.emplace(name, StoredPair{ItemOrEmpty(*storedValues, i), i});
           if (!m_memory.HasSlot(name)) batch.Check(_zy_ld_24(db, ObjectName(), name));
         }
       }
       list2_delete(storedNames);
       list2_delete(storedValues);
+      // A stored slot keeps its place while the memory list follows the stored order; from the
+      // first pair out of that order on, each pair is written afresh and so goes last, which
+      // leaves the store listing the slots in the memory list's order.
+      int placedUpTo = -1;
+      bool inStoredOrder = true;
       for (int i = 0; i < names.GetLength(); ++i) {
         const char* name = names.GetTextAt(i);
         const char* text = ItemOrEmpty(values, i);
         if (!zytext::HasText(name)) continue;
         auto held = stored.find(name);
-        if (held != stored.end() && held->second == text) continue;
+        const bool isStored = held != stored.end();
+        if (inStoredOrder && isStored && held->second.position > placedUpTo) {
+          placedUpTo = held->second.position;
+          if (held->second.text == text) continue;
+        } else {
+          inStoredOrder = false;
+          if (isStored) batch.Check(_zy_ld_24(db, ObjectName(), name));
+        }
         batch.Check(CzyValueObject::sSV(name, text, 0));
       }
       written = batch.Finish() ? 1 : 0;

@@ -72,6 +72,19 @@ TEST_F(ValueObjectMemoryTest, ChangesReachTheStoreOnlyAtTheWriteBack) {
   EXPECT_EQ(Names(*pump, 0), Names(*InMemory(), 0)) << "a reload sees the same object";
 }
 
+TEST_F(ValueObjectMemoryTest, TheWriteBackListsTheSlotsInTheMemoryListsOrder) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->DeleteSlots("Price"), 1);
+  ASSERT_EQ(pump->SetValue("Maker", "a", 0), 1);
+  ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);  // deleted and set again: now after Maker
+  const std::string inMemory = Names(*pump, 1);
+  ASSERT_EQ(pump->UnLoadObject(), 1);
+  pump.reset();
+  EXPECT_EQ(Names(*InMemory(), 1), inMemory);
+  EXPECT_EQ(inMemory, Chunk("Notes", 1) + "|" + Chunk("Notes", 2) + "|Maker|Price");
+  EXPECT_EQ(Stored("Pump", "Price"), "12");
+}
+
 TEST_F(ValueObjectMemoryTest, TheDestructorWritesAModifiedObjectAndLeavesACleanOneAlone) {
   {
     std::unique_ptr<Probe> pump = InMemory();
