@@ -10,8 +10,8 @@
 #include "objects/zy_generic_object.h"
 
 #include <string>
-#include <vector>
 
+#include "contracts/store/read_whole.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
@@ -180,11 +180,15 @@ char* CzySlotUtil::GetParents(const char* file, const char* object) {
   if (!zytext::HasText(file) || !zytext::HasText(object)) return nullptr;
   const std::string db(file);
   int openedHere = OpenForCall(db, 1);
-  std::vector<char> buffer(ZY_LD_NAME_LIST_SIZE, '\0');
-  int found = _zy_ld_10(db.c_str(), object, kParentSlot, buffer.data(), "", ZY_LD_NAME_LIST_SIZE);
+  std::string text;
+  int found = zystore::ReadWhole(
+      [&](char* buffer, int size) {
+        return _zy_ld_10(db.c_str(), object, kParentSlot, buffer, "", size);
+      },
+      text);
   if (openedHere) _zy_ld_33(db.c_str());
-  if (!found || buffer[0] == '\0') return nullptr;
-  return CzyStringLib::Duplicate(buffer.data());
+  if (!found || text.empty()) return nullptr;
+  return CzyStringLib::Duplicate(text.c_str());
 }
 
 int CzySlotUtil::GetParents(const char* file, const char* object, CStrList& parents) {

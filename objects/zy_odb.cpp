@@ -8,11 +8,10 @@
 */
 #include "objects/zy_odb.h"
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "contracts/platform/zy_utility.h"
+#include "contracts/store/read_whole.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
@@ -20,24 +19,19 @@
 
 namespace {
 
-// The store's listings (object names, parent names) come back in a buffer of this size.
-
 // Replaces *held with a copy of text (null clears).
 void HoldCopy(char** held, const char* text) {
   CzyStringLib::Free(*held);
   *held = CzyStringLib::Duplicate(text);
 }
 
-// Runs a store listing into a fresh empty buffer and appends its lines to list. The store's
-// result; 0 when the buffer cannot be had, since nothing may throw out of the library.
+// Runs a store listing and appends its lines to list, however long the listing is. The
+// store's result.
 template <typename Listing>
 int AppendListing(CStrList& list, Listing listing) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[ZY_LD_NAME_LIST_SIZE]);
-  if (buffer == nullptr) return 0;
-  buffer[0] = '\0';
-  int result = listing(buffer.get(), ZY_LD_NAME_LIST_SIZE);
-  buffer[ZY_LD_NAME_LIST_SIZE - 1] = '\0';
-  list.AddTextList(buffer.get(), '\n');
+  std::string text;
+  int result = zystore::ReadWhole(listing, text);
+  list.AddTextList(text.c_str(), '\n');
   return result;
 }
 

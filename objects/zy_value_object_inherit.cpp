@@ -6,12 +6,11 @@
 ** that finds nothing, so that they can tell the caller where the value came from. The read
 ** always goes to the store, also in memory mode (gSV writes pending changes back first).
 */
-#include <vector>
+#include <string>
 
+#include "contracts/store/read_whole.h"
 #include "contracts/store/zy_store.h"
 #include "objects/zy_value_object.h"
-
-namespace {}  // namespace
 
 int CzyValueObject::GetValueWithInheritance(const char* slot, double& number, char* units,
                                             int* inherited) {
@@ -31,9 +30,11 @@ int CzyValueObject::GetValueWithInheritance(const char* slot, CzySlot& value, in
 
 int CzyValueObject::GetParents(CStrList& parents) {
   if (!IsValid()) return 0;
-  std::vector<char> buffer(ZY_LD_NAME_LIST_SIZE, '\0');
   CallBracket bracket(*this);
-  int result = _zy_ld_7(FnWithPath(), ObjectName(), buffer.data(), ZY_LD_NAME_LIST_SIZE);
-  parents.AddTextList(buffer.data(), '\n');
+  std::string text;
+  int result = zystore::ReadWhole(
+      [&](char* buffer, int size) { return _zy_ld_7(FnWithPath(), ObjectName(), buffer, size); },
+      text);
+  parents.AddTextList(text.c_str(), '\n');
   return result;
 }

@@ -1,11 +1,13 @@
 /*
 ** Filling a caller's buffer of a given size. Nothing is written at or past buffer[size]; a
 ** text that does not fit, terminator included, leaves the buffer empty (when size > 0) and
-** reports ZY_LD_TOO_SMALL, so that no caller ever sees a silently shortened text.
+** reports ZY_LD_TOO_SMALL, so that no caller ever sees a silently shortened text. The size
+** that the whole text needs is counted all the same, so that the caller may ask again.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_BUFFER_H
 #define ZYBASE_CONTRACTS_STORE_BUFFER_H
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -22,10 +24,11 @@ class BufferWriter {
   BufferWriter(char* buffer, int size) : buffer_(buffer), size_(size) { Clear(); }
 
   void Line(const char* text) {
-    if (used_ > 0) Append("\n", 1);
+    if (lines_++ > 0) Append("\n", 1);
     Append(text, static_cast<int>(std::strlen(text)));
   }
   void Append(const char* text, int length) {
+    if (length >= 0) needed_ += length;
     if (overflow_) return;
     if (length < 0 || !zytext::CopyIfFits(std::string_view(text, static_cast<size_t>(length)),
                                           buffer_ + used_, size_ - used_)) {
@@ -37,6 +40,8 @@ class BufferWriter {
   }
   // ZY_LD_OK, or ZY_LD_TOO_SMALL when something did not fit (the buffer is then empty).
   int status() const { return overflow_ || size_ <= 0 ? ZY_LD_TOO_SMALL : ZY_LD_OK; }
+  // The buffer size, terminator included, that holds everything appended; INT_MAX at most.
+  int needed() const { return needed_ < INT_MAX ? static_cast<int>(needed_ + 1) : INT_MAX; }
 
  private:
   void Clear() {
@@ -46,6 +51,8 @@ class BufferWriter {
   char* buffer_;
   int size_;
   int used_ = 0;
+  int lines_ = 0;
+  long long needed_ = 0;
   bool overflow_ = false;
 };
 
@@ -57,6 +64,7 @@ class BufferSink : public TextSink {
     writer_.Append(text, length);
     return writer_.status();
   }
+  int needed() const { return writer_.needed(); }
 
  private:
   BufferWriter writer_;

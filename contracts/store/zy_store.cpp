@@ -36,6 +36,7 @@ using zystore::StoreFile;
 namespace {
 
 int lastStatus = ZY_LD_OK;
+int lastNeeded = 0;
 ZyStoreMessageHandler messageHandler = nullptr;
 void* messageContext = nullptr;
 
@@ -57,6 +58,19 @@ int Safely(Work work) {
 // Empties a caller's buffer before anything else, so that a failure leaves an empty text.
 void Clear(char* buffer, int size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
+}
+
+// The start of a call that fills the caller's value or listing buffer.
+void StartBuffer(char* buffer, int size) {
+  lastNeeded = 0;
+  Clear(buffer, size);
+}
+
+// Notes what a buffer that was too small would have needed; the status passes through.
+template <typename Writer>
+int NoteNeeded(int status, const Writer& writer) {
+  if (status == ZY_LD_TOO_SMALL) lastNeeded = writer.needed();
+  return status;
 }
 
 // The database open in this process for reading (any mode) / writing (update mode); null with
@@ -264,11 +278,11 @@ int _zy_ld_51(const char* db, const char* file, const char* options) {
 int _zy_ld_56(const char*) { return Done(ZY_LD_OK); }
 
 int _zy_ld_5(const char* db, char* buf, int size) {
-  Clear(buf, size);
+  StartBuffer(buf, size);
   return ReadFrom(db, buf != nullptr, [&](Database& database) {
     BufferWriter writer(buf, size);
     int status = database.ListObjects([&](const char* name) { writer.Line(name); });
-    return status != ZY_LD_OK ? status : writer.status();
+    return NoteNeeded(status != ZY_LD_OK ? status : writer.status(), writer);
   });
 }
 
@@ -308,11 +322,11 @@ int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* new
 }
 
 int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
-  Clear(buf, size);
+  StartBuffer(buf, size);
   return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Database& database) {
     BufferSink sink(buf, size);
     int status = database.ReadSlot(obj, "type", sink);
-    if (status != ZY_LD_NO_SLOT) return status;
+    if (status != ZY_LD_NO_SLOT) return NoteNeeded(status, sink);
     // No parents: an empty text, provided the object exists and the buffer holds a terminator.
     status = database.MissingSlotStatus(obj);
     if (status != ZY_LD_NO_SLOT) return status;
@@ -343,18 +357,18 @@ int _zy_ld_30(const char* db, const char* obj, const char* message) {
 
 int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf, const char* mode,
               int size) {
-  Clear(buf, size);
+  StartBuffer(buf, size);
   return ReadFrom(db,
                   zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && IsMode(mode),
                   [&](Database& database) {
                     BufferSink sink(buf, size);
-                    return ReadValue(database, obj, slot, mode, sink);
+                    return NoteNeeded(ReadValue(database, obj, slot, mode, sink), sink);
                   });
 }
 
 int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char* type,
              double* number, const char* mode, int size, int typeSize) {
-  Clear(buf, size);
+  StartBuffer(buf, size);
   Clear(type, typeSize);
   if (number != nullptr) *number = 0;
   bool given = zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && type != nullptr &&
@@ -362,7 +376,7 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
   return ReadFrom(db, given, [&](Database& database) {
     if (typeSize < 2) return static_cast<int>(ZY_LD_TOO_SMALL);
     BufferSink sink(buf, size);
-    int status = ReadValue(database, obj, slot, mode, sink);
+    int status = NoteNeeded(ReadValue(database, obj, slot, mode, sink), sink);
     if (status == ZY_LD_OK) {
       type[0] = 'x';  // the store keeps texts only
       type[1] = '\0';
@@ -392,6 +406,8 @@ int _zy_ld_24(const char* db, const char* obj, const char* slot) {
 }
 
 int _zy_ld_55() { return lastStatus; }
+
+int zy_store_needed_size() { return lastNeeded; }
 
 int _zy_af3_22(const char* text) {
   return text == nullptr ? 0 : zytext::SplitText(text, "\n", [](std::string_view) {});

@@ -180,6 +180,10 @@ ZYBASE_API int _zy_ld_24(const char* db, const char* obj, const char* slot);
 ZYBASE_API int _zy_ld_55();
 // Number of lines of text: pieces between line feeds; 0 for a null or empty text.
 ZYBASE_API int _zy_af3_22(const char* text);
+// After _zy_ld_5, _zy_ld_7, _zy_ld_8 or _zy_ld_10 failed with ZY_LD_TOO_SMALL: the buffer size,
+// terminator included, that the whole text needs, so that the caller can read again with a
+// buffer that holds it. 0 after one of those calls ended otherwise; other calls leave it.
+ZYBASE_API int zy_store_needed_size();
 
 // A new list of the object's slot names in creation order (free with list2_delete), or null
 // (ZY_LD_NO_OBJECT for a missing object). One indexed read, however many slots.

@@ -215,6 +215,41 @@ TEST_F(OdbTest, ObjectListsAppendToTheCallersList) {
   EXPECT_FALSE(handle.ObjectExists("Nothing"));
 }
 
+// The names of 100,000 objects take about 1.2 MB, far past the store's usual listing buffer.
+TEST_F(OdbTest, ListingsAreNeverCappedByABuffer) {
+  std::string name = Name("big");
+  CzyODB handle(kUser, name.c_str(), 1);
+  ASSERT_TRUE(handle.IsValid());
+  const int kObjects = 100000;
+  ASSERT_TRUE(zy_store_begin(name.c_str()));
+  for (int i = 0; i < kObjects; ++i) {
+    ASSERT_TRUE(_zy_ld_20(name.c_str(), ("Object " + std::to_string(i)).c_str(), ""));
+  }
+  ASSERT_TRUE(zy_store_commit(name.c_str()));
+  CStrList names;
+  ASSERT_TRUE(handle.GetObjects(names));
+  ASSERT_EQ(kObjects, names.GetLength());
+  EXPECT_STREQ("Object 0", names.GetTextAt(0));
+  EXPECT_STREQ("Object 99999", names.GetTextAt(kObjects - 1));
+
+  // A parent list past the same size, read by the handle, the object and the parents helper.
+  std::string parents;
+  for (int i = 0; i < 8000; ++i) parents += "Parent number " + std::to_string(i) + "\n";
+  parents.pop_back();
+  ASSERT_GT(parents.size(), 65536u);
+  std::unique_ptr<CzyGenericObject> skid(handle.InstantiateObject("Skid", 1, parents.c_str()));
+  ASSERT_NE(nullptr, skid);
+  CStrList fromHandle;
+  CStrList fromObject;
+  CStrList fromSlot;
+  EXPECT_TRUE(handle.GetParents("Skid", fromHandle));
+  EXPECT_TRUE(static_cast<CzyValueObject&>(*skid).GetParents(fromObject));
+  EXPECT_TRUE(skid->GetParents(fromSlot));
+  for (const CStrList* list : {&fromHandle, &fromObject, &fromSlot}) {
+    EXPECT_EQ(parents, Lines(*list));
+  }
+}
+
 TEST_F(OdbTest, CreateObjectWithSeveralParents) {
   std::string name = MakePlant();
   CzyODB handle(kUser, name.c_str(), 0);

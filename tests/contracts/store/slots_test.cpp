@@ -121,19 +121,28 @@ TEST_F(StoreSlotsTest, ReadsThatDoNotFitFailWithoutTruncating) {
   // 101 characters with the terminator: 100 is one short, 101 fits exactly.
   EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", 100), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(zy_store_needed_size(), 101);
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_EQ(buffer[100], '#');
   EXPECT_EQ(_zy_ld_10(db(), "Child", "Long", buffer, "inherit", 100), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(zy_store_needed_size(), 101);
   EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", 101), 1);
+  EXPECT_EQ(zy_store_needed_size(), 0);
   EXPECT_EQ(std::string(buffer), value);
   EXPECT_EQ(buffer[101], '#');
 
   EXPECT_EQ(_zy_ld_5(db(), buffer, 11), 1);  // "Pump\nChild" and its terminator
   EXPECT_EQ(_zy_ld_5(db(), buffer, 10), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(zy_store_needed_size(), 11);
+  EXPECT_EQ(_zy_ld_5(db(), buffer, 3), 0);  // even the first name does not fit
+  EXPECT_EQ(zy_store_needed_size(), 11);
   EXPECT_EQ(_zy_ld_7(db(), "Child", buffer, 4), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);
+  EXPECT_EQ(zy_store_needed_size(), 5);
+  EXPECT_EQ(_zy_ld_7(db(), "Nobody", buffer, 4), 0);
+  EXPECT_EQ(zy_store_needed_size(), 0);  // a failure of another kind
   EXPECT_EQ(_zy_ld_7(db(), "Child", buffer, 5), 1);
   EXPECT_STREQ(buffer, "Pump");
   EXPECT_EQ(_zy_ld_10(db(), "Pump", "Long", buffer, "", 0), 0);
