@@ -1,6 +1,7 @@
 #include "contracts/store/exchange.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,38 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "contracts/store/inherit.h"
-#include "contracts/store/json.h"
+#include "contracts/store/document.h"
+#include "contracts/store/path.h"
 #include "contracts/store/zy_store.h"
 
 namespace zystore {
 
 namespace {
 
-constexpr const char* kFormat = "zybase objects";
-
-void AppendObject(std::string& out, const ObjectRecord& record) {
-  out += "    {\n      \"name\": ";
-  AppendJsonString(out, record.name);
-  out += ",\n      \"parents\": [";
-  for (const auto& slot : record.slots) {
-    if (slot.first != "type") continue;
-    std::vector<std::string> parents = ParentLines(slot.second);
-    for (size_t i = 0; i < parents.size(); ++i) {
-      if (i > 0) out += ", ";
-      AppendJsonString(out, parents[i]);
-    }
-  }
-  out += "],\n      \"slots\": [";
-  for (size_t i = 0; i < record.slots.size(); ++i) {
-    out += i > 0 ? ",\n        {\"name\": " : "\n        {\"name\": ";
-    AppendJsonString(out, record.slots[i].first);
-    out += ", \"value\": ";
-    AppendJsonString(out, record.slots[i].second);
-    out += '}';
-  }
-  out += record.slots.empty() ? "]\n    }" : "\n      ]\n    }";
-}
+// Links followed at most, as the system itself allows.
+constexpr int kMaxLinks = 40;
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -53,71 +32,90 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// Writes a new file beside the old one, under a name of its own (so that no other file is
-// overwritten), syncs it and renames it over the old one.
-bool WriteWhole(const std::string& file, const std::string& text) {
+// The name where the file really lies: symbolic links followed (a link to nothing leads to the
+// name it points at). Empty when the links loop.
+std::string RealTarget(const std::string& file) {
+  std::string path = file;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4095) + 1);
+    ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<size_t>(length) >= link.size()) return std::string();
+    std::string target(link.data(), static_cast<size_t>(length));
+    if (target.empty()) return std::string();
+    size_t slash = path.rfind('/');
+    path = target[0] == '/' || slash == std::string::npos ? target
+                                                          : path.substr(0, slash + 1) + target;
+  }
+  return std::string();
+}
+
+// Writes a new file beside file, under a name of its own (so that no other file is
+// overwritten), with the mode (and, where allowed, the owner) of the file it replaces, syncs
+// it and renames it over file. existing is null when there is no file yet.
+bool ReplaceWhole(const std::string& file, const std::string& text, const struct stat* existing) {
   std::string temporary = file + ".XXXXXX";
   int fd = mkstemp(&temporary[0]);
   if (fd < 0) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  bool written = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+  mode_t mode;
+  if (existing != nullptr) {
+    mode = existing->st_mode & 07777;
+    // Where we may not give the file away (another user's file), the copy stays ours.
+    int given = fchown(fd, existing->st_uid, existing->st_gid);
+    (void)given;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
   written = close(fd) == 0 && written;
-  if (written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
+  if (written && std::rename(temporary.c_str(), file.c_str()) == 0) {
+    SyncFolderOf(file);
+    return true;
+  }
   unlink(temporary.c_str());
   return false;
 }
 
-bool ReadWhole(const char* file, std::string& text) {
-  std::FILE* in = std::fopen(file, "rb");
-  if (in == nullptr) return false;
-  // A device or a pipe may never end.
+// Writes the text into something that is not a regular file, as a stream.
+bool WriteStream(const std::string& file, const std::string& text) {
+  int fd = open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = WriteAll(fd, text);
+  return close(fd) == 0 && written;
+}
+
+bool WriteDocumentTo(const char* file, const std::string& text) {
+  std::string target = RealTarget(file);
+  if (target.empty()) return false;
   struct stat info;
-  if (fstat(fileno(in), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(in);
-    return false;
+  if (stat(target.c_str(), &info) != 0) {
+    return errno == ENOENT && ReplaceWhole(target, text, nullptr);
   }
+  return S_ISREG(info.st_mode) ? ReplaceWhole(target, text, &info) : WriteStream(target, text);
+}
+
+// Reads a regular file whole. The file is opened without waiting, so that a FIFO without a
+// writer cannot hold the call, and refused when it is anything but a regular file.
+bool ReadFileText(const char* file, std::string& text) {
+  int fd = open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   char block[65536];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
-  bool read = std::ferror(in) == 0;
-  std::fclose(in);
+  while (read) {
+    ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      read = got == 0;
+      break;
+    }
+    text.append(block, static_cast<size_t>(got));
+  }
+  close(fd);
   return read;
-}
-
-bool IsText(const JsonValue* value) {
-  return value != nullptr && value->kind == JsonValue::kString;
-}
-
-// One object of the document into record; false when it is not of the expected form.
-bool ToRecord(const JsonValue& object, ObjectRecord& record) {
-  const JsonValue* name = object.Member("name");
-  const JsonValue* slots = object.Member("slots");
-  const JsonValue* parents = object.Member("parents");
-  if (!IsText(name) || name->text.empty()) return false;
-  if (slots != nullptr && slots->kind != JsonValue::kArray) return false;
-  if (parents != nullptr && parents->kind != JsonValue::kArray) return false;
-  record.name = name->text;
-  bool hasType = false;
-  if (slots != nullptr) {
-    for (const JsonValue& slot : slots->items) {
-      const JsonValue* slotName = slot.Member("name");
-      const JsonValue* value = slot.Member("value");
-      if (!IsText(slotName) || slotName->text.empty() || !IsText(value)) return false;
-      hasType = hasType || slotName->text == "type";
-      record.slots.emplace_back(slotName->text, value->text);
-    }
-  }
-  std::string lines;
-  if (parents != nullptr) {
-    for (const JsonValue& parent : parents->items) {
-      if (!IsText(&parent)) return false;
-      if (!lines.empty()) lines += '\n';
-      lines += parent.text;
-    }
-  }
-  if (!hasType && !lines.empty()) record.slots.emplace(record.slots.begin(), "type", lines);
-  return true;
 }
 
 }  // namespace
@@ -126,27 +124,14 @@ int ExportObjects(Database& database, const char* file) {
   std::vector<ObjectRecord> records;
   int status = database.ReadAll(records);
   if (status != ZY_LD_OK) return status;
-  std::string out = "{\n  \"format\": \"";
-  out += kFormat;
-  out += "\",\n  \"version\": 1,\n  \"objects\": [";
-  for (size_t i = 0; i < records.size(); ++i) {
-    out += i > 0 ? ",\n" : "\n";
-    AppendObject(out, records[i]);
-  }
-  out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return WriteWhole(file, out) ? ZY_LD_OK : ZY_LD_ERROR;
+  return WriteDocumentTo(file, WriteDocument(records)) ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
 int ImportObjects(Database& database, const char* file) {
   std::string text;
-  JsonValue document;
-  if (!ReadWhole(file, text) || !ParseJson(text, document)) return ZY_LD_ERROR;
-  const JsonValue* objects = document.Member("objects");
-  if (objects == nullptr || objects->kind != JsonValue::kArray) return ZY_LD_ERROR;
-  std::vector<ObjectRecord> records(objects->items.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!ToRecord(objects->items[i], records[i])) return ZY_LD_ERROR;
-  }
+  std::vector<ObjectRecord> records;
+  JsonError error;
+  if (!ReadFileText(file, text) || !ReadDocument(text, records, error)) return ZY_LD_ERROR;
   return database.WriteObjects(records);
 }
 

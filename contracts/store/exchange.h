@@ -1,25 +1,14 @@
 /*
-** Export and import of a database's objects as one JSON document, so that databases can be
-** read, diffed, kept under version control and rebuilt:
+** Export and import of a database's objects as one JSON document (the form is in document.h).
 **
-**   {
-**     "format": "zybase objects",
-**     "version": 1,
-**     "objects": [
-**       {
-**         "name": "Pump",
-**         "parents": ["Equipment"],
-**         "slots": [
-**           {"name": "type", "value": "Equipment"},
-**           {"name": "Price", "value": "12.5"}
-**         ]
-**       }
-**     ]
-**   }
+** Where an export goes: a regular file, a link to one, or a name where nothing is yet is
+** replaced whole in the folder where the real file lies, keeping its mode (a new file is
+** written beside it, synced and renamed over it, so that it is never left half written).
+** Anything else (a FIFO, a terminal, a pipe, a device) takes the document as a stream: nothing
+** that is not a regular file is ever removed or renamed.
 **
-** Objects and slots stand in creation order, one slot per line. The slots are the whole
-** truth, the slot "type" (the parents) included; "parents" repeats its lines for the reader,
-** and is written into a "type" slot on import only when the object's slots have none.
+** An import reads a regular file only, and never blocks on opening one: a FIFO or a device
+** would never end, or never begin.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_EXCHANGE_H
 #define ZYBASE_CONTRACTS_STORE_EXCHANGE_H
@@ -28,8 +17,7 @@
 
 namespace zystore {
 
-// Writes every object of the database to the file (replaced whole, never left half written).
-// A ZY_LD_STATUS.
+// Writes every object of the database to the file. A ZY_LD_STATUS.
 int ExportObjects(Database& database, const char* file);
 
 // Reads the objects of the file into the database in one transaction; an object of the same

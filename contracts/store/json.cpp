@@ -11,30 +11,55 @@ constexpr int kMaxDepth = 64;
 
 class Parser {
  public:
-  explicit Parser(const std::string& text) : p_(text.c_str()), end_(text.c_str() + text.size()) {}
+  explicit Parser(const std::string& text)
+      : begin_(text.c_str()), p_(text.c_str()), end_(text.c_str() + text.size()) {}
 
   bool Document(JsonValue& out) {
     if (!Value(out, 0)) return false;
     SkipBlanks();
-    return p_ == end_;
+    return p_ == end_ || Fail("end of the document expected");
   }
 
+  // Where and why parsing failed; meaningful after a false result.
+  std::size_t failedAt() const { return failedAt_; }
+  const char* why() const { return why_; }
+
  private:
+  // Notes the first failure, at the current byte; always false.
+  bool Fail(const char* why) {
+    if (why_ == nullptr) {
+      why_ = why;
+      failedAt_ = static_cast<std::size_t>(p_ - begin_);
+    }
+    return false;
+  }
+
   void SkipBlanks() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
   }
 
   bool Literal(const char* word) {
     size_t length = std::strlen(word);
-    if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) return false;
+    if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) {
+      return Fail("a value expected");
+    }
     p_ += length;
     return true;
   }
 
-  bool Value(JsonValue& out, int depth) {
-    if (depth > kMaxDepth) return false;
+  // The next byte is c (blanks skipped), which is taken.
+  bool Take(char c, const char* why) {
     SkipBlanks();
-    if (p_ == end_) return false;
+    if (p_ == end_ || *p_ != c) return Fail(why);
+    ++p_;
+    return true;
+  }
+
+  bool Value(JsonValue& out, int depth) {
+    SkipBlanks();
+    if (depth > kMaxDepth) return Fail("nested more than 64 levels deep");
+    if (p_ == end_) return Fail("a value expected, the document ends");
+    out.offset = static_cast<std::size_t>(p_ - begin_);
     switch (*p_) {
       case '{': return Object(out, depth);
       case '[': return Array(out, depth);
@@ -60,16 +85,14 @@ class Parser {
     while (true) {
       SkipBlanks();
       std::pair<std::string, JsonValue> member;
-      if (p_ == end_ || *p_ != '"' || !String(member.first)) return false;
-      SkipBlanks();
-      if (p_ == end_ || *p_++ != ':') return false;
+      if (p_ == end_ || *p_ != '"') return Fail("a member name in quotes expected");
+      if (!String(member.first)) return false;
+      if (!Take(':', "':' expected after the member name")) return false;
       if (!Value(member.second, depth + 1)) return false;
       out.members.push_back(std::move(member));
       SkipBlanks();
-      if (p_ == end_) return false;
-      char c = *p_++;
-      if (c == '}') return true;
-      if (c != ',') return false;
+      if (p_ < end_ && *p_ == '}') return ++p_, true;
+      if (!Take(',', "',' or '}' expected")) return false;
     }
   }
 
@@ -82,10 +105,8 @@ class Parser {
       out.items.emplace_back();
       if (!Value(out.items.back(), depth + 1)) return false;
       SkipBlanks();
-      if (p_ == end_) return false;
-      char c = *p_++;
-      if (c == ']') return true;
-      if (c != ',') return false;
+      if (p_ < end_ && *p_ == ']') return ++p_, true;
+      if (!Take(',', "',' or ']' expected")) return false;
     }
   }
 
@@ -97,12 +118,15 @@ class Parser {
       while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
       return p_ > from;
     };
-    if (!digits()) return false;
-    if (p_ < end_ && *p_ == '.' && (++p_, !digits())) return false;
+    if (!digits()) {
+      p_ = start;
+      return Fail("a value expected");
+    }
+    if (p_ < end_ && *p_ == '.' && (++p_, !digits())) return Fail("a digit expected");
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
       ++p_;
       if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      if (!digits()) return false;
+      if (!digits()) return Fail("a digit expected");
     }
     out.kind = JsonValue::kNumber;
     out.number = std::strtod(std::string(start, p_).c_str(), nullptr);
@@ -110,7 +134,7 @@ class Parser {
   }
 
   bool Hex4(unsigned& code) {
-    if (end_ - p_ < 4) return false;
+    if (end_ - p_ < 4) return Fail("four hex digits expected");
     code = 0;
     for (int i = 0; i < 4; ++i) {
       char c = *p_++;
@@ -122,7 +146,7 @@ class Parser {
       else if (c >= 'A' && c <= 'F')
         digit = c - 'A' + 10;
       else
-        return false;
+        return --p_, Fail("four hex digits expected");
       code = code * 16 + digit;
     }
     return true;
@@ -147,7 +171,7 @@ class Parser {
   }
 
   bool Escape(std::string& out) {
-    if (p_ == end_) return false;
+    if (p_ == end_) return Fail("the document ends inside a text");
     char c = *p_++;
     switch (c) {
       case '"':
@@ -159,20 +183,25 @@ class Parser {
       case 'r': out += '\r'; return true;
       case 't': out += '\t'; return true;
       case 'u': break;
-      default: return false;
+      default: return --p_, Fail("an unknown escape after '\\'");
     }
     unsigned code;
     if (!Hex4(code)) return false;
     if (code >= 0xD800 && code < 0xDC00) {
       unsigned low;
-      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') {
+        return Fail("the second half of a surrogate pair expected");
+      }
       p_ += 2;
-      if (!Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
+      if (!Hex4(low)) return false;
+      if (low < 0xDC00 || low >= 0xE000)
+        return Fail("the second half of a surrogate pair expected");
       code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     } else if (code >= 0xDC00 && code < 0xE000) {
-      return false;
+      return Fail("half a surrogate pair");
     }
-    if (code == 0) return false;  // texts end at a zero byte: refuse rather than cut
+    // texts end at a zero byte: refuse rather than cut
+    if (code == 0) return Fail("\\u0000: a text must not hold a zero byte");
     AppendUtf8(out, code);
     return true;
   }
@@ -185,16 +214,19 @@ class Parser {
       if (c == '\\') {
         if (!Escape(out)) return false;
       } else if (static_cast<unsigned char>(c) < 0x20) {
-        return false;
+        return --p_, Fail("a control character inside a text (write it as an escape)");
       } else {
         out += c;
       }
     }
-    return false;
+    return Fail("the document ends inside a text");
   }
 
+  const char* begin_;
   const char* p_;
   const char* end_;
+  const char* why_ = nullptr;
+  std::size_t failedAt_ = 0;
 };
 
 }  // namespace
@@ -207,11 +239,36 @@ const JsonValue* JsonValue::Member(const char* name) const {
   return nullptr;
 }
 
-bool ParseJson(const std::string& document, JsonValue& out) {
+JsonPlace PlaceOf(const std::string& document, std::size_t offset) {
+  JsonPlace place;
+  for (std::size_t i = 0; i < offset && i < document.size(); ++i) {
+    if (document[i] == '\n') {
+      ++place.line;
+      place.column = 1;
+    } else {
+      ++place.column;
+    }
+  }
+  return place;
+}
+
+bool ParseJson(const std::string& document, JsonValue& out, JsonError* error) {
   out = JsonValue();
+  JsonError ignored;
+  JsonError& report = error != nullptr ? *error : ignored;
   // A text holding a zero byte would be cut short by every C string that receives it.
-  if (std::memchr(document.data(), '\0', document.size()) != nullptr) return false;
-  return Parser(document).Document(out);
+  const void* zero = std::memchr(document.data(), '\0', document.size());
+  if (zero != nullptr) {
+    report.place = PlaceOf(
+        document, static_cast<std::size_t>(static_cast<const char*>(zero) - document.data()));
+    report.what = "a zero byte";
+    return false;
+  }
+  Parser parser(document);
+  if (parser.Document(out)) return true;
+  report.place = PlaceOf(document, parser.failedAt());
+  report.what = parser.why() != nullptr ? parser.why() : "not JSON";
+  return false;
 }
 
 void AppendJsonString(std::string& out, const std::string& text) {

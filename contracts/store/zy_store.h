@@ -116,16 +116,19 @@ ZYBASE_API int _zy_ld_33(const char* db);
 
 // Reads objects from a JSON document file into the database in one transaction (objects of
 // the same name are replaced; a document that is not of the form below changes nothing and
-// fails with ZY_LD_ERROR) / writes every object of the database to a JSON document file,
-// replaced whole. The document, one slot per line so that exports diff well:
+// fails with ZY_LD_ERROR) / writes every object of the database to a JSON document file.
+// The document, one slot per line so that exports diff well:
 //   {"format": "zybase objects", "version": 1, "objects": [
 //     {"name": "Pump", "parents": ["Equipment"],
 //      "slots": [{"name": "type", "value": "Equipment"}, {"name": "Price", "value": "12"}]}]}
-// Objects and slots stand in creation order. The slots are the whole truth; "parents" repeats
-// the lines of "type" for the reader and is stored as "type" only when the slots have none.
-// Texts pass through byte for byte. options is reserved (""). Only a regular file is read; the
-// document never takes the place of the database file or of one of its side files
-// (ZY_LD_BAD_ARGUMENT).
+// "format" and "version" must be these two; other versions are refused. Objects and slots
+// stand in creation order. The slots are the whole truth; "parents" repeats the lines of "type"
+// for the reader and is stored as "type" only when the slots have none. Texts pass through byte
+// for byte. options is reserved (""). Only a regular file is read, and opening never waits (a
+// FIFO is refused). A regular file written to (or a link to one) is replaced whole in its real
+// folder, keeping its mode; anything else (a FIFO, a pipe, a terminal, a device) is written as
+// a stream and never removed or replaced. The document never takes the place of the database
+// file or of one of its side files (ZY_LD_BAD_ARGUMENT).
 ZYBASE_API int _zy_ld_50(const char* db, const char* file);
 ZYBASE_API int _zy_ld_51(const char* db, const char* file, const char* options);
 // Always 1.

@@ -291,7 +291,8 @@ TEST_F(StoreFilesTest, ExportImportRoundTrip) {
 
 TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
   std::string json = scratch_.file("in.json");
-  WriteText(json, R"({"objects": [{"name": "A\u00fc\ud83d\ude00", "parents": ["P", "Q"],
+  WriteText(json, R"({"format": "zybase objects", "version": 1,
+                      "objects": [{"name": "A\u00fc\ud83d\ude00", "parents": ["P", "Q"],
                       "slots": [{"name": "s", "value": "1"}, {"name": "s", "value": "2"}]}]})");
   ASSERT_EQ(_zy_ld_50(db(), json.c_str()), 1);
   const char* name = "A\xc3\xbc\xf0\x9f\x98\x80";
@@ -301,22 +302,33 @@ TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
   EXPECT_EQ(SlotNames(name), (std::vector<std::string>{"type", "s"}));
   EXPECT_EQ(Read(name, "s"), "2");
 
-  const char* bad[] = {
+  // Documents that say what they are, with a bad "objects" list.
+  auto withObjects = [](const std::string& objects) {
+    return R"({"format": "zybase objects", "version": 1, "objects": )" + objects + "}";
+  };
+  const std::string bad[] = {
       "",
       "{",
       "[]",
-      R"({"objects": {}})",
-      R"({"objects": [{"slots": []}]})",
-      R"({"objects": [{"name": ""}]})",
-      R"({"objects": [{"name": "X", "slots": [{"name": "s"}]}]})",
-      R"({"objects": [{"name": "X", "slots": [{"name": "s", "value": 5}]}]})",
-      R"({"objects": [{"name": "X", "slots": [{"name": "s", "value": "a\u0000b"}]}]})",
-      R"({"objects": [{"name": "X"}]} trailing)",
-      R"({"objects": [{"name": "X\q"}]})",
-      R"({"objects": [{"name": "\ud800"}]})",
-      R"({"objects": [{"name": "Good"}, {"name": 1}]})",
+      withObjects("{}"),
+      withObjects(R"([{"slots": []}])"),
+      withObjects(R"([{"name": ""}])"),
+      withObjects(R"([{"name": "X", "slots": [{"name": "s"}]}])"),
+      withObjects(R"([{"name": "X", "slots": [{"name": "s", "value": 5}]}])"),
+      withObjects(R"([{"name": "X", "slots": [{"name": "s", "value": "a\u0000b"}]}])"),
+      withObjects(R"([{"name": "X"}]} trailing)"),
+      withObjects(R"([{"name": "X\q"}])"),
+      withObjects(R"([{"name": "\ud800"}])"),
+      withObjects(R"([{"name": "Good"}, {"name": 1}])"),
+      // Documents that do not say they are one of this version.
+      R"({"objects": [{"name": "Good"}]})",
+      R"({"format": "other", "version": 1, "objects": [{"name": "Good"}]})",
+      R"({"format": "zybase objects", "objects": [{"name": "Good"}]})",
+      R"({"format": "zybase objects", "version": 2, "objects": [{"name": "Good"}]})",
+      R"({"format": "zybase objects", "version": "1", "objects": [{"name": "Good"}]})",
+      R"({"format": "zybase objects", "version": 1.5, "objects": [{"name": "Good"}]})",
   };
-  for (const char* document : bad) {
+  for (const std::string& document : bad) {
     SCOPED_TRACE(document);
     WriteText(json, document);
     EXPECT_EQ(_zy_ld_50(db(), json.c_str()), 0);
@@ -348,6 +360,47 @@ TEST_F(StoreFilesTest, ExportOverwritesNoOtherFile) {
   ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
   EXPECT_EQ(ReadFile(json + ".tmp"), "keep");
   EXPECT_NE(ReadFile(json).find("\"Price\""), std::string::npos);
+}
+
+TEST_F(StoreFilesTest, ExportReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "12"), 1);
+  // A link to a regular file: the file is replaced in its own folder with its mode, the link
+  // stays a link.
+  ASSERT_EQ(mkdir(scratch_.file("real").c_str(), 0755), 0);
+  std::string real = scratch_.file("real/plant.json");
+  WriteText(real, "old");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  std::string link = scratch_.file("link.json");
+  ASSERT_EQ(symlink("real/plant.json", link.c_str()), 0);
+  ASSERT_EQ(_zy_ld_51(db(), link.c_str(), ""), 1);
+  struct stat info;
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_NE(ReadFile(real).find("\"Price\""), std::string::npos);
+
+  // A FIFO takes the document as a stream and stays a FIFO.
+  std::string fifo = scratch_.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Child reader([&] {
+    std::string text = ReadFile(fifo);
+    return text.find("\"zybase objects\"") != std::string::npos ? 0 : 1;
+  });
+  ASSERT_EQ(_zy_ld_51(db(), fifo.c_str(), ""), 1);
+  EXPECT_EQ(reader.Wait(), 0);
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // Import from a FIFO without a writer is refused at once instead of waiting for one (in a
+  // child that a hang would not hold up, so the update lock goes to it).
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  EXPECT_EQ(RunInChild([&] {
+              alarm(10);
+              return _zy_ld_50(db(), fifo.c_str()) == 0 && _zy_ld_55() == ZY_LD_ERROR ? 0 : 1;
+            }),
+            0);
+  ASSERT_EQ(_zy_ld_32(db()), 1);
 }
 
 class StoreDamageTest : public StoreTest {
