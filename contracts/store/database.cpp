@@ -501,4 +501,15 @@ int Database::CheckIntegrity() {
   return use.Step() == SQLITE_DONE ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
+int Database::FormatVersion(int* version) {
+  sqlite3_stmt* statement = nullptr;
+  int result = sqlite3_prepare_v2(connection_, "PRAGMA user_version", -1, &statement, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_step(statement);
+  if (result == SQLITE_ROW) *version = sqlite3_column_int(statement, 0);
+  sqlite3_finalize(statement);
+  return result == SQLITE_ROW ? ZY_LD_OK : StatusOf(result);
+}
+
+const char* EngineVersion() { return sqlite3_libversion(); }
+
 }  // namespace zystore

@@ -104,6 +104,8 @@ class Database {
   int CopyTo(const std::string& file);
   // ZY_LD_OK when SQLite finds the whole file sound.
   int CheckIntegrity();
+  // The version of the file's layout, as its creator wrote it.
+  int FormatVersion(int* version);
 
  private:
   enum StatementId {
@@ -160,6 +162,9 @@ class Database {
 
 // The ZY_LD_STATUS of an SQLite result code.
 int StatusOf(int sqliteResult);
+
+// The version of SQLite that the store runs on.
+const char* EngineVersion();
 
 }  // namespace zystore
 

@@ -6,17 +6,8 @@
 
 #include "contracts/store/buffer.h"
 #include "contracts/store/zy_store.h"
-#include "contracts/text/text_split.h"
 
 namespace zystore {
-
-std::vector<std::string> ParentLines(const std::string& typeText) {
-  std::vector<std::string> lines;
-  zytext::SplitText(typeText, "\n", [&](std::string_view line) {
-    if (!line.empty()) lines.emplace_back(line);
-  });
-  return lines;
-}
 
 // Pushes the parents of obj so that the first parent is taken next.
 static int PushParents(Database& database, const std::string& obj,

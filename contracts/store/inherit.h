@@ -11,11 +11,19 @@
 #include <vector>
 
 #include "contracts/store/database.h"
+#include "contracts/text/text_split.h"
 
 namespace zystore {
 
-// The parent names in the text of a "type" slot: its lines, empty ones left out.
-std::vector<std::string> ParentLines(const std::string& typeText);
+// The parent names in the text of a "type" slot: its lines, empty ones left out. Inline, so
+// that readers of exported documents outside the library share the rule.
+inline std::vector<std::string> ParentLines(const std::string& typeText) {
+  std::vector<std::string> lines;
+  zytext::SplitText(typeText, "\n", [&](std::string_view line) {
+    if (!line.empty()) lines.emplace_back(line);
+  });
+  return lines;
+}
 
 // The value of the slot in the first object of the search that has one, into sink.
 // ZY_LD_NO_SLOT (or ZY_LD_NO_OBJECT when obj is absent) when none has it.

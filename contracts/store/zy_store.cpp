@@ -409,6 +409,19 @@ int _zy_ld_55() { return lastStatus; }
 
 int zy_store_needed_size() { return lastNeeded; }
 
+const char* zy_store_engine_version() { return zystore::EngineVersion(); }
+
+int zy_store_format_version(const char* db) {
+  int version = 0;
+  Safely([&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    CallOpen file(db, OpenMode::kReadOnly);
+    if (file.status() != ZY_LD_OK) return file.status();
+    return file.file()->database().FormatVersion(&version);
+  });
+  return version;
+}
+
 int _zy_af3_22(const char* text) {
   return text == nullptr ? 0 : zytext::SplitText(text, "\n", [](std::string_view) {});
 }

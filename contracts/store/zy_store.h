@@ -188,6 +188,13 @@ ZYBASE_API int _zy_af3_22(const char* text);
 // buffer that holds it. 0 after one of those calls ended otherwise; other calls leave it.
 ZYBASE_API int zy_store_needed_size();
 
+// The version of the storage engine that the store runs on (SQLite's, e.g. "3.40.1"); never
+// null.
+ZYBASE_API const char* zy_store_engine_version();
+// The version of the file layout of the database (open or closed, opened read-only for the
+// call), as its creator wrote it; 0 on failure.
+ZYBASE_API int zy_store_format_version(const char* db);
+
 // A new list of the object's slot names in creation order (free with list2_delete), or null
 // (ZY_LD_NO_OBJECT for a missing object). One indexed read, however many slots.
 ZYBASE_API CStrList* lo_load_list2(const char* db, const char* obj);

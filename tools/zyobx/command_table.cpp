@@ -9,13 +9,21 @@ namespace zyobx {
 
 namespace {
 
+// The options that several commands share.
+const OptionSpec kJson = {"json", nullptr, false,
+                          "print the result as one JSON document (forms: see the README)"};
+const OptionSpec kWait = {"wait", "SECONDS", false,
+                          "while another process holds DB open for update, try again\n"
+                          "until SECONDS have passed (default: give up at once)"};
+
 std::vector<Command> BuildTable() {
   return {
       {"objects",
        "DB",
        "list the objects of a database, one per line",
-       "Prints the object names in the order in which they were created.",
-       {},
+       "Prints the object names in the order in which they were created.\n"
+       "--json: [\"NAME\", ...]",
+       {kJson},
        RunObjects},
       {"slots",
        "DB OBJECT",
@@ -23,41 +31,52 @@ std::vector<Command> BuildTable() {
        "Prints the object's own slot names, one per line, in the order in which they were\n"
        "created. A long value stands once, under its slot's name. The facets of a slot S\n"
        "are kept in a slot of their own, its facet holder \"__$$_SLOT_S_FACET__\", which is\n"
-       "listed only with --holders (see 'zyobx facets --help').",
+       "listed only with --holders (see 'zyobx facets --help').\n"
+       "--json: [\"NAME\", ...]; with --values [{\"name\": NAME, \"value\": TEXT}, ...], each\n"
+       "value whole.",
        {{"values", nullptr, false, "print each slot as NAME = VALUE, the value on one line"},
-        {"holders", nullptr, false, "list the facet holders too"}},
+        {"holders", nullptr, false, "list the facet holders too"},
+        kJson},
        RunSlots},
       {"get",
        "DB OBJECT SLOT",
        "print the value of a slot",
        "Prints the slot's value as stored: a number with units is two lines, the number and\n"
-       "the units; a list is one item per line. Long values are printed whole.",
+       "the units; a list is one item per line. Long values are printed whole.\n"
+       "--json: {\"name\": SLOT, \"value\": TEXT, \"inherited\": true or false}",
        {{"inherit", nullptr, false,
          "look through the object's parents when it does not hold the slot itself;\n"
-         "a note on standard error tells when the value was inherited"}},
+         "a note on standard error tells when the value was inherited"},
+        kJson},
        RunGet},
       {"set",
        "DB OBJECT SLOT [VALUE]",
        "write the value of a slot",
        "Replaces the slot's value with VALUE, or with the contents of the file given by\n"
-       "--file (the slot is made when it is missing). A value longer than 6000 characters is\n"
-       "stored in parts and read back whole; a slot holds at most 156000 characters. The\n"
-       "object must exist unless --create is given.",
+       "--file (the slot is made when it is missing). A value longer than 6000 bytes is\n"
+       "stored in parts and read back whole; a slot holds at most 156000 bytes. An empty\n"
+       "VALUE leaves the slot in place without a value: it is listed, but get finds\n"
+       "nothing (use 'zyobx delete' to remove a slot). The object must exist unless\n"
+       "--create is given. Give '--' before a VALUE that begins with '--'.",
        {{"units", "UNITS", false, "store VALUE, which must be a number, with these units"},
-        {"file", "FILE", false, "take the value from FILE, exactly as it stands"},
+        {"file", "FILE", false, "take the value from FILE ('-': standard input), byte for byte"},
         {"create", nullptr, false, "create the object when it is missing"},
         {"parent", "NAME", true,
          "with --create: a parent of the object (replaces the parents of an\n"
-         "existing object)"}},
+         "existing object)"},
+        kWait},
        RunSet},
       {"facets",
        "DB OBJECT SLOT",
        "list the facets of a slot",
        "Prints each facet of the slot as NAME (TYPE) = VALUE, one per line, in the order in\n"
-       "which they were first set: TYPE is text, number, list, bool, date or integer; a\n"
-       "number shows its units, a list its items between \" | \", a date facet no value.\n"
-       "Prints nothing for a slot without facets.",
-       {},
+       "which they were first set: TYPE is text, number, list, bool or integer; a number\n"
+       "shows its units, a list its items between \" | \". Prints nothing for a slot without\n"
+       "facets.\n"
+       "--json: [{\"name\": NAME, \"type\": TYPE, \"value\": VALUE}, ...], VALUE a JSON text,\n"
+       "number, list of texts or true/false as the type says; a number has \"units\" too\n"
+       "(null without).",
+       {kJson},
        RunFacets},
       {"set-facet",
        "DB OBJECT SLOT FACET VALUE...",
@@ -69,10 +88,9 @@ std::vector<Command> BuildTable() {
        "per line); every other type takes one VALUE. FACET and VALUE must not hold \"#@!@#\"\n"
        "or \"#$!$#\", which separate the facets where they are stored.",
        {{"type", "TYPE", false,
-         "text, number, list, bool (true/false, yes/no, on/off, 1/0),\n"
-         "date or integer; a date facet holds no value and is\n"
-         "refused by the library"},
-        {"units", "UNITS", false, "with a number: its units (alone, it means --type number)"}},
+         "text, number, list, bool (true/false, yes/no, on/off, 1/0)\nor integer"},
+        {"units", "UNITS", false, "with a number: its units (alone, it means --type number)"},
+        kWait},
        RunSetFacet},
       {"dict",
        "DB OBJECT SLOT",
@@ -81,8 +99,9 @@ std::vector<Command> BuildTable() {
        "and prints each pair as NAME = VALUE, one per line, the value whole on one line. A\n"
        "facet holder (see 'zyobx slots --help') is such a slot, its values typed facet\n"
        "texts. A slot whose text holds no pair is printed as names without values, with a\n"
-       "note on standard error.",
-       {},
+       "note on standard error.\n"
+       "--json: [{\"name\": NAME, \"value\": TEXT}, ...], in dictionary order.",
+       {kJson},
        RunDict},
       {"dump",
        "DB OBJECT",
@@ -109,8 +128,9 @@ std::vector<Command> BuildTable() {
       {"parents",
        "DB OBJECT",
        "list the parents of an object, one per line",
-       "Prints the parent names in the order in which lookups through parents visit them.",
-       {},
+       "Prints the parent names in the order in which lookups through parents visit them.\n"
+       "--json: [\"NAME\", ...]",
+       {kJson},
        RunParents},
       {"template",
        "DB OBJECT",
@@ -123,19 +143,63 @@ std::vector<Command> BuildTable() {
        {{"inch-pound", nullptr, false, "read second-level lists from EqTplIP (the default)"},
         {"metric", nullptr, false, "read second-level lists from EqTplMet"}},
        RunTemplate},
+      {"graph",
+       "DB",
+       "write the parent graph in Graphviz DOT",
+       "Writes a directed graph: each object a node, an edge from each object to each of its\n"
+       "parents. A parent that does not exist is a dashed red node marked \"missing\"; the\n"
+       "edges of a cycle (an object that is its own ancestor) are red and bold.\n"
+       "Render it with: zyobx graph DB | dot -Tsvg > parents.svg",
+       {},
+       RunGraph},
+      {"info",
+       "DB",
+       "tell what a database holds and how large its files are",
+       "Prints the numbers of objects, of slots (each long value counted once, with the parts\n"
+       "it is stored in), of facet holders, the sizes in bytes of the file and of its log\n"
+       "(\"-wal\"), and the versions of the storage engine and of the file's format.\n"
+       "--json: one object with the same fields.",
+       {kJson},
+       RunInfo},
+      {"create",
+       "DB",
+       "create an empty database",
+       "Creates DB.obx, which must not exist yet.",
+       {},
+       RunCreate},
+      {"delete",
+       "DB OBJECT [SLOT]",
+       "delete an object, or one slot of it",
+       "Without SLOT: deletes the object with all its slots. Objects that name it as a\n"
+       "parent keep the name (see 'zyobx check'). With SLOT: deletes the slot, a long\n"
+       "value with all its parts, and the slot's facets.",
+       {kWait},
+       RunDelete},
+      {"rename",
+       "DB OBJECT NEW",
+       "rename an object",
+       "Gives the object the name NEW, which must not be taken, keeping its slots; objects\n"
+       "that name it as a parent name NEW instead. All of it is one change: it happens\n"
+       "whole or not at all. The renamed object moves to the end of the object order.",
+       {kWait},
+       RunRename},
       {"export",
        "DB FILE",
        "write every object of a database to a file",
-       "Writes each object's name, parents and slots to FILE (a JSON document), replacing\n"
-       "FILE when it exists.",
+       "Writes each object's name, parents and slots to FILE as a JSON document (see the\n"
+       "README). A regular file is replaced whole, never left half written, and keeps its\n"
+       "mode; anything else (a FIFO, a terminal) is written to as a stream; '-' is standard\n"
+       "output.",
        {},
        RunExport},
       {"import",
        "DB FILE",
        "read objects from a file into a database",
-       "Reads the objects of FILE (as written by export) into DB; an object of the same name\n"
-       "is replaced. DB is created when it does not exist.",
-       {},
+       "Reads the objects of FILE (a document as export writes it; '-': standard input)\n"
+       "into DB in one change; an object of the same name is replaced. DB is created when\n"
+       "it does not exist. A document that cannot be read is told by line and column and\n"
+       "changes nothing: a database made for it is removed again.",
+       {kWait},
        RunImport},
       {"copy",
        "DB TARGET",
@@ -146,7 +210,8 @@ std::vector<Command> BuildTable() {
        "(which may be DB itself), under the name given by --as or its own name; an object of\n"
        "that name in TARGET is replaced.",
        {{"object", "OBJECT", false, "copy only this object"},
-        {"as", "NAME", false, "with --object: the name of the copy"}},
+        {"as", "NAME", false, "with --object: the name of the copy"},
+        kWait},
        RunCopy},
       {"check",
        "DB",
@@ -161,7 +226,7 @@ std::vector<Command> BuildTable() {
        "repair a damaged database file",
        "Checks the file's integrity and, when it is damaged, rebuilds it keeping every\n"
        "readable object. Needs the database not to be open for update elsewhere.",
-       {},
+       {kWait},
        RunRepair},
       {"demo",
        "DIR",
@@ -169,7 +234,8 @@ std::vector<Command> BuildTable() {
        "Builds DIR/demo_plant.obx (replacing it when it exists): an equipment hierarchy\n"
        "whose children inherit slots from their parents, numbers with units, a long note,\n"
        "facets on a slot and a dictionary slot, then prints every object with its own and\n"
-       "inherited values, the facets and the dictionary.",
+       "inherited values, the facets and the dictionary. Beside the database the store\n"
+       "keeps its side files while it is open (see the README).",
        {},
        RunDemo},
   };

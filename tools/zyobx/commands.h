@@ -13,6 +13,12 @@ int RunGet(const Invocation& invocation);
 int RunParents(const Invocation& invocation);
 // Editing (commands_edit.cpp).
 int RunSet(const Invocation& invocation);
+int RunCreate(const Invocation& invocation);
+int RunDelete(const Invocation& invocation);
+int RunRename(const Invocation& invocation);
+// The whole database at a glance (commands_overview.cpp).
+int RunInfo(const Invocation& invocation);
+int RunGraph(const Invocation& invocation);
 // Facets and dictionary slots (commands_facets.cpp).
 int RunFacets(const Invocation& invocation);
 int RunSetFacet(const Invocation& invocation);

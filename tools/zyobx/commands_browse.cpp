@@ -1,6 +1,8 @@
 // The reading commands: objects, slots, get, parents. They open the database read-only, so
-// they work while another process has it open for update.
+// they work while another process has it open for update. Each prints lines for people, or
+// with --json one JSON document for scripts.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tools/zyobx/commands.h"
@@ -11,7 +13,12 @@ namespace zyobx {
 
 namespace {
 
-void PrintLines(const CStrList& list) {
+// The names one a line, or as a JSON array with --json.
+void PrintNames(const Invocation& invocation, const CStrList& list) {
+  if (invocation.Has("json")) {
+    std::printf("%s\n", JsonTexts(Items(list)).c_str());
+    return;
+  }
   for (int i = 0; i < list.GetLength(); ++i) std::printf("%s\n", list.GetTextAt(i));
 }
 
@@ -21,7 +28,7 @@ int RunObjects(const Invocation& invocation) {
   int code = kExitOk;
   CStrList names;
   if (OpenObjectNames(invocation, names, code) == nullptr) return code;
-  PrintLines(names);
+  PrintNames(invocation, names);
   return kExitOk;
 }
 
@@ -36,16 +43,23 @@ int RunSlots(const Invocation& invocation) {
                   invocation.Arg(1).c_str());
   }
   if (!invocation.Has("values")) {
-    PrintLines(names);
+    PrintNames(invocation, names);
     return kExitOk;
   }
   std::vector<char> value(CzyValueObject::kLongValueBufferSize);
+  std::vector<std::string> pairs;
   for (int i = 0; i < names.GetLength(); ++i) {
     const char* name = names.GetTextAt(i);
     value[0] = '\0';
     object.GetValue(name, value.data());
-    std::printf("%s\n", SlotLine(name, value.data(), false).c_str());
+    if (invocation.Has("json")) {
+      pairs.push_back("{\"name\": " + JsonText(name) + ", \"value\": " + JsonText(value.data()) +
+                      "}");
+    } else {
+      std::printf("%s\n", SlotLine(name, value.data(), false).c_str());
+    }
   }
+  if (invocation.Has("json")) std::printf("%s\n", JsonArray(pairs).c_str());
   return kExitOk;
 }
 
@@ -63,6 +77,11 @@ int RunGet(const Invocation& invocation) {
   if (!found) {
     return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'%s", slot,
                   invocation.Arg(1).c_str(), inherit ? " or its parents" : "");
+  }
+  if (invocation.Has("json")) {
+    std::printf("{\"name\": %s, \"value\": %s, \"inherited\": %s}\n", JsonText(slot).c_str(),
+                JsonText(value.data()).c_str(), inherited ? "true" : "false");
+    return kExitOk;
   }
   std::printf("%s\n", value.data());
   if (inherited) {
@@ -85,7 +104,7 @@ int RunParents(const Invocation& invocation) {
   if (!db->GetParents(object, parents)) {
     return Report(invocation, kExitFailed, "cannot read the parents of '%s'", object);
   }
-  PrintLines(parents);
+  PrintNames(invocation, parents);
   return kExitOk;
 }
 

@@ -99,19 +99,21 @@ int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
 // Prints the demo's facets and dictionary, each under the command that shows it.
 void PrintFacetsAndSpares(CzyODB& db, const std::string& name) {
   std::unique_ptr<CzyGenericObject> pump(db.InstantiateObject(kFacetObject, 0, nullptr));
-  std::vector<std::string> lines;
-  if (pump != nullptr && FacetLines(*pump, kFacetSlot, lines)) {
-    std::printf("\nfacets of %s / %s  (zyobx facets %s \"%s\" %s):\n", kFacetObject, kFacetSlot,
-                name.c_str(), kFacetObject, kFacetSlot);
-    for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+  Facets facets;
+  if (pump != nullptr && ReadFacets(*pump, kFacetSlot, facets)) {
+    std::printf("\nfacets of %s / %s  (zyobx facets %s %s %s):\n", kFacetObject, kFacetSlot,
+                ShellWord(name).c_str(), ShellWord(kFacetObject).c_str(), kFacetSlot);
+    for (const std::string& line : FacetLines(facets)) std::printf("  %s\n", line.c_str());
   }
   std::unique_ptr<CzyGenericObject> equipment(db.InstantiateObject(kSparesObject, 0, nullptr));
   std::unique_ptr<CzyGenericSlot> spares;
   if (equipment != nullptr) spares = OpenDictionary(*equipment, kSparesSlot, 0);
   if (spares == nullptr) return;
   std::printf("\ndictionary %s / %s  (zyobx dict %s %s %s):\n", kSparesObject, kSparesSlot,
-              name.c_str(), kSparesObject, kSparesSlot);
-  for (const std::string& line : PairLines(*spares)) std::printf("  %s\n", line.c_str());
+              ShellWord(name).c_str(), kSparesObject, kSparesSlot);
+  for (const std::string& line : PairLines(ReadPairs(*spares))) {
+    std::printf("  %s\n", line.c_str());
+  }
 }
 
 // The slot names that the demo uses, each once, in order of first use.
@@ -174,7 +176,9 @@ int RunDemo(const Invocation& invocation) {
   std::vector<std::string> slotNames = SlotNames(objects);
   for (int i = 0; i < stored.GetLength(); ++i) PrintObject(*db, stored.GetTextAt(i), slotNames);
   PrintFacetsAndSpares(*db, name);
-  std::printf("\ntry: zyobx get %s \"Pump P-101\" Voltage --inherit\n", name.c_str());
+  std::printf("\ntry: zyobx get %s %s Voltage --inherit\n", ShellWord(name).c_str(),
+              ShellWord("Pump P-101").c_str());
+  std::printf("     zyobx graph %s | dot -Tsvg > plant.svg\n", ShellWord(name).c_str());
   return kExitOk;
 }
 

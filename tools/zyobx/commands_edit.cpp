@@ -1,13 +1,16 @@
-// The writing command set. It opens the database for update first, so a database that another
-// process has open for update is refused with a clear message instead of a write that the
-// store would drop.
-#include <fstream>
-#include <sstream>
+// The writing commands set, create, delete and rename. They open the database for update
+// first, so a database that another process has open for update is refused with a clear
+// message (or waited for, with --wait) instead of a write that the store would drop. Arguments
+// are checked before the database is opened, so a refused command changes nothing; the commands
+// that make several writes make them in one store transaction, so they land whole or not at all.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/zyobx/commands.h"
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/streams.h"
 
 namespace zyobx {
 
@@ -35,16 +38,8 @@ bool ReadValue(const Invocation& invocation, std::string& value, int& code) {
     value = invocation.Arg(3);
     return true;
   }
-  std::string file = invocation.Value("file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    code = Report(invocation, kExitNotFound, "no file '%s'", file.c_str());
-    return false;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  value = contents.str();
-  return true;
+  code = ReadInput(invocation, invocation.Value("file"), value);
+  return code == kExitOk;
 }
 
 // The checks of set's arguments that need no database; kExitOk when they pass. With --units,
@@ -58,13 +53,49 @@ int CheckArguments(const Invocation& invocation, const std::string& value, doubl
     return Report(invocation, kExitUsage, "--parent goes with --create");
   }
   if (value.size() > static_cast<std::size_t>(CzyValueObject::kLongValueLimit)) {
-    return Report(invocation, kExitUsage, "VALUE has %zu characters; a slot holds at most %d",
+    return Report(invocation, kExitUsage, "VALUE has %zu bytes; a slot holds at most %d",
                   value.size(), CzyValueObject::kLongValueLimit);
+  }
+  if (value.find('\0') != std::string::npos) {
+    return Report(invocation, kExitUsage, "VALUE holds a zero byte, which ends a stored text");
   }
   if (invocation.Arg(1).empty() || invocation.Arg(2).empty()) {
     return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
   }
   return kExitOk;
+}
+
+// The lines of text with every line equal to from replaced by to.
+std::string ReplaceLine(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    out += line == from ? to : line;
+    if (end == std::string::npos) return out;
+    out += '\n';
+    start = end + 1;
+  }
+}
+
+// Makes every object whose parents name from name to instead. False when a parent list cannot
+// be written.
+bool RenameParent(CzyODB& db, const std::string& from, const std::string& to) {
+  CStrList objects;
+  if (!db.GetObjects(objects)) return false;
+  for (int i = 0; i < objects.GetLength(); ++i) {
+    const char* object = objects.GetTextAt(i);
+    char* parents = CzySlotUtil::GetParents(db.DB(), object);
+    if (parents == nullptr) continue;
+    std::string before = parents;
+    CzyStringLib::Free(parents);
+    std::string after = ReplaceLine(before, from, to);
+    if (after != before && !CzySlotUtil::SetParents(db.DB(), object, after.c_str(), 0)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -89,6 +120,91 @@ int RunSet(const Invocation& invocation) {
   if (!written) {
     return Report(invocation, kExitFailed, "cannot write slot '%s' of '%s'", slot,
                   invocation.Arg(1).c_str());
+  }
+  if (value.empty()) {
+    Report(invocation, kExitOk,
+           "note: the empty value leaves slot '%s' without a value: it is listed, but get finds "
+           "nothing ('zyobx delete' removes a slot)",
+           slot);
+  }
+  return kExitOk;
+}
+
+int RunCreate(const Invocation& invocation) {
+  const std::string& given = invocation.Arg(0);
+  std::string name = DatabaseName(given);
+  if (name.empty()) return Report(invocation, kExitUsage, "DB must not be empty");
+  if (CzyODB::Exists(name.c_str())) {
+    return Report(invocation, kExitFailed, "database '%s' exists already", given.c_str());
+  }
+  CzyODB db(UserInstance(), name.c_str(), 1);
+  if (!db.IsValid() || !db.Close(1)) {
+    return Report(invocation, kExitFailed, "cannot create database '%s' (does its folder exist?)",
+                  given.c_str());
+  }
+  return kExitOk;
+}
+
+int RunDelete(const Invocation& invocation) {
+  const std::string& objectName = invocation.Arg(1);
+  if (objectName.empty() || (invocation.HasArg(2) && invocation.Arg(2).empty())) {
+    return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
+  }
+  int code = kExitOk;
+  NamedObject named = OpenNamedObject(invocation, Access::kWrite, code);
+  if (named.object == nullptr) return code;
+  CzyODB& db = *named.db;
+  if (!invocation.HasArg(2)) {
+    named.object.reset();
+    if (!db.DeleteObjects(objectName.c_str()) || db.ObjectExists(objectName.c_str())) {
+      return Report(invocation, kExitFailed, "cannot delete object '%s'", objectName.c_str());
+    }
+    return kExitOk;
+  }
+  CzyGenericObject& object = *named.object;
+  const std::string& slot = invocation.Arg(2);
+  CzyString holder = object.GetSlotFacetName(slot.c_str());
+  bool hasFacets = object.HasFacets(slot.c_str()) != 0;
+  if (!HoldsSlot(object, slot.c_str()) && !hasFacets) {
+    return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'", slot.c_str(),
+                  objectName.c_str());
+  }
+  Transaction change(db);
+  object.DeleteAttribute(slot.c_str());
+  if (hasFacets) object.DeleteAttribute(holder.Text());
+  if (!change.begun() || HoldsSlot(object, slot.c_str()) || object.HasFacets(slot.c_str()) ||
+      !change.Commit()) {
+    return Report(invocation, kExitFailed, "cannot delete slot '%s' of '%s'", slot.c_str(),
+                  objectName.c_str());
+  }
+  return kExitOk;
+}
+
+int RunRename(const Invocation& invocation) {
+  const std::string& from = invocation.Arg(1);
+  const std::string& to = invocation.Arg(2);
+  if (from.empty() || to.empty()) {
+    return Report(invocation, kExitUsage, "OBJECT and NEW must not be empty");
+  }
+  if (to.find('\n') != std::string::npos) {
+    return Report(invocation, kExitUsage, "NEW must not hold a line feed");
+  }
+  if (from == to) return Report(invocation, kExitUsage, "NEW is the object's own name");
+  int code = kExitOk;
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kWrite, code);
+  if (db == nullptr) return code;
+  if (!db->ObjectExists(from.c_str())) {
+    return Report(invocation, kExitNotFound, "no object '%s' in database '%s'", from.c_str(),
+                  db->DB());
+  }
+  if (db->ObjectExists(to.c_str())) {
+    return Report(invocation, kExitFailed, "an object '%s' exists already", to.c_str());
+  }
+  Transaction change(*db);
+  if (!change.begun() || !db->CopyObject(from.c_str(), to.c_str(), nullptr) ||
+      !db->DeleteObjects(from.c_str()) || !RenameParent(*db, from, to) || !change.Commit()) {
+    return Report(invocation, kExitFailed, "cannot rename object '%s'; nothing was changed",
+                  from.c_str());
   }
   return kExitOk;
 }

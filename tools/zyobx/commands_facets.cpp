@@ -22,12 +22,6 @@ void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 }
 
-// Whether the object holds the slot itself, facet holders counted as slots.
-bool HasSlot(CzyGenericObject& object, const char* slot) {
-  CStrList names;
-  return object.GetSlots(names, 0, 1) && names.IsMember(slot);
-}
-
 // Whether the stored text of the slot has a name/value pair in it; a plain text reads as a
 // dictionary of names without values.
 bool HoldsNameDelimiter(CzyGenericObject& object, const char* slot) {
@@ -45,11 +39,12 @@ int ReportNoSlot(const Invocation& invocation) {
 // ---- set-facet: the facet to write, read from the arguments ----
 
 // The type that --type names (text when absent, number when only --units is given), or
-// ZY_FACET_NONE for an unknown word.
+// ZY_FACET_NONE for an unknown word. A date facet holds no value, so the library stores none:
+// it is not offered.
 ZY_FACET_TYPE RequestedType(const Invocation& invocation) {
   if (!invocation.Has("type")) return invocation.Has("units") ? ZY_FACET_NUMBER : ZY_FACET_TEXT;
-  for (ZY_FACET_TYPE type : {ZY_FACET_TEXT, ZY_FACET_NUMBER, ZY_FACET_LIST, ZY_FACET_BOOL,
-                             ZY_FACET_DATE, ZY_FACET_INTEGER}) {
+  for (ZY_FACET_TYPE type :
+       {ZY_FACET_TEXT, ZY_FACET_NUMBER, ZY_FACET_LIST, ZY_FACET_BOOL, ZY_FACET_INTEGER}) {
     if (invocation.Value("type") == FacetTypeName(type)) return type;
   }
   return ZY_FACET_NONE;
@@ -102,9 +97,14 @@ bool HoldsDelimiter(const std::string& text) {
 
 // The checks of set-facet's arguments that need no database; kExitOk when they pass.
 int CheckFacetArguments(const Invocation& invocation, ZY_FACET_TYPE type) {
+  if (type == ZY_FACET_NONE && invocation.Value("type") == FacetTypeName(ZY_FACET_DATE)) {
+    return Report(invocation, kExitUsage,
+                  "--type date cannot be stored: a date facet holds no value, and the library "
+                  "stores none");
+  }
   if (type == ZY_FACET_NONE) {
     return Report(invocation, kExitUsage,
-                  "unknown --type '%s' (text, number, list, bool, date or integer)",
+                  "unknown --type '%s' (text, number, list, bool or integer)",
                   invocation.Value("type").c_str());
   }
   if (invocation.Arg(1).empty() || invocation.Arg(2).empty() || invocation.Arg(3).empty()) {
@@ -167,15 +167,13 @@ int ReadFacet(const Invocation& invocation, ZY_FACET_TYPE type, CzyFacet& facet)
       }
       facet.SetValue(whole, ZY_FACET_INTEGER);
       return kExitOk;
-    case ZY_FACET_DATE: facet.SetValue(0, ZY_FACET_DATE); return kExitOk;
     default: facet.SetValue(value.c_str(), ZY_FACET_TEXT); return kExitOk;
   }
 }
 
 // What may have made the library refuse the facet, for the failure report; "" when nothing
 // in the arguments explains it.
-const char* RefusalReason(const Invocation& invocation, const CzyFacet& facet) {
-  if (facet.IsDate()) return ": a date facet holds no value, and the library stores none";
+const char* RefusalReason(const Invocation& invocation) {
   for (std::size_t i = 3; i < invocation.args.size(); ++i) {
     if (invocation.Arg(i).find('#') != std::string::npos) {
       return " (a FACET or VALUE that would form \"#@!@#\" or \"#$!$#\" beside the stored "
@@ -193,13 +191,17 @@ int RunFacets(const Invocation& invocation) {
   if (named.object == nullptr) return code;
   CzyGenericObject& object = *named.object;
   const char* slot = invocation.Arg(2).c_str();
-  std::vector<std::string> lines;
-  if (!FacetLines(object, slot, lines)) {
+  Facets facets;
+  if (!ReadFacets(object, slot, facets)) {
     return Report(invocation, kExitFailed, "cannot read the facets of slot '%s'", slot);
   }
   // A holder without its slot still shows its facets; only a slot with neither is missing.
-  if (lines.empty() && !HasSlot(object, slot)) return ReportNoSlot(invocation);
-  PrintLines(lines);
+  if (facets.empty() && !HoldsSlot(object, slot)) return ReportNoSlot(invocation);
+  if (invocation.Has("json")) {
+    std::printf("%s\n", FacetsJson(facets).c_str());
+  } else {
+    PrintLines(FacetLines(facets));
+  }
   return kExitOk;
 }
 
@@ -217,7 +219,7 @@ int RunSetFacet(const Invocation& invocation) {
   const char* name = invocation.Arg(3).c_str();
   if (!object.SetFacet(slot, name, facet, 0)) {
     return Report(invocation, kExitFailed, "cannot set facet '%s' of slot '%s' of '%s'%s", name,
-                  slot, invocation.Arg(1).c_str(), RefusalReason(invocation, facet));
+                  slot, invocation.Arg(1).c_str(), RefusalReason(invocation));
   }
   return kExitOk;
 }
@@ -228,13 +230,18 @@ int RunDict(const Invocation& invocation) {
   if (named.object == nullptr) return code;
   CzyGenericObject& object = *named.object;
   const char* slot = invocation.Arg(2).c_str();
-  if (!HasSlot(object, slot)) return ReportNoSlot(invocation);
+  if (!HoldsSlot(object, slot)) return ReportNoSlot(invocation);
   std::unique_ptr<CzyGenericSlot> dictionary = OpenDictionary(object, slot, 0);
   if (dictionary == nullptr) {
     return Report(invocation, kExitFailed, "cannot read slot '%s' of '%s'", slot,
                   invocation.Arg(1).c_str());
   }
-  PrintLines(PairLines(*dictionary));
+  Pairs pairs = ReadPairs(*dictionary);
+  if (invocation.Has("json")) {
+    std::printf("%s\n", PairsJson(pairs).c_str());
+  } else {
+    PrintLines(PairLines(pairs));
+  }
   if (!HoldsNameDelimiter(object, slot)) {
     std::fflush(stdout);
     Report(invocation, kExitOk,

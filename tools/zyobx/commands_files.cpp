@@ -1,9 +1,16 @@
-// Commands that move objects between databases and files: export, import, copy.
+// Commands that move objects between databases and files: export, import, copy. What passes
+// through standard input or output goes by a temporary file, since the store reads and writes
+// named files; an import reads its document first, so that one that cannot be read is told by
+// line and column before any database is touched.
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "contracts/store/document.h"
 #include "tools/zyobx/commands.h"
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/streams.h"
 
 namespace zyobx {
 
@@ -62,30 +69,55 @@ int CopyOneObject(const Invocation& invocation) {
 }  // namespace
 
 int RunExport(const Invocation& invocation) {
+  const std::string& file = invocation.Arg(1);
+  if (file.empty()) return Report(invocation, kExitUsage, "FILE must not be empty");
   int code = kExitOk;
   auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
   if (db == nullptr) return code;
-  const std::string& file = invocation.Arg(1);
-  if (file.empty()) return Report(invocation, kExitUsage, "FILE must not be empty");
-  if (!db->WriteObjects(file.c_str())) {
+  if (file != kStandardStream) {
+    if (db->WriteObjects(file.c_str())) return kExitOk;
     return Report(invocation, kExitFailed, "cannot write the objects to '%s'", file.c_str());
   }
+  TemporaryFile staging;
+  std::string text;
+  if (staging.path().empty() || !db->WriteObjects(staging.path().c_str()) ||
+      !ReadRegularFile(staging.path(), text)) {
+    return Report(invocation, kExitFailed, "cannot write the objects to standard output");
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);  // a failed write shows at the end of the run
   return kExitOk;
 }
 
 int RunImport(const Invocation& invocation) {
+  double seconds = 0;
+  if (!WaitSeconds(invocation, seconds)) return ReportBadWait(invocation);
   const std::string& file = invocation.Arg(1);
-  if (!ffile_exists(file.c_str())) {
-    return Report(invocation, kExitNotFound, "no file '%s'", file.c_str());
+  const char* source = file == kStandardStream ? "standard input" : file.c_str();
+  std::string text;
+  int code = ReadInput(invocation, file, text);
+  if (code != kExitOk) return code;
+  std::vector<zystore::ObjectRecord> records;
+  zystore::JsonError error;
+  if (!zystore::ReadDocument(text, records, error)) {
+    return Report(invocation, kExitFailed, "cannot read objects from '%s': line %d, column %d: %s",
+                  source, error.place.line, error.place.column, error.what.c_str());
   }
-  int code = kExitOk;
+  TemporaryFile staging;
+  if (file == kStandardStream && !staging.Write(text)) {
+    return Report(invocation, kExitFailed, "cannot keep standard input in a temporary file");
+  }
+  const std::string name = DatabaseName(invocation.Arg(0));
+  bool existed = CzyODB::Exists(name.c_str()) != 0;
   auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kCreate, code);
   if (db == nullptr) return code;
-  if (!db->ReadObjects(file.c_str())) {
-    return Report(invocation, kExitFailed,
-                  "cannot read objects from '%s' (is it a file written by export?)", file.c_str());
+  const std::string& path = file == kStandardStream ? staging.path() : file;
+  if (db->ReadObjects(path.c_str())) return kExitOk;
+  if (!existed) {  // a failed import leaves nothing behind
+    db.reset();
+    CzyODB::Delete(name.c_str());
   }
-  return kExitOk;
+  return Report(invocation, kExitFailed, "cannot read objects from '%s' into '%s'", source,
+                invocation.Arg(0).c_str());
 }
 
 int RunCopy(const Invocation& invocation) {

@@ -1,10 +1,16 @@
 // Database and object handles for the commands. A missing database is reported before
 // anything is opened, so that only the commands that create databases create files; an update open
 // that fails is told apart from a damaged file by trying a read-only open, which succeeds while
-// another process holds the update lock.
+// another process holds the update lock; with --wait the update open is tried again, a tenth of
+// a second apart, until the time given has passed.
 #include "tools/zyobx/database.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "tools/zyobx/output.h"
 
@@ -13,6 +19,8 @@ namespace zyobx {
 namespace {
 
 const char kExtension[] = ".obx";
+// The longest --wait: a day.
+const double kLongestWait = 86400;
 
 std::unique_ptr<CzyODB> Failed(int& exitCode, int code) {
   exitCode = code;
@@ -59,8 +67,8 @@ unsigned long UserInstance() {
 int ReportInUse(const Invocation& invocation, const std::string& given) {
   return Report(invocation, kExitFailed,
                 "database '%s' is open for update in another process; try again once it is "
-                "closed",
-                given.c_str());
+                "closed%s",
+                given.c_str(), invocation.Has("wait") ? "" : ", or give --wait SECONDS");
 }
 
 std::unique_ptr<CzyODB> FindDatabase(const Invocation& invocation, const std::string& given,
@@ -68,14 +76,46 @@ std::unique_ptr<CzyODB> FindDatabase(const Invocation& invocation, const std::st
   return MakeHandle(invocation, given, false, exitCode);
 }
 
+bool WaitSeconds(const Invocation& invocation, double& seconds) {
+  seconds = 0;
+  if (!invocation.Has("wait")) return true;
+  std::string text = invocation.Value("wait");
+  char* end = nullptr;
+  errno = 0;
+  seconds = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds >= 0 &&
+         seconds <= kLongestWait;
+}
+
+bool OpenForUpdate(CzyODB& handle, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(seconds));
+  while (!handle.Open(0)) {
+    if (_zy_ld_55() != ZY_LD_LOCKED || Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+int ReportBadWait(const Invocation& invocation) {
+  return Report(invocation, kExitUsage, "--wait '%s' is not a number of seconds (0 to %.0f)",
+                invocation.Value("wait").c_str(), kLongestWait);
+}
+
 std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::string& given,
                                      Access access, int& exitCode) {
+  double seconds = 0;
+  if (!WaitSeconds(invocation, seconds)) {
+    exitCode = ReportBadWait(invocation);
+    return nullptr;
+  }
   bool existed = CzyODB::Exists(DatabaseName(given).c_str()) != 0;
   std::unique_ptr<CzyODB> handle =
       MakeHandle(invocation, given, access == Access::kCreate && !existed, exitCode);
   if (handle == nullptr) return nullptr;
   if (!existed) return handle;  // created, and open for update
-  if (handle->Open(access == Access::kRead ? 1 : 0)) return handle;
+  if (access == Access::kRead ? handle->Open(1) : OpenForUpdate(*handle, seconds)) return handle;
   if (access != Access::kRead && handle->Open(1)) {
     ReportInUse(invocation, given);
   } else {
@@ -120,6 +160,11 @@ NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& ex
   return named;
 }
 
+bool HoldsSlot(CzyGenericObject& object, const char* slot) {
+  CStrList names;
+  return object.GetSlots(names, 0, 1) && names.IsMember(slot);
+}
+
 std::unique_ptr<CzyODB> OpenObjectNames(const Invocation& invocation, CStrList& names,
                                         int& exitCode) {
   std::unique_ptr<CzyODB> db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, exitCode);
@@ -127,6 +172,23 @@ std::unique_ptr<CzyODB> OpenObjectNames(const Invocation& invocation, CStrList& 
   exitCode =
       Report(invocation, kExitFailed, "cannot list the objects of '%s'", invocation.Arg(0).c_str());
   return nullptr;
+}
+
+Transaction::Transaction(const CzyODB& db)
+    : db_(db.DB() != nullptr ? db.DB() : ""),
+      begun_(zy_store_begin(db_.c_str()) != 0),
+      open_(begun_) {}
+
+Transaction::~Transaction() {
+  if (open_) zy_store_rollback(db_.c_str());
+}
+
+bool Transaction::Commit() {
+  if (!open_) return false;
+  open_ = false;
+  if (zy_store_commit(db_.c_str())) return true;
+  zy_store_rollback(db_.c_str());
+  return false;
 }
 
 bool SameDatabase(const std::string& a, const std::string& b) {

@@ -28,7 +28,8 @@ std::unique_ptr<CzyODB> FindDatabase(const Invocation& invocation, const std::st
                                      int& exitCode);
 
 // A handle on the database, opened as asked; null after the failure was reported, with the
-// exit code in exitCode.
+// exit code in exitCode. An update open waits as long as --wait says for another process that
+// holds the database.
 std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::string& given,
                                      Access access, int& exitCode);
 
@@ -52,13 +53,47 @@ struct NamedObject {
 };
 NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& exitCode);
 
+// Whether the object holds the slot itself (a long value under its own name), facet holders
+// counted as slots.
+bool HoldsSlot(CzyGenericObject& object, const char* slot);
+
 // The database that the command's first argument names, opened read-only, with the names of
 // its objects in names; null after the failure was reported, with the exit code in exitCode.
 std::unique_ptr<CzyODB> OpenObjectNames(const Invocation& invocation, CStrList& names,
                                         int& exitCode);
 
+// The seconds that --wait gives (0 without it); false when its value is not a number of
+// seconds from 0 to a day.
+bool WaitSeconds(const Invocation& invocation, double& seconds);
+// Reports a --wait value that WaitSeconds refused; kExitUsage.
+int ReportBadWait(const Invocation& invocation);
+
+// Opens the existing database for update, trying again while another process holds it, until
+// seconds have passed. True once open.
+bool OpenForUpdate(CzyODB& handle, double seconds);
+
 // Reports that another process holds the database open for update; kExitFailed.
 int ReportInUse(const Invocation& invocation, const std::string& given);
+
+// One store transaction on an open database: the writes made while it lives land together on
+// Commit, or not at all.
+class Transaction {
+ public:
+  explicit Transaction(const CzyODB& db);
+  ~Transaction();  // rolls back what was not committed
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Whether the transaction began.
+  bool begun() const { return begun_; }
+  // True when the writes landed.
+  bool Commit();
+
+ private:
+  std::string db_;
+  bool begun_;
+  bool open_;
+};
 
 // Whether two database names reach the same file.
 bool SameDatabase(const std::string& a, const std::string& b);

@@ -3,6 +3,7 @@
 #include "tools/zyobx/dictionaries.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "tools/zyobx/output.h"
@@ -40,10 +41,20 @@ std::string FacetValue(const CzyFacet& facet) {
   return std::string();
 }
 
-std::string FacetLine(const char* name, const CzyFacet& facet) {
-  std::string line = std::string(name) + " (" + FacetTypeName(facet.GetType()) + ")";
-  if (facet.IsDate() || !facet.IsValid()) return line;
-  return line + " = " + FacetValue(facet);
+// The facet's value as JSON: a text, a number, a list of texts, true or false; null for a
+// facet that holds none.
+std::string FacetJsonValue(const CzyFacet& facet) {
+  switch (facet.GetType()) {
+    case ZY_FACET_TEXT: return JsonText(facet.Text() != nullptr ? facet.Text() : "");
+    case ZY_FACET_NUMBER:
+      return std::isfinite(facet.Number()) ? ShortestNumber(facet.Number()) : "null";
+    case ZY_FACET_LIST: return JsonTexts(Items(facet.List()));
+    case ZY_FACET_BOOL: return facet.Bool() ? "true" : "false";
+    case ZY_FACET_INTEGER: return std::to_string(facet.Integer());
+    case ZY_FACET_DATE:
+    case ZY_FACET_NONE: break;
+  }
+  return "null";
 }
 
 }  // namespace
@@ -69,33 +80,75 @@ std::unique_ptr<CzyGenericSlot> OpenDictionary(CzyValueObject& object, const cha
   return dictionary;
 }
 
-std::vector<std::string> PairLines(CzyGenericSlot& dictionary) {
-  std::vector<std::string> lines;
+Pairs ReadPairs(CzyGenericSlot& dictionary) {
+  Pairs pairs;
   CStrList names;
-  if (!dictionary.GetSlots(names, 0, 0)) return lines;
+  if (!dictionary.GetSlots(names, 0, 0)) return pairs;
   std::vector<char> value(CzyValueObject::kLongValueBufferSize);
-  for (int i = 0; i < names.GetLength(); ++i) {
-    const char* name = names.GetTextAt(i);
+  for (const std::string& name : Items(names)) {
     value[0] = '\0';
-    dictionary.GetValue(name, value.data());
-    lines.push_back(LinesJoined(name) + " = " + OneLine(value.data(), kWhole));
+    dictionary.GetValue(name.c_str(), value.data());
+    pairs.emplace_back(name, value.data());
+  }
+  return pairs;
+}
+
+std::vector<std::string> PairLines(const Pairs& pairs) {
+  std::vector<std::string> lines;
+  for (const auto& pair : pairs) {
+    lines.push_back(LinesJoined(pair.first) + " = " + OneLine(pair.second, kWhole));
   }
   return lines;
 }
 
-bool FacetLines(CzyValueObject& object, const char* slot, std::vector<std::string>& lines) {
-  lines.clear();
+std::string PairsJson(const Pairs& pairs) {
+  std::vector<std::string> values;
+  for (const auto& pair : pairs) {
+    values.push_back("{\"name\": " + JsonText(pair.first) +
+                     ", \"value\": " + JsonText(pair.second) + "}");
+  }
+  return JsonArray(values);
+}
+
+bool ReadFacets(CzyValueObject& object, const char* slot, Facets& facets) {
+  facets.clear();
   if (!object.HasFacets(slot)) return true;
   CzyString holderName = object.GetSlotFacetName(slot);
   std::unique_ptr<CzyGenericSlot> holder = OpenDictionary(object, holderName.Text(), 0);
   CStrList names;
   if (holder == nullptr || !holder->GetSlots(names, 0, 0)) return false;
-  for (int i = 0; i < names.GetLength(); ++i) {
+  for (const std::string& name : Items(names)) {
     CzyFacet facet;
-    holder->GetValue(names.GetTextAt(i), facet);
-    lines.push_back(FacetLine(names.GetTextAt(i), facet));
+    holder->GetValue(name.c_str(), facet);
+    facets.emplace_back(name, facet);
   }
   return true;
+}
+
+std::vector<std::string> FacetLines(const Facets& facets) {
+  std::vector<std::string> lines;
+  for (const auto& named : facets) {
+    const CzyFacet& facet = named.second;
+    std::string line = named.first + " (" + FacetTypeName(facet.GetType()) + ")";
+    if (!facet.IsDate() && facet.IsValid()) line += " = " + FacetValue(facet);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string FacetsJson(const Facets& facets) {
+  std::vector<std::string> values;
+  for (const auto& named : facets) {
+    const CzyFacet& facet = named.second;
+    std::string value = "{\"name\": " + JsonText(named.first) +
+                        ", \"type\": " + JsonText(FacetTypeName(facet.GetType())) +
+                        ", \"value\": " + FacetJsonValue(facet);
+    if (facet.IsNumber()) {
+      value += std::string(", \"units\": ") + (facet.HasUnits() ? JsonText(facet.Units()) : "null");
+    }
+    values.push_back(value + "}");
+  }
+  return JsonArray(values);
 }
 
 }  // namespace zyobx

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zybase.h"
@@ -18,14 +19,30 @@ namespace zyobx {
 std::unique_ptr<CzyGenericSlot> OpenDictionary(CzyValueObject& object, const char* slot,
                                                int create);
 
-// The pairs of dictionary as "NAME = VALUE" lines, in dictionary order, each value whole on
-// one line.
-std::vector<std::string> PairLines(CzyGenericSlot& dictionary);
+using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// The facets of slot as "NAME (TYPE) = VALUE" lines into lines (a date facet, which holds no
-// value, as "NAME (date)"); none when the slot has no facets. False when the slot's facet
-// holder exists but cannot be read.
-bool FacetLines(CzyValueObject& object, const char* slot, std::vector<std::string>& lines);
+// The pairs of dictionary, names and value texts, in dictionary order.
+Pairs ReadPairs(CzyGenericSlot& dictionary);
+
+// The pairs as "NAME = VALUE" lines, each value whole on one line.
+std::vector<std::string> PairLines(const Pairs& pairs);
+
+// The pairs as a JSON array of {"name": NAME, "value": TEXT}.
+std::string PairsJson(const Pairs& pairs);
+
+using Facets = std::vector<std::pair<std::string, CzyFacet>>;
+
+// The facets of slot, by name, in the order in which they were first set, into facets; none
+// when the slot has no facets. False when the slot's facet holder exists but cannot be read.
+bool ReadFacets(CzyValueObject& object, const char* slot, Facets& facets);
+
+// The facets as "NAME (TYPE) = VALUE" lines (a date facet, which holds no value, as
+// "NAME (date)").
+std::vector<std::string> FacetLines(const Facets& facets);
+
+// The facets as a JSON array of {"name": NAME, "type": TYPE, "value": VALUE}, VALUE in the
+// JSON form of its type (a number with "units", null without; a date facet's value null).
+std::string FacetsJson(const Facets& facets);
 
 // The word for a facet type, as --type takes it: "text", "number", "list", "bool", "date",
 // "integer"; "none" for a facet without a value.

@@ -5,11 +5,11 @@
 
 namespace zyobx {
 
-void PrintUsageLine(const Command& command, std::FILE* out) {
-  std::fprintf(out, "usage: zyobx %s", command.name);
-  if (command.arguments[0] != '\0') std::fprintf(out, " %s", command.arguments);
-  if (!command.options.empty()) std::fprintf(out, " [options]");
-  std::fprintf(out, "\n");
+std::string UsageLine(const Command& command) {
+  std::string line = std::string("usage: zyobx ") + command.name;
+  if (command.arguments[0] != '\0') line += std::string(" ") + command.arguments;
+  if (!command.options.empty()) line += " [options]";
+  return line + "\n";
 }
 
 void PrintGeneralHelp(std::FILE* out) {
@@ -28,12 +28,17 @@ void PrintGeneralHelp(std::FILE* out) {
                "DB names a database by its file name without \".obx\" (a name with \".obx\" is\n"
                "accepted too): zyobx objects plant reads plant.obx.\n"
                "\n"
+               "For scripts: the listing commands take --json; '-' names standard input or\n"
+               "output where a FILE is asked for; '--' ends the options, so that the words after\n"
+               "it are arguments even when they begin with '--'; the writing commands take\n"
+               "--wait SECONDS for a database that another process holds open for update.\n"
+               "\n"
                "exit codes: 0 success, 1 the operation failed, 2 bad arguments,\n"
                "            3 a database, object, slot or file was not found\n");
 }
 
 void PrintCommandHelp(const Command& command, std::FILE* out) {
-  PrintUsageLine(command, out);
+  std::fputs(UsageLine(command).c_str(), out);
   std::fprintf(out, "\n%s\n", command.summary);
   if (command.details[0] != '\0') std::fprintf(out, "\n%s\n", command.details);
   if (command.options.empty()) return;

@@ -3,6 +3,7 @@
 #define ZYBASE_TOOLS_ZYOBX_HELP_H
 
 #include <cstdio>
+#include <string>
 
 #include "tools/zyobx/command.h"
 
@@ -10,8 +11,8 @@ namespace zyobx {
 
 void PrintGeneralHelp(std::FILE* out);
 void PrintCommandHelp(const Command& command, std::FILE* out);
-// "usage: zyobx NAME ARGUMENTS [options]"
-void PrintUsageLine(const Command& command, std::FILE* out);
+// "usage: zyobx NAME ARGUMENTS [options]" and a line feed.
+std::string UsageLine(const Command& command);
 
 }  // namespace zyobx
 

@@ -1,0 +1,159 @@
+// The whole database at a glance: info counts what it holds and measures its files; graph
+// writes its parent graph in Graphviz DOT. Both open the database read-only.
+//
+// info reads the store's own slot listing of each object, in which a long value stands as its
+// parts ("_#SPLIT__" + slot + "__#" + index + "_", counting from 1) and a slot's facets as its
+// facet holder ("__$$_SLOT_" + slot + "_FACET__").
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/zyobx/commands.h"
+#include "tools/zyobx/database.h"
+#include "tools/zyobx/output.h"
+#include "tools/zyobx/parents.h"
+
+namespace zyobx {
+
+namespace {
+
+const char kPartMarker[] = "_#SPLIT__";
+const char kFirstPartEnd[] = "__#1_";
+const char kHolderStart[] = "__$$_SLOT_";
+const char kHolderEnd[] = "_FACET__";
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Census {
+  long objects = 0;
+  long slots = 0;  // a long value counts once
+  long longValues = 0;
+  long parts = 0;  // the stored parts of the long values
+  long holders = 0;
+};
+
+// Counts the stored slots of one object into census; false when they cannot be listed.
+bool CountSlots(const char* db, const char* object, Census& census) {
+  CStrList* names = lo_load_list2(db, object);
+  if (names == nullptr) return false;
+  for (const std::string& name : Items(*names)) {
+    if (StartsWith(name, kPartMarker)) {
+      ++census.parts;
+      if (EndsWith(name, kFirstPartEnd)) {
+        ++census.longValues;
+        ++census.slots;
+      }
+    } else if (name.size() >= sizeof kHolderStart + sizeof kHolderEnd - 2 &&
+               StartsWith(name, kHolderStart) && EndsWith(name, kHolderEnd)) {
+      ++census.holders;
+    } else {
+      ++census.slots;
+    }
+  }
+  list2_delete(names);
+  return true;
+}
+
+// The size of a file in bytes; -1 when there is none.
+long long FileSize(const std::string& file) {
+  struct stat info;
+  return stat(file.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// A name as a DOT identifier: in quotes, with quotes, backslashes and line feeds escaped.
+std::string DotId(const std::string& name) {
+  std::string id = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') id += '\\';
+    id += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return id + "\"";
+}
+
+}  // namespace
+
+int RunInfo(const Invocation& invocation) {
+  int code = kExitOk;
+  CStrList names;
+  auto db = OpenObjectNames(invocation, names, code);
+  if (db == nullptr) return code;
+  Census census;
+  census.objects = names.GetLength();
+  for (const std::string& object : Items(names)) {
+    if (!CountSlots(db->DB(), object.c_str(), census)) {
+      return Report(invocation, kExitFailed, "cannot list the slots of '%s'", object.c_str());
+    }
+  }
+  const std::string file = DatabaseName(invocation.Arg(0)) + ".obx";
+  long long fileSize = FileSize(file);
+  long long logSize = FileSize(file + "-wal");
+  const char* engine = zy_store_engine_version();
+  int format = zy_store_format_version(db->DB());
+  if (invocation.Has("json")) {
+    std::printf(
+        "{\"file\": %s, \"objects\": %ld, \"slots\": %ld, \"long values\": %ld, \"long value "
+        "parts\": %ld, \"facet holders\": %ld, \"file bytes\": %lld, \"log bytes\": %lld, "
+        "\"engine\": %s, \"format\": %d}\n",
+        JsonText(file).c_str(), census.objects, census.slots, census.longValues, census.parts,
+        census.holders, fileSize, logSize < 0 ? 0 : logSize, JsonText(engine).c_str(), format);
+    return kExitOk;
+  }
+  std::printf("file:          %s\n", file.c_str());
+  std::printf("objects:       %ld\n", census.objects);
+  std::printf("slots:         %ld (long values among them: %ld, stored in %ld parts)\n",
+              census.slots, census.longValues, census.parts);
+  std::printf("facet holders: %ld\n", census.holders);
+  std::printf("file size:     %lld bytes\n", fileSize);
+  if (logSize < 0) {
+    std::printf("log (-wal):    none\n");
+  } else {
+    std::printf("log (-wal):    %lld bytes\n", logSize);
+  }
+  std::printf("engine:        SQLite %s\n", engine);
+  std::printf("format:        version %d\n", format);
+  return kExitOk;
+}
+
+int RunGraph(const Invocation& invocation) {
+  int code = kExitOk;
+  CStrList names;
+  auto db = OpenObjectNames(invocation, names, code);
+  if (db == nullptr) return code;
+  std::vector<std::string> objects = Items(names);
+  std::vector<std::string> unreadable;
+  ParentMap parents = ReadParents(*db, objects, unreadable);
+  if (!unreadable.empty()) {
+    return Report(invocation, kExitFailed, "cannot read the parents of '%s'",
+                  unreadable.front().c_str());
+  }
+  std::set<std::string> known(objects.begin(), objects.end());
+  std::set<std::string> missing;
+  std::string dot = "digraph " + DotId(DatabaseName(invocation.Arg(0))) +
+                    " {\n  rankdir=BT;\n  node [shape=box];\n";
+  for (const std::string& object : objects) dot += "  " + DotId(object) + ";\n";
+  for (const std::string& object : objects) {
+    for (const std::string& parent : parents[object]) {
+      if (known.count(parent) == 0) missing.insert(parent);
+      bool cycle = Reaches(parents, parent, object);
+      dot += "  " + DotId(object) + " -> " + DotId(parent) +
+             (cycle ? " [color=red, style=bold, label=\"cycle\"]" : "") + ";\n";
+    }
+  }
+  for (const std::string& parent : missing) {
+    dot += "  " + DotId(parent) +
+           " [style=dashed, color=red, label=" + DotId(parent + "\n(missing)") + "];\n";
+  }
+  std::printf("%s}\n", dot.c_str());
+  return kExitOk;
+}
+
+}  // namespace zyobx
