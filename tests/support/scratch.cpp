@@ -79,4 +79,11 @@ std::string ReadFile(const std::string& path) {
   return out.str();
 }
 
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  EXPECT_TRUE(out.good()) << "cannot write " << path;
+}
+
 }  // namespace zytest

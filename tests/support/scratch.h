@@ -70,6 +70,9 @@ class MessageCapture {
 // Whole contents of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Replaces the file's contents with text (made when missing); fails the test when it cannot.
+void WriteFile(const std::string& path, const std::string& text);
+
 }  // namespace zytest
 
 #endif

@@ -26,14 +26,6 @@ class ZyobxFacetsTest : public zyobxtest::ZyobxTest {
     Ok({"set", db, "Pump", "Maker", "Acme"});
     return db;
   }
-
-  std::string WriteFile(const std::string& name, const std::string& text) {
-    std::string file = Db(name);
-    FILE* out = std::fopen(file.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    return file;
-  }
 };
 
 }  // namespace
@@ -97,6 +89,7 @@ TEST_F(ZyobxFacetsTest, SetFacetRefusesBadArgumentsBeforeWriting) {
       {{"Rated", "1", "--type", "text", "--units", "gpm"}, "--units goes with --type number"},
       {{"Rated", "maybe", "--type", "bool"}, "VALUE 'maybe' is not a boolean"},
       {{"Rated", "1.5", "--type", "integer"}, "VALUE '1.5' is not an integer"},
+      {{"Since", "2020-01-01", "--type", "date"}, "--type date cannot be stored"},
       {{"Rated", "99999999999", "--type", "integer"}, "is not an integer"},
       {{"Rated", "a#@!@#b"}, "VALUE must not hold \"#@!@#\" or \"#$!$#\""},
       {{"Rated", "--type", "list", "ok", "a#$!$#b"}, "VALUE must not hold"},
@@ -115,7 +108,6 @@ TEST_F(ZyobxFacetsTest, FacetsTheLibraryRefusesExitWithOneAndChangeNothing) {
   std::string db = MakePump();
   Ok({"set-facet", db, "Pump", "Flow", "Rated", "180"});
   const Refusal cases[] = {
-      {{"Since", "2020-01-01", "--type", "date"}, "a date facet holds no value"},
       {{"Part", "SK-12#@!@"}, "would form \"#@!@#\" or \"#$!$#\""},
       {{"Part#$!$", "SK-12"}, "would form"},
   };
@@ -180,7 +172,7 @@ TEST_F(ZyobxFacetsTest, DictReadsADictionarySplitOverChunksWhole) {
     text += name + "#@!@#" + value;
     expected += name + " = " + value + "\n";
   }
-  Ok({"set", db, "Pump", "Stock", "--file", WriteFile("stock.txt", text)});
+  Ok({"set", db, "Pump", "Stock", "--file", File("stock.txt", text)});
   EXPECT_EQ(expected, Ok({"dict", db, "Pump", "Stock"}));
 }
 

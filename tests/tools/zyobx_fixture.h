@@ -34,14 +34,34 @@ inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// One step of a session: a command line, the exit code it must give, what it must print on
+// standard output (all of it, or with part set a piece of it) and on standard error (a piece;
+// empty: nothing at all).
+struct Step {
+  std::vector<std::string> args;
+  int code;
+  std::string out;
+  std::string err;
+  bool part = false;
+};
+
+// How a run is fed and where its standard output goes.
+struct Streams {
+  std::string input;   // standard input
+  std::string output;  // a file to write standard output to instead of capturing it
+};
+
 class ZyobxTest : public zytest::ScratchTest {
  protected:
   // Runs zyobx with args; its output is captured in files of a folder of its own.
-  Result Zyobx(const std::vector<std::string>& args) {
-    std::string outFile = output_.file("out");
+  Result Zyobx(const std::vector<std::string>& args, const Streams& streams = Streams()) {
+    std::string inFile = output_.file("in");
+    std::string outFile = streams.output.empty() ? output_.file("out") : streams.output;
     std::string errFile = output_.file("err");
+    zytest::WriteFile(inFile, streams.input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -62,12 +82,19 @@ class ZyobxTest : public zytest::ScratchTest {
     int status = 0;
     waitpid(pid, &status, 0);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = zytest::ReadFile(outFile);
+    if (streams.output.empty()) run.out = zytest::ReadFile(outFile);
     run.err = zytest::ReadFile(errFile);
     return run;
   }
 
   std::string Db(const std::string& name) { return scratch_.file(name); }
+
+  // A file of the scratch folder holding text; its path.
+  std::string File(const std::string& name, const std::string& text) {
+    std::string file = scratch_.file(name);
+    zytest::WriteFile(file, text);
+    return file;
+  }
 
   // Runs zyobx and expects success.
   std::string Ok(const std::vector<std::string>& args) {
@@ -83,6 +110,27 @@ class ZyobxTest : public zytest::ScratchTest {
     EXPECT_EQ(run.code, code) << message;
     EXPECT_TRUE(Contains(run.err, message)) << run.err;
     return run.out;
+  }
+
+  // Runs the steps in order, each against what the steps before it left.
+  void RunSteps(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      std::string line;
+      for (const std::string& arg : step.args) line += " " + arg;
+      SCOPED_TRACE("zyobx" + line);
+      Result run = Zyobx(step.args);
+      EXPECT_EQ(step.code, run.code) << run.err;
+      if (step.part) {
+        EXPECT_TRUE(Contains(run.out, step.out)) << run.out;
+      } else {
+        EXPECT_EQ(step.out, run.out);
+      }
+      if (step.err.empty()) {
+        EXPECT_EQ("", run.err);
+      } else {
+        EXPECT_TRUE(Contains(run.err, step.err)) << run.err;
+      }
+    }
   }
 
   // A database "plant": Equipment (Voltage 480 V, Maker Acme), Pump (parent Equipment, Flow

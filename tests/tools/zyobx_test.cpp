@@ -1,16 +1,11 @@
 // zyobx end to end: every test runs the built binary on databases in a fresh folder and looks
 // at its exit code, standard output and standard error.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/lock_holder.h"
 #include "tests/support/scratch.h"
 #include "tests/tools/zyobx_fixture.h"
 #include "zybase.h"
@@ -115,22 +110,16 @@ TEST_F(ZyobxTest, SetAndGetTextsNumbersAndLongValues) {
 
 TEST_F(ZyobxTest, SetTakesLongValuesFromAFileUpToTheSlotLimit) {
   std::string db = MakePlant();
-  auto write = [this](const std::string& name, const std::string& text) {
-    std::string file = Db(name);
-    FILE* out = std::fopen(file.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    return file;
-  };
   std::string longest(CzyValueObject::kLongValueLimit, 'n');
   longest[0] = 'A';
   longest.back() = 'Z';
-  Ok({"set", db, "Pump", "Manual", "--file", write("manual.txt", longest)});
+  Ok({"set", db, "Pump", "Manual", "--file", File("manual.txt", longest)});
   EXPECT_EQ(longest + "\n", Ok({"get", db, "Pump", "Manual"}));
 
-  Result tooLong = Zyobx({"set", db, "Pump", "Manual", "--file", write("big.txt", longest + "x")});
+  Result tooLong = Zyobx({"set", db, "Pump", "Manual", "--file", File("big.txt", longest + "x")});
   EXPECT_EQ(2, tooLong.code);
-  EXPECT_TRUE(Contains(tooLong.err, "a slot holds at most 156000")) << tooLong.err;
+  EXPECT_TRUE(Contains(tooLong.err, "has 156001 bytes; a slot holds at most 156000"))
+      << tooLong.err;
   EXPECT_EQ(longest + "\n", Ok({"get", db, "Pump", "Manual"}));
 
   EXPECT_EQ(2, Zyobx({"set", db, "Pump", "Manual"}).code);
@@ -175,12 +164,7 @@ TEST_F(ZyobxTest, ExportAndImportCarryObjectsParentsAndSlots) {
   EXPECT_EQ("120\ngpm\n", Ok({"get", restored, "Pump", "Flow"}));
   EXPECT_EQ("480\nV\n", Ok({"get", restored, "P-101", "Voltage", "--inherit"}));
 
-  std::string junk = Db("junk.json");
-  {
-    FILE* out = std::fopen(junk.c_str(), "w");
-    std::fputs("this is not an export", out);
-    std::fclose(out);
-  }
+  std::string junk = File("junk.json", "this is not an export");
   Result bad = Zyobx({"import", restored, junk});
   EXPECT_EQ(1, bad.code);
   EXPECT_TRUE(Contains(bad.err, "cannot read objects from"));
@@ -238,11 +222,7 @@ TEST_F(ZyobxTest, RepairKeepsASoundDatabase) {
 
 TEST_F(ZyobxTest, DamagedFileIsReportedAndRepaired) {
   std::string db = Db("damaged");
-  {
-    FILE* out = std::fopen((db + ".obx").c_str(), "w");
-    std::fputs(std::string(4096, 'x').c_str(), out);
-    std::fclose(out);
-  }
+  File("damaged.obx", std::string(4096, 'x'));
   Result check = Zyobx({"check", db});
   EXPECT_EQ(1, check.code);
   EXPECT_TRUE(Contains(check.err, "damaged or not an object database"));
@@ -251,32 +231,10 @@ TEST_F(ZyobxTest, DamagedFileIsReportedAndRepaired) {
   EXPECT_EQ(0, Zyobx({"check", db}).code);
 }
 
-// A child process that holds the database open for update until it is killed.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& db) {
-    int fds[2];
-    if (pipe(fds) != 0) ADD_FAILURE() << "no pipe";
-    child_ = std::make_unique<zytest::Child>([&db, fds] {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
-      close(fds[0]);
-      char ok = zyBaseInitialize("lock holder") && _zy_ld_32(db.c_str()) ? '1' : '0';
-      if (write(fds[1], &ok, 1) != 1) return 2;
-      for (;;) pause();
-    });
-    close(fds[1]);
-    char ok = '0';
-    if (read(fds[0], &ok, 1) != 1 || ok != '1') ADD_FAILURE() << "the child holds no lock";
-    close(fds[0]);
-  }
-
- private:
-  std::unique_ptr<zytest::Child> child_;
-};
-
 TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
   std::string db = MakePlant();
-  LockHolder holder(db);
+  zytest::UpdateLockHolder holder(db);
+  ASSERT_TRUE(holder.holds());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"set", db, "Pump", "Flow", "1"},
         {"set", db, "New", "x", "1", "--create"},
@@ -302,7 +260,9 @@ TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   EXPECT_TRUE(Contains(run.out, "Pump P-101  (parents: Pump)"));
   EXPECT_TRUE(Contains(run.out, "  Voltage = 480 V  (inherited)"));
   EXPECT_TRUE(Contains(run.out, "  Flow = 150 gpm\n"));
-  EXPECT_TRUE(Contains(run.out, "characters)"));
+  EXPECT_TRUE(Contains(run.out, "bytes)"));
+  // The hints quote what a shell would split, so that they can be pasted.
+  EXPECT_TRUE(Contains(run.out, "try: zyobx get " + db + " 'Pump P-101' Voltage --inherit"));
 
   EXPECT_EQ("480\nV\n", Ok({"get", db, "Pump P-101", "Voltage", "--inherit"}));
   std::string note = Ok({"get", db, "Equipment", "Note"});
