@@ -18,15 +18,17 @@ using zyobxtest::ZyobxTest;
 TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
   Result run = Zyobx({"--help"});
   EXPECT_EQ(run.code, 0);
-  for (const char* command : {"objects", "slots", "get", "set", "facets", "set-facet", "dict",
-                              "parents", "export", "import", "copy", "check", "repair", "demo"}) {
+  for (const char* command :
+       {"objects", "slots", "get", "set", "facets", "set-facet", "dict", "parents", "graph", "info",
+        "create", "delete", "rename", "export", "import", "copy", "check", "repair", "demo"}) {
     EXPECT_TRUE(Contains(run.out, std::string("  ") + command + " ")) << command;
   }
 }
 
 TEST_F(ZyobxTest, EveryCommandHasHelp) {
-  for (const char* command : {"objects", "slots", "get", "set", "facets", "set-facet", "dict",
-                              "parents", "export", "import", "copy", "check", "repair", "demo"}) {
+  for (const char* command :
+       {"objects", "slots", "get", "set", "facets", "set-facet", "dict", "parents", "graph", "info",
+        "create", "delete", "rename", "export", "import", "copy", "check", "repair", "demo"}) {
     std::string usage = std::string("usage: zyobx ") + command;
     for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
                                                  {command, "-h"},
