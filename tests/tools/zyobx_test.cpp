@@ -59,6 +59,9 @@ TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"set", db, "", "Flow", "1"}, "OBJECT and SLOT must not be empty"},
       {{"copy", db, Db("other"), "--as", "X"}, "--as goes with --object"},
       {{"copy", db, db, "--object", "Pump"}, "needs --as NAME"},
+      {{"import", db, ""}, "FILE must not be empty"},
+      {{"export", db, ""}, "FILE must not be empty"},
+      {{"import", db, Db("")}, "is not a regular file"},
   };
   for (const Refusal& c : cases) EXPECT_EQ("", Refused(c.args, 2, c.message));
   // Nothing was written by the refused commands.

@@ -70,6 +70,7 @@ int ReadInput(const Invocation& invocation, const std::string& name, std::string
     if (ReadAll(STDIN_FILENO, text)) return kExitOk;
     return Report(invocation, kExitFailed, "cannot read standard input: %s", std::strerror(errno));
   }
+  if (name.empty()) return Report(invocation, kExitUsage, "FILE must not be empty");
   int fd = OpenRegular(name);
   if (fd < 0 && errno == ENOENT)
     return Report(invocation, kExitNotFound, "no file '%s'", name.c_str());

@@ -14,8 +14,8 @@ namespace zyobx {
 constexpr const char* kStandardStream = "-";
 
 // Reads all that name gives (standard input for "-") into text. kExitOk, or the exit code after
-// the failure was reported: kExitNotFound for a missing file, kExitUsage for something that is
-// not a regular file, kExitFailed for a read error.
+// the failure was reported: kExitNotFound for a missing file, kExitUsage for an empty name or
+// something that is not a regular file, kExitFailed for a read error.
 int ReadInput(const Invocation& invocation, const std::string& name, std::string& text);
 
 // A new, empty file of this run's own in the temporary folder, removed when the object goes.
