@@ -33,8 +33,9 @@ void PrintGeneralHelp(std::FILE* out) {
                "it are arguments even when they begin with '--'; the writing commands take\n"
                "--wait SECONDS for a database that another process holds open for update.\n"
                "\n"
-               "exit codes: 0 success, 1 the operation failed, 2 bad arguments,\n"
-               "            3 a database, object, slot or file was not found\n");
+               "exit codes: 0 success, 1 the operation failed (or its output could not be\n"
+               "            written), 2 bad arguments, 3 a database, object, slot or file was\n"
+               "            not found\n");
 }
 
 void PrintCommandHelp(const Command& command, std::FILE* out) {
