@@ -97,9 +97,9 @@ TEST_F(ZyobxTest, InfoAsJsonGivesTheSameCounts) {
   };
   EXPECT_EQ(3, number("objects"));
   EXPECT_EQ(7, number("slots"));  // two type slots with the five values
-  EXPECT_EQ(0, number("long values"));
-  EXPECT_EQ(0, number("facet holders"));
-  EXPECT_GT(number("file bytes"), 0);
+  EXPECT_EQ(0, number("long_values"));
+  EXPECT_EQ(0, number("facet_holders"));
+  EXPECT_GT(number("file_bytes"), 0);
   EXPECT_EQ(1, number("format"));
   ASSERT_NE(nullptr, info.Member("engine"));
   EXPECT_FALSE(info.Member("engine")->text.empty());

@@ -100,8 +100,8 @@ int RunInfo(const Invocation& invocation) {
   int format = zy_store_format_version(db->DB());
   if (invocation.Has("json")) {
     std::printf(
-        "{\"file\": %s, \"objects\": %ld, \"slots\": %ld, \"long values\": %ld, \"long value "
-        "parts\": %ld, \"facet holders\": %ld, \"file bytes\": %lld, \"log bytes\": %lld, "
+        "{\"file\": %s, \"objects\": %ld, \"slots\": %ld, \"long_values\": %ld, \"long_value_"
+        "parts\": %ld, \"facet_holders\": %ld, \"file_bytes\": %lld, \"log_bytes\": %lld, "
         "\"engine\": %s, \"format\": %d}\n",
         JsonText(file).c_str(), census.objects, census.slots, census.longValues, census.parts,
         census.holders, fileSize, logSize < 0 ? 0 : logSize, JsonText(engine).c_str(), format);
