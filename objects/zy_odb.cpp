@@ -3,8 +3,8 @@
 **
 ** Names reach the store as given. Where the handle joins or copies names (the database file
 ** name with ".obx", parent lists, target database names) it works on whole strings, so no name
-** is cut short and no fixed buffer is overrun; only the store's name and parent listings come
-** back through a 65536-character buffer, which the store fills only within that size.
+** is cut short and no fixed buffer is overrun. The store's name and parent listings are read
+** whole, however long they are: the buffer grows to the size the store says it needs.
 */
 #include "objects/zy_odb.h"
 
