@@ -15,20 +15,25 @@ using zyobxtest::Refusal;
 using zyobxtest::Result;
 using zyobxtest::ZyobxTest;
 
+namespace {
+
+const char* const kCommands[] = {"objects", "slots",  "get",    "set",     "facets",   "set-facet",
+                                 "dict",    "dump",   "load",   "parents", "template", "graph",
+                                 "info",    "create", "delete", "rename",  "export",   "import",
+                                 "copy",    "check",  "repair", "demo"};
+
+}  // namespace
+
 TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
   Result run = Zyobx({"--help"});
   EXPECT_EQ(run.code, 0);
-  for (const char* command :
-       {"objects", "slots", "get", "set", "facets", "set-facet", "dict", "parents", "graph", "info",
-        "create", "delete", "rename", "export", "import", "copy", "check", "repair", "demo"}) {
+  for (const char* command : kCommands) {
     EXPECT_TRUE(Contains(run.out, std::string("  ") + command + " ")) << command;
   }
 }
 
 TEST_F(ZyobxTest, EveryCommandHasHelp) {
-  for (const char* command :
-       {"objects", "slots", "get", "set", "facets", "set-facet", "dict", "parents", "graph", "info",
-        "create", "delete", "rename", "export", "import", "copy", "check", "repair", "demo"}) {
+  for (const char* command : kCommands) {
     std::string usage = std::string("usage: zyobx ") + command;
     for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
                                                  {command, "-h"},
