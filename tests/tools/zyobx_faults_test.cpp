@@ -71,12 +71,14 @@ TEST_F(ZyobxTest, ExportReplacesRegularFilesOnlyAndStreamsIntoTheRest) {
   EXPECT_TRUE(IsKind(Db("folder"), S_IFDIR));
 }
 
-TEST_F(ZyobxTest, ImportNeverWaitsOnAFifo) {
+TEST_F(ZyobxTest, ImportAndLoadNeverWaitOnAFifo) {
   std::string fifo = Db("fifo");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   const auto start = std::chrono::steady_clock::now();
   Refused({"import", Db("new"), fifo}, 2,
           "is not a regular file (give '-' to read standard input)");
+  std::string db = MakePlant();
+  Refused({"load", db, "Pump", fifo}, 2, "is not a regular file");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(ffile_exists(Db("new.obx").c_str()));
 }

@@ -114,6 +114,11 @@ TEST_F(ZyobxTest, DashStandsForStandardInputAndOutput) {
   EXPECT_EQ(0, imported.code) << imported.err;
   EXPECT_EQ(exported, Ok({"export", Db("copy"), "-"}));
 
+  Result loaded =
+      Zyobx({"load", db, "Pump 3", "-", "--create"}, Streams{Ok({"dump", db, "Pump"}), ""});
+  EXPECT_EQ(0, loaded.code) << loaded.err;
+  EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump 3", "Flow"}));
+
   // A value from standard input is taken byte for byte, line feeds and all.
   Result set = Zyobx({"set", db, "Pump", "Manual", "--file", "-"}, Streams{"line 1\nline 2\n", ""});
   EXPECT_EQ(0, set.code) << set.err;

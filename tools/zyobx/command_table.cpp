@@ -122,8 +122,8 @@ std::vector<Command> BuildTable() {
        "slots that FILE does not list are deleted, facets are replaced. Lines that begin\n"
        "with # and blank lines are skipped; an \"(inherited)\" mark is ignored and the value\n"
        "written as the object's own. All of it is written at once or not at all. The object\n"
-       "must exist unless --create is given.",
-       {{"create", nullptr, false, "create the object (and the database) when missing"}},
+       "must exist unless --create is given. FILE '-' is standard input.",
+       {{"create", nullptr, false, "create the object (and the database) when missing"}, kWait},
        RunLoad},
       {"parents",
        "DB OBJECT",

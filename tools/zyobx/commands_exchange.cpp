@@ -3,14 +3,13 @@
 // back as the object's whole content, in one transaction (an update open, like set). The
 // file is read and checked before the database is opened, so a refused load changes nothing.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/zyobx/commands.h"
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/dump_text.h"
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/streams.h"
 
 namespace zyobx {
 
@@ -42,20 +41,18 @@ int RunDump(const Invocation& invocation) {
 
 int RunLoad(const Invocation& invocation) {
   const std::string& file = invocation.Arg(2);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Report(invocation, kExitNotFound, "no file '%s'", file.c_str());
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  int code = ReadInput(invocation, file, text);
+  if (code != kExitOk) return code;
   CStrList names;
   CStrList values;
   CStrList facets;
   std::string error;
-  if (!ReadDump(text.str(), names, values, facets, error)) {
+  if (!ReadDump(text, names, values, facets, error)) {
     return Report(invocation, kExitUsage, "%s: %s", file.c_str(), error.c_str());
   }
   if (invocation.Arg(1).empty()) return Report(invocation, kExitUsage, "OBJECT must not be empty");
 
-  int code = kExitOk;
   Access access = invocation.Has("create") ? Access::kCreate : Access::kWrite;
   auto db = OpenDatabase(invocation, invocation.Arg(0), access, code);
   if (db == nullptr) return code;
