@@ -8,6 +8,11 @@
 
 namespace zyvalue {
 
+int StoreFoundNothing() {
+  const int status = _zy_ld_55();
+  return status == ZY_LD_NO_SLOT || status == ZY_LD_NO_OBJECT ? 1 : 0;
+}
+
 StoreTransaction::StoreTransaction(const char* db)
     : db_(db ? db : ""), begun_(zy_store_begin(db_.c_str()) != 0) {
   // The store answers ZY_LD_ERROR when a transaction is running already: the writes join it.

@@ -26,6 +26,10 @@ class CzyValueObject;
 
 namespace zyvalue {
 
+// 1 when the store call that just failed found nothing to work on (the slot or the object is
+// absent): nothing to do, which is no failure of a delete.
+int StoreFoundNothing();
+
 class StoreTransaction {
  public:
   explicit StoreTransaction(const char* db);

@@ -54,7 +54,8 @@ void CzyGenericObject::Construct(const char* file, const char* name, int create,
   SetObjectName(name);
   SetClassId(kClassId);
   if (validate) Validate(create);
-  if (IsValid() && create && zytext::HasText(parents)) SetParents(parents, 0);
+  // Parents asked for and not written: the object is not what was asked for.
+  if (IsValid() && create && zytext::HasText(parents) && !SetParents(parents, 0)) SetValid(0);
   // Memory mode holds only for an object that could be loaded.
   if (InMemory() && !LoadObject()) SetInMemory(0);
 }
@@ -74,9 +75,10 @@ int CzyGenericObject::Create() {
     }
     openedHere = 1;
   }
-  _zy_ld_20(db.c_str(), ObjectName(), "");
+  // The object exists afterwards only when the store made it (or had it).
+  const int created = _zy_ld_20(db.c_str(), ObjectName(), "") ? 1 : 0;
   if (openedHere) _zy_ld_34(db.c_str());
-  return 1;
+  return created;
 }
 
 int CzyGenericObject::Exists() {

@@ -27,7 +27,8 @@ class ZYBASE_API CzyGenericObject : public CzyValueObject {
   // The object named name in the database file (with or without path). With an owner, its
   // user instance, then Validate(create); a null owner leaves the object invalid. When the
   // object is valid, create is nonzero and parents is not empty, the parents replace the
-  // stored list (also for an object that existed). inMemory loads the object into memory.
+  // stored list (also for an object that existed); when the store refuses or fails that
+  // write, the object is left invalid. inMemory loads the object into memory.
   CzyGenericObject(CzyBase* owner, const char* file, const char* name, int create,
                    const char* parents, int inMemory);
   // The same with a user instance; Validate(create) always runs.
@@ -37,9 +38,10 @@ class ZYBASE_API CzyGenericObject : public CzyValueObject {
   CzyGenericObject& operator=(const CzyGenericObject& other) = default;
   ~CzyGenericObject() override;
 
-  // Creates the object without parents, and the database file when it is missing. 0 without
-  // a file or object name or when the file cannot be opened or created; else 1, whether or
-  // not the store created the object.
+  // Creates the object without parents, and the database file when it is missing. 1 when the
+  // object is in the database afterwards (an existing one included); 0 without a file or
+  // object name, when the file cannot be opened or created, or when the store refused or
+  // failed the object (a file open read-only, a full disk).
   int Create() override;
   // 1 when the object is in its database; 0 also when the file cannot be opened.
   int Exists() override;

@@ -109,10 +109,12 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // A number, and its units into units (when given and the value has units).
   virtual int GetValue(const char* slot, double& number, char* units);
 
-  // Slot writes: append 0 replaces the value, nonzero adds the text as a further line. 1 once
-  // the write reached the store, whatever the store answered; 0 when refused (read-only file
-  // held open, invalid object, missing names, a blob, a CzyFacet at this level, a text longer
-  // than kLongValueLimit or a slot name too long to name its chunks).
+  // Slot writes: append 0 replaces the value, nonzero adds the text as a further line. 1 when
+  // the value was stored; 0, with the stored value unchanged, when refused (read-only file held
+  // open, invalid object, missing names, a blob, a CzyFacet at this level, a text longer than
+  // kLongValueLimit, an append that would pass it, a slot name too long to name its chunks) or
+  // when the store refused or failed the write (a file open read-only, a lock held by another
+  // process, an I/O error, a full disk).
   virtual int SetValue(const char* slot, CzyFacet& value, int append);
   virtual int SetValue(const char* slot, CStrList& value, int append);
   virtual int SetValue(const char* slot, CzySlot& value, int append);
@@ -134,7 +136,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int GetValueWithInheritance(const char* slot, double& number, char* units,
                                       int* inherited);
 
-  // Delete the named slots (long values with their chunks); 0 when writes are refused.
+  // Delete the named slots (long values with their chunks), all or none; absent names are
+  // nothing to delete. 0 when writes are refused or the store refused or failed a delete.
   virtual int DeleteAttribute(CStrList& slots);
   virtual int DeleteAttribute(const char* slot);
   // Passes message to the object in the store; the store's answer.
@@ -153,9 +156,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int GetFacet(const char* slot, const char* facet, double& number, char* units);
 
   // Facet writes; the slot is given the value " " when it has none. 0 when writes are
-  // refused, or the facet has no value text (a date) or a name or value that the holder's
-  // dictionary text cannot carry (it holds "#@!@#" or "#$!$#"); a refused write leaves no
-  // new holder behind.
+  // refused, the store refused or failed a write, or the facet has no value text (a date) or a
+  // name or value that the holder's dictionary text cannot carry (it holds "#@!@#" or
+  // "#$!$#"); a write that fails leaves the slot and its facets as they were.
   virtual int SetFacet(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
                        int append);
   virtual int SetFacet(const char* slot, const char* facet, CStrList& list, int append);
@@ -289,7 +292,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // emptied); the store's result, 0 for an invalid object.
   int GetParents(CStrList& parents);
 
-  // Slot enumeration and slot sets.
+  // Slot enumeration and slot sets. AddSlots and DeleteSlots add or delete every slot named
+  // (lines of the text form), or none: 0 when the store refused or failed one of them. A name
+  // that is absent is nothing to delete and no failure.
   int GetSlots(CStrList& names, int add, int withHolders);
   int GetSlots(char* buffer, int size, int add, int withHolders);
   int FindSlots(CzySlot& value, CStrList& names, int add);
@@ -390,11 +395,13 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // not a number, untouched for a name without the marker).
   int GetSplitIndexFromName(const char* name, int& index);
 
-  // Deletes chunk slots 1, 2, ... of slot, stopping at the first that fails and after
-  // kMaxChunks. Inside a call bracket; the number deleted.
+  // Deletes chunk slots 1, 2, ... of slot, stopping at the first that is absent and after
+  // kMaxChunks. Inside a call bracket; 1 when no chunk is left to delete, 0 when the store
+  // refused or failed a delete.
   int DeleteSplitChunks(const char* slot);
   // Deletes the slot by its own name; when that fails because the slot is absent, deletes the
-  // chunks of a long value of that name. Inside a call bracket; 1 when something was deleted.
+  // chunks of a long value of that name, all or none. Inside a call bracket; 1 when nothing of
+  // that name is left (an absent slot included), 0 when the store refused or failed a delete.
   int DeleteSlotOrChunks(const char* slot);
   // Joins chunk slots 1, 2, ... of the object's own slot into out; 1 when at least one chunk
   // was read. Inside a call bracket.
@@ -408,8 +415,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int JoinChunks(const char* slot, const ChunkReader& read, std::string& out);
   // Writes text to the store under slot inside a call bracket, as one transaction: a long
   // text replaces the base slot and the old chunks by new chunks; a short one deletes the old
-  // chunks and puts (or, with append, adds) the text. 0 when the text cannot be stored whole
-  // (too long, or a slot name too long for its chunk names), else 1.
+  // chunks and puts (or, with append, adds) the text. 1 when the text was stored; 0, with the
+  // old value kept, when it cannot be stored whole (too long, appended past kLongValueLimit, a
+  // slot name too long for its chunk names) or the store refused or failed a write.
   int StoreText(const char* slot, const char* text, int append);
 
   // 1 when the facet holder name of a slot: at least 18 characters, "__$$_SLOT_" first and
@@ -430,6 +438,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // kLongValueLimit.
   int ReadStoreText(const char* slot, const char* mode, int typed, std::string& text, char& type,
                     double& number);
+  // Adds a short text as a further line of the slot's value (of its joined chunks for a long
+  // value), inside a call bracket; StoreText's result.
+  int AppendText(const char* slot, const char* text);
   // The own read, then the read with inheritance when asked; the common part of gSV.
   int ReadSlotText(const char* slot, int inherit, int* inherited, int typed, int splitFallback,
                    std::string& text, char& type, double& number);

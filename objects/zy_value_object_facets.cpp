@@ -13,16 +13,25 @@
 ** a facet without a value text) leaves no new holder behind. A slot that gets a facet and has
 ** no value is given the value " " so that it exists beside its holder.
 **
+** A set or delete is one store transaction: the holder, its text and the slot's blank value
+** land together or not at all, and a write the store refuses or fails makes the result 0. A
+** holder slot that exists without any text (a set killed half-way, before these writes were
+** one transaction) counts as a holder without facets, so that the next set on the slot works.
+**
 ** This is the one file of objects/ that includes slots/: a facet holder is read and written
 ** through a generic slot, which is itself a value object, so the layer above serves this one.
 */
 #include <cstring>
 #include <memory>
 
+#include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
+#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 #include "slots/zy_generic_slot.h"
+
+using zyvalue::StoreTransaction;
 
 namespace {
 
@@ -46,6 +55,39 @@ std::unique_ptr<CzyGenericSlot> OpenHolder(CzyValueObject& object, const char* h
       object.UserInstance(), object.FnWithPath(), object.ObjectName(), holder, create, 0));
   if (slot == nullptr || !slot->IsValid()) return nullptr;
   return slot;
+}
+
+// 1 when the store answers that neither the slot nor its first chunk (when it has a name)
+// holds any text; a read that fails for another reason (damage, an I/O error) gives 0.
+int HoldsNoText(CzyValueObject& object, const char* slot, const char* firstChunk) {
+  char probe[1];
+  for (const char* name : {slot, firstChunk}) {
+    if (!zytext::HasText(name)) continue;
+    if (_zy_ld_10(object.FnWithPath(), object.ObjectName(), name, probe, "", 1) ||
+        _zy_ld_55() != ZY_LD_NO_SLOT) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// 1 when the generic slot holds at least one pair.
+int HoldsPairs(CzyGenericSlot& slot) {
+  CStrList names;
+  return slot.GetSlots(names, 0, 0) && names.GetLength() > 0 ? 1 : 0;
+}
+
+// The holder of a facet set or delete: the one there (listed 1) or a new one. A listed holder
+// is either read whole or holds no text at all, which makes it a holder without facets that
+// opens as a new one; any other (a text longer than any reader takes, a read that failed) does
+// not open, so that its facets are never written over.
+std::unique_ptr<CzyGenericSlot> OpenHolderToChange(CzyValueObject& object, const char* holder,
+                                                   const char* firstChunk, int listed) {
+  if (!listed) return OpenHolder(object, holder, 1);
+  std::unique_ptr<CzyGenericSlot> slot = OpenHolder(object, holder, 0);
+  if (slot != nullptr && HoldsPairs(*slot)) return slot;
+  if (!HoldsNoText(object, holder, firstChunk)) return nullptr;
+  return slot != nullptr ? std::move(slot) : OpenHolder(object, holder, 1);
 }
 
 }  // namespace
@@ -207,25 +249,36 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   if (!zytext::HasText(slot)) return 0;
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
-  const int create = HasFacets(slot) ? 0 : 1;
-  std::unique_ptr<CzyGenericSlot> holder = OpenHolder(*this, holderName.Text(), create);
-  if (holder == nullptr) return 0;
+  CzyString firstChunk;  // stays empty for a holder name too long to have chunks
+  GetSplitSlotName(holderName.Text(), 1, firstChunk);
+  CallBracket bracket(*this);
+  // The holder and the slot's blank value land together: a set killed half-way leaves neither.
+  StoreTransaction transaction(FnWithPath());
+  const int listed = HasFacets(slot);
+  std::unique_ptr<CzyGenericSlot> holder =
+      OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed);
+  if (holder == nullptr) {
+    transaction.Check(0);
+    return 0;
+  }
   // The set counts only once the holder's text is stored: a dictionary grown past what one
   // stored value holds is refused there.
   int result = holder->SetValue(facet, value, append);
   if (result) result = holder->Commit();
   holder.reset();
   if (!result) {
-    // A refused set leaves the object as it was: no empty holder of its making.
-    if (create) {
+    // A refused set leaves the object as it was: no empty holder of its making, also when the
+    // writes joined a caller's transaction and are not rolled back here.
+    if (!listed) {
       CStrList names = OneName(holderName.Text());
       CzyValueObject::dS(&names);
     }
+    transaction.Check(0);
     return 0;
   }
   CzySlot current;
-  if (!gSV(slot, current, 0, nullptr)) result = sSV(slot, kBlankValue, 0);
-  return result;
+  if (!gSV(slot, current, 0, nullptr)) transaction.Check(sSV(slot, kBlankValue, 0));
+  return transaction.Finish() ? 1 : 0;
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, double number, const char* units,
@@ -258,23 +311,33 @@ int CzyValueObject::sSF(const char* slot, const char* facet, int value, ZY_FACET
 int CzyValueObject::dF(const char* slot, const char* facet) {
   if (!IsUsable()) return 0;
   if (m_inMemory) return dFfM(slot, facet);
-  // The store refuses the holder's write on a file this object holds read-only, and a write
-  // does not report the store's refusal: the delete would count without having happened.
-  if (ReadOnly()) return 0;
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
+  CzyString firstChunk;  // stays empty for a holder name too long to have chunks
+  GetSplitSlotName(holderName.Text(), 1, firstChunk);
+  CallBracket bracket(*this);
+  // The holder's new text and the removal of an emptied holder land together.
+  StoreTransaction transaction(FnWithPath());
   std::unique_ptr<CzyGenericSlot> holder =
-      OpenHolder(*this, holderName.Text(), HasFacets(slot) ? 0 : 1);
-  if (holder == nullptr) return 0;
+      OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), HasFacets(slot));
+  if (holder == nullptr) {
+    transaction.Check(0);
+    return 0;
+  }
   int result = holder->DeleteAttribute(facet);
-  if (result) result = holder->Commit();
+  if (result) {
+    result = holder->Commit();
+    transaction.Check(result);
+  }
   CStrList remaining;
   if (holder->GetSlots(remaining, 0, 0) && remaining.GetLength() == 0) {
     // The last facet went: so does its holder.
     CStrList names = OneName(holderName.Text());
     result = CzyValueObject::dS(&names);
+    transaction.Check(result);
   }
-  return result;
+  holder.reset();
+  return transaction.Finish() ? result : 0;
 }
 
 // ---- holder texts ----

@@ -3,7 +3,9 @@
 **
 ** The listings hide the library's own slots from callers: the chunks of a long value stand
 ** once, under the slot's name at the place of the first chunk, and facet holders appear only
-** when asked for.
+** when asked for. Adding or deleting a set of slots is one store transaction: every slot is
+** added or deleted, or, when the store refuses or fails one, none is and the result is 0. A
+** name that is absent is nothing to delete, no failure.
 */
 #include <string>
 #include <vector>
@@ -11,7 +13,10 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
+#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
+
+using zyvalue::StoreTransaction;
 
 namespace {
 
@@ -200,11 +205,16 @@ int CzyValueObject::dS(void* names) {
   if (m_inMemory) return dSfM(names);
   CStrList* list = AsList(names);
   CallBracket bracket(*this);
+  StoreTransaction transaction(FnWithPath());
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
-    if (name != nullptr) DeleteSlotOrChunks(name);
+    // An empty name (the end of a text of lines) names nothing to delete.
+    if (!zytext::HasText(name)) continue;
+    const int deleted = DeleteSlotOrChunks(name);
+    transaction.Check(deleted);
+    if (!deleted) break;
   }
-  return 1;
+  return transaction.Finish() ? 1 : 0;
 }
 
 int CzyValueObject::aS(void* names) {
@@ -213,11 +223,15 @@ int CzyValueObject::aS(void* names) {
   if (m_inMemory) return aStM(names);
   CStrList* list = AsList(names);
   CallBracket bracket(*this);
+  StoreTransaction transaction(FnWithPath());
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
-    if (zytext::HasText(name) && !IsBlankText(name)) _zy_ld_21(FnWithPath(), ObjectName(), name);
+    if (!zytext::HasText(name) || IsBlankText(name)) continue;
+    const int added = _zy_ld_21(FnWithPath(), ObjectName(), name);
+    transaction.Check(added);
+    if (!added) break;
   }
-  return 1;
+  return transaction.Finish() ? 1 : 0;
 }
 
 int CzyValueObject::gSofVal(CzySlot& value, void* names, int add) {

@@ -9,8 +9,11 @@
 **
 ** A write that replaces a value deletes the old chunks (and, for a long value, the base
 ** slot) and puts the new text; all of it is one store transaction, so a process killed
-** during the write leaves either the old value or the new one. When a transaction is already
-** running on the database (a caller grouping writes), the writes simply join it.
+** during the write leaves either the old value or the new one, and a write the store refuses
+** or fails half-way (a full disk) leaves the old one and reports 0. When a transaction is
+** already running on the database (a caller grouping writes), the writes simply join it. An
+** append that would take the value past the long-value limit is refused: the value would no
+** longer be readable.
 **
 ** Chunks are looked for by a read or delete of the slot's own name only when the store said
 ** the base slot is absent (status ZY_LD_NO_SLOT right after the failure); writing never asks.
@@ -29,14 +32,15 @@
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
+using zyvalue::StoreFoundNothing;
+using zyvalue::StoreTransaction;
+
 namespace {
 
 const char kSplitMarker[] = "_#SPLIT__";
 const int kSplitMarkerLength = 9;
 const int kChunkNameSize = 256;
 const int kChunkBufferSize = 65536;
-
-using zyvalue::StoreTransaction;
 
 }  // namespace
 
@@ -85,21 +89,21 @@ int CzyValueObject::GetSplitIndexFromName(const char* name, int& index) {
 
 int CzyValueObject::DeleteSplitChunks(const char* slot) {
   const char* db = FnWithPath();
-  int deleted = 0;
   CzyString chunk;
   for (int i = 1; i <= kMaxChunks; ++i) {
-    if (!GetSplitSlotName(slot, i, chunk) || !_zy_ld_24(db, ObjectName(), chunk.Text())) break;
-    ++deleted;
+    if (!GetSplitSlotName(slot, i, chunk)) break;
+    if (!_zy_ld_24(db, ObjectName(), chunk.Text())) return StoreFoundNothing();
   }
-  return deleted;
+  return 1;
 }
 
 int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
   if (_zy_ld_24(FnWithPath(), ObjectName(), slot)) return 1;
-  if (_zy_ld_55() != ZY_LD_NO_SLOT) return 0;
+  if (_zy_ld_55() != ZY_LD_NO_SLOT) return StoreFoundNothing();
   // All chunks or none: a surviving later chunk would join the next long value of the slot.
   StoreTransaction transaction(FnWithPath());
-  return DeleteSplitChunks(slot) > 0 ? 1 : 0;
+  transaction.Check(DeleteSplitChunks(slot));
+  return transaction.Finish() ? 1 : 0;
 }
 
 int CzyValueObject::JoinChunks(const char* slot, const ChunkReader& read, std::string& out) {
@@ -134,32 +138,38 @@ int CzyValueObject::ReadSplitText(const char* slot, std::string& out) {
       out);
 }
 
+int CzyValueObject::AppendText(const char* slot, const char* text) {
+  std::string present;
+  char type = 0;
+  double number = 0;
+  if (ReadStoreText(slot, "", 0, present, type, number)) {
+    // The stored value must stay readable: the reader takes at most kLongValueLimit.
+    if (present.size() + 1 + std::strlen(text) > static_cast<size_t>(kLongValueLimit)) return 0;
+    return _zy_ld_14(FnWithPath(), ObjectName(), slot, text) ? 1 : 0;
+  }
+  // A base slot too long to read, or a read that failed, is no value to append to.
+  if (!StoreFoundNothing()) return 0;
+  // Appending to a split value extends the joined value; added to the absent base slot it
+  // would hide the long value behind the new line. The joined text is refused past the limit.
+  if (ReadSplitText(slot, present)) {
+    present += '\n';
+    present += text;
+    return StoreText(slot, present.c_str(), 0);
+  }
+  return _zy_ld_14(FnWithPath(), ObjectName(), slot, text) ? 1 : 0;
+}
+
 int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   const size_t length = std::strlen(text);
+  if (length <= static_cast<size_t>(kChunkLength) && append) return AppendText(slot, text);
+
   const char* obj = ObjectName();
   const std::string db = FnWithPath() ? FnWithPath() : "";
-
-  if (length <= static_cast<size_t>(kChunkLength) && append) {
-    // Appending to a split value extends the joined value; added to the absent base slot it
-    // would hide the long value behind the new line.
-    std::string present;
-    char type = 0;
-    double number = 0;
-    if (!ReadStoreText(slot, "", 0, present, type, number) && _zy_ld_55() == ZY_LD_NO_SLOT &&
-        ReadSplitText(slot, present)) {
-      present += '\n';
-      present += text;
-      return StoreText(slot, present.c_str(), 0);
-    }
-    _zy_ld_14(db.c_str(), obj, slot, text);
-    return 1;
-  }
-
   if (length <= static_cast<size_t>(kChunkLength)) {
     StoreTransaction transaction(db.c_str());
-    DeleteSplitChunks(slot);
+    transaction.Check(DeleteSplitChunks(slot));
     transaction.Check(_zy_ld_13(db.c_str(), obj, slot, text));
-    return 1;
+    return transaction.Finish() ? 1 : 0;
   }
 
   if (length > static_cast<size_t>(kLongValueLimit)) return 0;
@@ -168,13 +178,13 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   // The last chunk has the longest name: when it fits, every chunk name does.
   if (!GetSplitSlotName(slot, chunks, chunk)) return 0;
   StoreTransaction transaction(db.c_str());
-  _zy_ld_24(db.c_str(), obj, slot);
-  DeleteSplitChunks(slot);
+  transaction.Check(_zy_ld_24(db.c_str(), obj, slot) || StoreFoundNothing());
+  transaction.Check(DeleteSplitChunks(slot));
   for (int i = 1; i <= chunks; ++i) {
     GetSplitSlotName(slot, i, chunk);
     const size_t offset = static_cast<size_t>(i - 1) * kChunkLength;
     const std::string piece(text + offset, std::min(length - offset, size_t(kChunkLength)));
     transaction.Check(_zy_ld_13(db.c_str(), obj, chunk.Text(), piece.c_str()));
   }
-  return 1;
+  return transaction.Finish() ? 1 : 0;
 }

@@ -258,7 +258,7 @@ int CzyValueObject::sSV(const char* slot, CStrList& value, int append) {
   int length = value.GetTextListLen("\n") + 1;
   std::vector<char> joined(length, '\0');
   value.GetTextList(joined.data(), length, "\n");
-  // The text write answers 1 whenever it reached the store; its 0 is a refusal to pass on.
+  // The text write's result passes on: a list the store did not take is not reported written.
   return SetValue(slot, joined.data(), append);
 }
 

@@ -13,6 +13,7 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/store_transaction.h"
 #include "slots/zy_value_slot.h"
 
 namespace {
@@ -175,10 +176,10 @@ int CzyValueSlot::Create() {
   const char* db = FnWithPath();
   DirectOpen open(db, DirectOpen::kUpdateOrCreate, 1);
   if (!open.IsOpen()) return 0;
-  // Either may exist already; the store makes both harmless then.
-  _zy_ld_20(db, ObjectName(), "");
-  _zy_ld_21(db, ObjectName(), m_slotName.Text());
-  return 1;
+  // Either may exist already; the store makes both harmless then, and refuses both on a file
+  // it cannot write.
+  if (!_zy_ld_20(db, ObjectName(), "")) return 0;
+  return m_slotName.IsEmpty() || _zy_ld_21(db, ObjectName(), m_slotName.Text()) ? 1 : 0;
 }
 
 int CzyValueSlot::Exists() {
@@ -205,26 +206,32 @@ int CzyValueSlot::Exists() {
 int CzyValueSlot::Delete() {
   if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
-  int result = 0;
+  int existed = 0;
+  int deleted = 0;
   {
     DirectOpen open(db, DirectOpen::kUpdate, 1);
     if (!open.IsOpen()) return 0;
-    if (_zy_ld_27(db, ObjectName())) {
+    existed = _zy_ld_27(db, ObjectName()) ? 1 : 0;
+    if (existed) {
+      zyvalue::StoreTransaction transaction(db);
       // Only the holders of the pairs held now are known by name.
       CStrList names;
       GetSlots(names, 0, 1);
       for (int i = 0; i < names.GetLength(); ++i) {
         const char* name = names.GetTextAt(i);
-        if (IsFacetSlot(name)) _zy_ld_24(db, ObjectName(), name);
+        if (IsFacetSlot(name)) {
+          transaction.Check(_zy_ld_24(db, ObjectName(), name) || zyvalue::StoreFoundNothing());
+        }
       }
       // A split dictionary goes with all its chunks: a chunk left behind would make the slot
       // exist again and bring the deleted pairs back on the next load.
-      DeleteSlotOrChunks(m_slotName.Text());
-      result = 1;
+      transaction.Check(DeleteSlotOrChunks(m_slotName.Text()));
+      deleted = transaction.Finish() ? 1 : 0;
     }
   }
-  SetValid(0);
-  return result;
+  // A delete the store refused leaves the slot, and so the value slot's validity.
+  if (deleted || !existed) SetValid(0);
+  return deleted;
 }
 
 // ---- operations that do not apply ----

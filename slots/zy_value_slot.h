@@ -75,14 +75,16 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // ---- value object operations replaced, in the value object's table order ----
 
   // Creates the database file, the object (without parents) and an empty slot as needed; the
-  // dictionary is untouched. 0 without a file or object name or when the file cannot be opened
-  // or created; else 1.
+  // dictionary is untouched. 0 without a file or object name, when the file cannot be opened
+  // or created, or when the store refused or failed the object or the slot; else 1.
   int Create() override;
   // The store's nonzero result when the slot, or the first chunk of its split value, has a
   // value; 0 otherwise, also when the file cannot be opened.
   int Exists() override;
   // Deletes the facet holders of the pairs held in memory, then the stored slot with the
-  // chunks of a split value, and leaves the value slot not valid. 1 when the object existed.
+  // chunks of a split value, all or none, and leaves the value slot not valid. 1 when the
+  // object existed and the deletes landed; 0 otherwise, and a delete that the store refused
+  // or failed leaves the value slot valid.
   int Delete() override;
   // Process().
   int Commit() override;
@@ -123,7 +125,8 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // and, when facets is given, each name's facet holder text (or "") to facets. uA sets the
   // pairs of the parallel lists (clear nonzero drops the held ones first); with facets it also
   // writes each pair's facet holder (merge nonzero merges into the stored one) and then
-  // commits the dictionary. type is not used.
+  // commits the dictionary, all in one store transaction: 0 when the store refused or failed
+  // any of it. type is not used.
   int lA(void* names, void* values, void* facets, int add, ZY_SLOT_TYPE type) override;
   int uA(void* names, void* values, void* facets, int clear, int merge) override;
 

@@ -16,6 +16,7 @@
 
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
+#include "objects/store_transaction.h"
 #include "slots/zy_value_slot.h"
 
 namespace {
@@ -218,22 +219,26 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
   if (facets == nullptr) return result;
   const CStrList& facetList = AsList(facets);
   {
-    // One open of the file for every holder and the dictionary.
+    // One open of the file and one transaction for every holder and the dictionary.
     CallBracket bracket(*this);
+    zyvalue::StoreTransaction transaction(FnWithPath());
     for (int i = 0; i < nameList.GetLength(); ++i) {
       CzyString holder = gSFN(nameList.GetTextAt(i));
       if (holder.IsEmpty()) continue;
       if (!merge) {
         CStrList one;
         one.Append(holder.Text());
-        CzyValueObject::dS(&one);
+        transaction.Check(CzyValueObject::dS(&one));
       }
       CzyString text(ItemOrEmpty(facetList, i));
       if (text.IsBlank()) continue;
       if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
-      CzyValueObject::sSV(holder.Text(), text.Text(), 0);
+      transaction.Check(CzyValueObject::sSV(holder.Text(), text.Text(), 0));
     }
-    Commit();
+    transaction.Check(Commit());
+    // In memory mode the writes go to the memory pair list, which no store transaction covers.
+    const bool landed = transaction.Finish();
+    if (!InMemory() && !landed) return 0;
   }
   return result;
 }

@@ -1,7 +1,12 @@
 // Facets of value objects against real database files: the holder slot that keeps a slot's
 // facets comes with the first facet and goes with the last, each GetFacet form reads only its
-// own kinds, and a facet the dictionary text cannot carry is refused without a trace.
+// own kinds, a facet the dictionary text cannot carry is refused without a trace, and a writer
+// killed half-way leaves no holder that blocks the slot's later facets.
+#include <signal.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/objects/value_object_fixture.h"
@@ -224,6 +229,85 @@ TEST_F(ValueObjectFacetsTest, AReadOnlyFileRefusesFacetWritesAndServesReads) {
   EXPECT_EQ(pump.DeleteFacet("Price", "Source"), 0) << "the store would refuse the holder";
   pump.CloseFile(0, 0);
   EXPECT_EQ(Stored("Pump", kPriceHolder), "Source#@!@#_$_F_TYPE__Tcatalog");
+}
+
+TEST_F(ValueObjectFacetsTest, AnEmptyHolderCountsAsAHolderWithoutFacets) {
+  // What a set killed half-way left before its writes were one transaction: a holder slot
+  // without text.
+  Probe pump(db_, "Pump");
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  ASSERT_NE(_zy_ld_21(db_.c_str(), "Pump", kPriceHolder), 0);
+  ASSERT_NE(_zy_ld_33(db_.c_str()), 0);
+  ASSERT_EQ(pump.HasFacets("Price"), 1);
+  char text[CzyValueObject::kValueBufferSize] = "untouched";
+  EXPECT_EQ(pump.GetFacet("Price", "Source", text), 0);
+  EXPECT_STREQ(text, "untouched");
+
+  ASSERT_EQ(pump.SetFacet("Price", "Source", "catalog", 0), 1);
+  EXPECT_EQ(Stored("Pump", kPriceHolder), "Source#@!@#_$_F_TYPE__Tcatalog");
+  EXPECT_EQ(Stored("Pump", "Price"), " ");
+
+  // Deleting from an empty holder removes it, as deleting the last facet does.
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  ASSERT_NE(_zy_ld_21(db_.c_str(), "Pump", "__$$_SLOT_Weight_FACET__"), 0);
+  ASSERT_NE(_zy_ld_33(db_.c_str()), 0);
+  EXPECT_EQ(pump.DeleteFacet("Weight", "Source"), 1);
+  EXPECT_EQ(pump.HasFacets("Weight"), 0);
+}
+
+TEST_F(ValueObjectFacetsTest, AHolderThatCannotBeReadIsNeverWrittenOver) {
+  // A holder text longer than any reader takes (written by another program): its facets
+  // cannot be read, so a set or delete must not replace them by a new dictionary.
+  Probe pump(db_, "Pump");
+  const std::string unreadable =
+      "Source#@!@#_$_F_TYPE__T" + std::string(CzyValueObject::kLongValueLimit, 'x');
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", kPriceHolder, unreadable.c_str()), 0);
+  ASSERT_NE(_zy_ld_33(db_.c_str()), 0);
+  EXPECT_EQ(pump.SetFacet("Price", "Checked", 1, ZY_FACET_BOOL, 0), 0);
+  EXPECT_EQ(pump.DeleteFacet("Price", "Source"), 0);
+  EXPECT_EQ(Stored("Pump", kPriceHolder), unreadable);
+}
+
+TEST_F(ValueObjectFacetsTest, AFacetWriterKilledHalfWayLeavesWholeHoldersOnly) {
+  // The writer gives slots their first facet (holder and blank value), removes it again (the
+  // holder goes) and deletes the slot, round and round, until it is killed.
+  const char* slots[] = {"A", "B", "C"};
+  const char kHolderText[] = "Source#@!@#_$_F_TYPE__Tcatalog";
+  ASSERT_TRUE(Probe(db_, "Pump").IsValid());
+  const std::string db = db_;
+  for (int round = 0; round < 10; ++round) {
+    zytest::Child writer([&] {
+      Probe pump(db, "Pump", 0);
+      pump.OpenFile();
+      for (;;) {
+        for (const char* slot : slots) {
+          pump.SetFacet(slot, "Source", "catalog", 0);
+          pump.DeleteFacet(slot, "Source");
+          pump.DeleteAttribute(slot);
+        }
+      }
+      return 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
+    writer.Kill(SIGKILL);
+    ASSERT_EQ(writer.Wait(), -SIGKILL);
+
+    Probe pump(db_, "Pump", 0);
+    ASSERT_TRUE(pump.IsValid());
+    for (const char* slot : slots) {
+      SCOPED_TRACE(std::string("round ") + std::to_string(round) + ", slot " + slot);
+      const std::string holder = std::string("__$$_SLOT_") + slot + "_FACET__";
+      if (pump.HasFacets(slot)) {
+        EXPECT_EQ(Stored("Pump", holder), kHolderText) << "a holder without its facet";
+        EXPECT_NE(Stored("Pump", slot), "<absent>") << "a holder without its slot's value";
+      }
+      EXPECT_EQ(pump.SetFacet(slot, "Source", "catalog", 0), 1) << "the slot takes facets";
+      EXPECT_EQ(Stored("Pump", holder), kHolderText);
+      EXPECT_EQ(pump.DeleteFacet(slot, "Source"), 1);
+      EXPECT_EQ(pump.HasFacets(slot), 0);
+    }
+  }
 }
 
 TEST_F(ValueObjectFacetsTest, AnObjectThatIsNotValidHasNoFacetsAndMakesNone) {

@@ -85,9 +85,9 @@ TEST_F(ValueObjectFileTest, ReadOnlyWhileAnotherProcessHoldsTheUpdateLock) {
   EXPECT_EQ(pump.ReadOnly(), 0);
   EXPECT_EQ(pump.CanSetValue(), 1);
 
-  // Closed again: the call opens the file read-only for itself, the write reaches the store's
-  // refusal, and the result is still the write's 1.
-  EXPECT_EQ(pump.SetValue("Price", "30", 0), 1);
+  // Closed again: the call opens the file read-only for itself and the store refuses the
+  // write, which the result says.
+  EXPECT_EQ(pump.SetValue("Price", "30", 0), 0);
   EXPECT_EQ(pump.IsOpen(), 0);
   EXPECT_EQ(Stored("Pump", "Price"), "10");
 }

@@ -153,6 +153,42 @@ TEST_F(ValueObjectSplitTest, TheLimitIsReadBackWholeAndALongerTextIsRefused) {
   EXPECT_EQ(ReadLong(*pump_, longName.c_str()), Text(9 * kChunk, 'a'));
 }
 
+TEST_F(ValueObjectSplitTest, AnAppendPastTheLimitIsRefusedAndTheValueStaysReadable) {
+  // Appends grow the base slot itself: 6000 characters, then 24 appends of 6000 more on lines
+  // of their own come to 150,024 characters; the 25th would pass the limit.
+  const std::string piece(kChunk, 'p');
+  std::string expected = piece;
+  ASSERT_EQ(pump_->SetValue("Grown", piece.c_str(), 0), 1);
+  for (int i = 1; i <= 24; ++i) {
+    ASSERT_EQ(pump_->SetValue("Grown", piece.c_str(), 1), 1) << "append " << i;
+    expected += "\n" + piece;
+  }
+  EXPECT_EQ(pump_->SetValue("Grown", piece.c_str(), 1), 0);
+  EXPECT_EQ(ReadLong(*pump_, "Grown"), expected);
+  // Up to the limit exactly: 5970 characters leave room for five, line feed included.
+  const std::string rest(5970, 'r');
+  ASSERT_EQ(pump_->SetValue("Grown", rest.c_str(), 1), 1);
+  EXPECT_EQ(pump_->SetValue("Grown", 1.5, "m", 1), 0) << "a number appends as its text does";
+  ASSERT_EQ(pump_->SetValue("Grown", "abcd", 1), 1);
+  expected += "\n" + rest + "\nabcd";
+  ASSERT_EQ(expected.size(), static_cast<size_t>(CzyValueObject::kLongValueLimit));
+  EXPECT_EQ(ReadLong(*pump_, "Grown"), expected);
+
+  // A split value at the limit takes no further line.
+  const std::string limit = Text(CzyValueObject::kLongValueLimit, 'a');
+  ASSERT_EQ(pump_->SetValue("Split", limit.c_str(), 0), 1);
+  EXPECT_EQ(pump_->SetValue("Split", "x", 1), 0);
+  EXPECT_EQ(ReadLong(*pump_, "Split"), limit);
+
+  // A base slot already too long to read (written by another program) is no value to append
+  // to: the append must not make it longer still.
+  ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  const std::string tooLong(CzyValueObject::kLongValueLimit + 1, 'q');
+  ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", "Foreign", tooLong.c_str()), 0);
+  EXPECT_EQ(pump_->SetValue("Foreign", "x", 1), 0);
+  EXPECT_EQ(Stored("Pump", "Foreign").size(), tooLong.size());
+}
+
 TEST_F(ValueObjectSplitTest, AppendingToALongValueExtendsIt) {
   const std::string text = Text(kChunk + 10, 'a');
   pump_->SetValue("Notes", text.c_str(), 0);
@@ -175,10 +211,9 @@ TEST_F(ValueObjectSplitTest, AMissingChunkEndsTheJoinAndAMissingFirstChunkMeansA
 TEST_F(ValueObjectSplitTest, ChunksAreLookedForOnlyWhenTheBaseSlotIsAbsent) {
   // A base slot too long for any reader fails with another status than "absent": the chunk
   // planted beside it must not be taken for its value.
-  const std::string piece(kChunk, 'p');
-  pump_->SetValue("Notes", piece.c_str(), 0);
-  for (int i = 1; i < CzyValueObject::kMaxChunks; ++i) pump_->SetValue("Notes", piece.c_str(), 1);
   ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
+  const std::string tooLong(CzyValueObject::kLongValueLimit + 1, 'p');
+  ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", "Notes", tooLong.c_str()), 0);
   ASSERT_NE(_zy_ld_13(db_.c_str(), "Pump", Chunk("Notes", 1).c_str(), "planted"), 0);
   EXPECT_EQ(ReadLong(*pump_, "Notes"), "<failed>");
 

@@ -195,6 +195,30 @@ TEST_F(ValueSlotTest, CommitRefusedWhileTheFileIsHeldOpenReadOnly) {
   EXPECT_EQ(Stored(kSlot), "A#@!@#1");
 }
 
+TEST_F(ValueSlotTest, StoreWritesRefusedForAFileOpenReadOnlyAreReported) {
+  // The application holds the file open read-only: the value slot itself may write, the store
+  // refuses, and each operation says so.
+  Put(kSlot, "A#@!@#1");
+  Put(Holder(kSlot, "A"), "Min#@!@#_$_F_TYPE__N0");
+  ASSERT_NE(_zy_ld_31(db_.c_str()), 0);
+  Probe slot(db_, kSlot, 0);
+  ASSERT_TRUE(slot.IsValid());
+  ASSERT_EQ(slot.SetValue("A", "2", 0), 1) << "pairs change in memory";
+  EXPECT_EQ(slot.Commit(), 0);
+  CStrList names, values, facets;
+  names.Append("A");
+  values.Append("3");
+  facets.Append("Min#@!@#_$_F_TYPE__N1");
+  EXPECT_EQ(slot.UnLoadAllSlots(names, values, facets, 0, 0), 0);
+  EXPECT_EQ(slot.Delete(), 0);
+  EXPECT_TRUE(slot.IsValid()) << "the slot is still there";
+  Probe missing(db_, "Other", 1);
+  EXPECT_FALSE(missing.IsValid()) << "the store made no slot";
+  EXPECT_EQ(Stored(kSlot), "A#@!@#1");
+  EXPECT_EQ(Stored(Holder(kSlot, "A")), "Min#@!@#_$_F_TYPE__N0");
+  EXPECT_EQ(Stored("Other"), "<absent>");
+}
+
 TEST_F(ValueSlotTest, ValidateWithCreateMakesFileObjectAndEmptySlot) {
   Probe slot(db_, kSlot, 1);
   EXPECT_TRUE(slot.IsValid());
