@@ -4,17 +4,16 @@
 #define ZYBASE_TESTS_TOOLS_ZYOBX_FIXTURE_H
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch.h"
-
-extern char** environ;
 
 namespace zyobxtest {
 
@@ -55,27 +54,36 @@ class ZyobxTest : public zytest::ScratchTest {
  protected:
   // Runs zyobx with args; its output is captured in files of a folder of its own.
   Result Zyobx(const std::vector<std::string>& args, const Streams& streams = Streams()) {
+    return ZyobxIn(nullptr, args, streams);
+  }
+
+  // The same in a child process that calls prepare (when given) before it runs zyobx, to lower
+  // its limits or give up rights.
+  Result ZyobxIn(const std::function<void()>& prepare, const std::vector<std::string>& args,
+                 const Streams& streams = Streams()) {
     std::string inFile = output_.file("in");
     std::string outFile = streams.output.empty() ? output_.file("out") : streams.output;
     std::string errFile = output_.file("err");
     zytest::WriteFile(inFile, streams.input);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
     std::vector<std::string> words = {ZYOBX_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     Result run;
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, ZYOBX_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int in = open(inFile.c_str(), O_RDONLY);
+      int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        _exit(126);
+      }
+      if (prepare) prepare();
+      execv(ZYOBX_PATH, argv.data());
+      _exit(127);
+    }
+    if (pid < 0) {
       ADD_FAILURE() << "cannot run " << ZYOBX_PATH;
       return run;
     }

@@ -10,6 +10,7 @@
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/dictionaries.h"
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
@@ -61,12 +62,16 @@ int Build(const Invocation& invocation, CzyODB& db, const std::vector<DemoObject
   for (const DemoObject& demo : objects) {
     std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(demo.name, 1, demo.parents));
     if (object == nullptr) {
-      return Report(invocation, kExitFailed, "cannot create object '%s'", demo.name);
+      return ReportNotWritten(invocation, db.DB(), 0,
+                              std::string("cannot create object '") + demo.name + "'", "");
     }
     for (const DemoSlot& slot : demo.slots) {
       int written = slot.text != nullptr ? object->SetValue(slot.name, slot.text, 0)
                                          : object->SetValue(slot.name, slot.number, slot.units, 0);
-      if (!written) return Report(invocation, kExitFailed, "cannot write '%s'", slot.name);
+      if (!written) {
+        return ReportNotWritten(invocation, db.DB(), 0,
+                                std::string("cannot write '") + slot.name + "'", "");
+      }
     }
   }
   return kExitOk;
@@ -84,14 +89,16 @@ int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
   std::unique_ptr<CzyGenericObject> pump(db.InstantiateObject(kFacetObject, 0, nullptr));
   if (pump == nullptr || !pump->SetFacet(kFacetSlot, "Rated", 180.0, "gpm", 0) ||
       !pump->SetFacet(kFacetSlot, "Witnessed", 1, ZY_FACET_BOOL, 0)) {
-    return Report(invocation, kExitFailed, "cannot set the facets of '%s'", kFacetSlot);
+    return ReportNotWritten(invocation, db.DB(), 0,
+                            std::string("cannot set the facets of '") + kFacetSlot + "'", "");
   }
   std::unique_ptr<CzyGenericObject> equipment(db.InstantiateObject(kSparesObject, 0, nullptr));
   std::unique_ptr<CzyGenericSlot> spares;
   if (equipment != nullptr) spares = OpenDictionary(*equipment, kSparesSlot, 1);
   if (spares == nullptr || !spares->SetValue("Seal kit", "SK-12", 0) ||
       !spares->SetValue("Bearing", "6205-2RS", 0) || !spares->Commit()) {
-    return Report(invocation, kExitFailed, "cannot write the dictionary '%s'", kSparesSlot);
+    return ReportNotWritten(invocation, db.DB(), 0,
+                            std::string("cannot write the dictionary '") + kSparesSlot + "'", "");
   }
   return kExitOk;
 }

@@ -3,6 +3,7 @@
 // message (or waited for, with --wait) instead of a write that the store would drop. Arguments
 // are checked before the database is opened, so a refused command changes nothing; the commands
 // that make several writes make them in one store transaction, so they land whole or not at all.
+// A write that the store refuses or fails (a full disk) exits 1 with its reason.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
 #include "tools/zyobx/streams.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
@@ -118,8 +120,10 @@ int RunSet(const Invocation& invocation) {
                     ? object->SetValue(slot, number, invocation.Value("units").c_str(), 0)
                     : object->SetValue(slot, value.c_str(), 0);
   if (!written) {
-    return Report(invocation, kExitFailed, "cannot write slot '%s' of '%s'", slot,
-                  invocation.Arg(1).c_str());
+    return ReportNotWritten(
+        invocation, DatabaseName(invocation.Arg(0)), value.size(),
+        "cannot write slot '" + invocation.Arg(2) + "' of '" + invocation.Arg(1) + "'",
+        kStoreFailed);
   }
   if (value.empty()) {
     Report(invocation, kExitOk,
@@ -139,8 +143,8 @@ int RunCreate(const Invocation& invocation) {
   }
   CzyODB db(UserInstance(), name.c_str(), 1);
   if (!db.IsValid() || !db.Close(1)) {
-    return Report(invocation, kExitFailed, "cannot create database '%s' (does its folder exist?)",
-                  given.c_str());
+    return ReportNotWritten(invocation, name, 0, "cannot create database '" + given + "'",
+                            " (does its folder exist?)");
   }
   return kExitOk;
 }
@@ -157,7 +161,8 @@ int RunDelete(const Invocation& invocation) {
   if (!invocation.HasArg(2)) {
     named.object.reset();
     if (!db.DeleteObjects(objectName.c_str()) || db.ObjectExists(objectName.c_str())) {
-      return Report(invocation, kExitFailed, "cannot delete object '%s'", objectName.c_str());
+      return ReportNotWritten(invocation, db.DB(), 0, "cannot delete object '" + objectName + "'",
+                              kStoreFailed);
     }
     return kExitOk;
   }
@@ -174,8 +179,9 @@ int RunDelete(const Invocation& invocation) {
   if (hasFacets) object.DeleteAttribute(holder.Text());
   if (!change.begun() || HoldsSlot(object, slot.c_str()) || object.HasFacets(slot.c_str()) ||
       !change.Commit()) {
-    return Report(invocation, kExitFailed, "cannot delete slot '%s' of '%s'", slot.c_str(),
-                  objectName.c_str());
+    return ReportNotWritten(invocation, db.DB(), 0,
+                            "cannot delete slot '" + slot + "' of '" + objectName + "'",
+                            kStoreFailed);
   }
   return kExitOk;
 }
@@ -203,8 +209,8 @@ int RunRename(const Invocation& invocation) {
   Transaction change(*db);
   if (!change.begun() || !db->CopyObject(from.c_str(), to.c_str(), nullptr) ||
       !db->DeleteObjects(from.c_str()) || !RenameParent(*db, from, to) || !change.Commit()) {
-    return Report(invocation, kExitFailed, "cannot rename object '%s'; nothing was changed",
-                  from.c_str());
+    return ReportNotWritten(invocation, db->DB(), 0,
+                            "cannot rename object '" + from + "'; nothing was changed", "");
   }
   return kExitOk;
 }

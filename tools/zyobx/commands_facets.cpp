@@ -13,6 +13,7 @@
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/dictionaries.h"
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
@@ -183,6 +184,13 @@ const char* RefusalReason(const Invocation& invocation) {
   return "";
 }
 
+// Roughly how many bytes the facet's values add to the holder.
+std::uintmax_t ValueBytes(const Invocation& invocation) {
+  std::uintmax_t bytes = 0;
+  for (std::size_t i = 3; i < invocation.args.size(); ++i) bytes += invocation.Arg(i).size();
+  return bytes;
+}
+
 }  // namespace
 
 int RunFacets(const Invocation& invocation) {
@@ -218,8 +226,11 @@ int RunSetFacet(const Invocation& invocation) {
   const char* slot = invocation.Arg(2).c_str();
   const char* name = invocation.Arg(3).c_str();
   if (!object.SetFacet(slot, name, facet, 0)) {
-    return Report(invocation, kExitFailed, "cannot set facet '%s' of slot '%s' of '%s'%s", name,
-                  slot, invocation.Arg(1).c_str(), RefusalReason(invocation));
+    std::string what = "cannot set facet '" + invocation.Arg(3) + "' of slot '" +
+                       invocation.Arg(2) + "' of '" + invocation.Arg(1) + "'";
+    const char* refusal = RefusalReason(invocation);
+    return ReportNotWritten(invocation, DatabaseName(invocation.Arg(0)), ValueBytes(invocation),
+                            what, refusal[0] != '\0' ? refusal : kStoreFailed);
   }
   return kExitOk;
 }

@@ -1,7 +1,8 @@
 // Commands that move objects between databases and files: export, import, copy. What passes
 // through standard input or output goes by a temporary file, since the store reads and writes
 // named files; an import reads its document first, so that one that cannot be read is told by
-// line and column before any database is touched.
+// line and column before any database is touched. A copy or an import that does not land exits
+// 1 with what stood in its way.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
 #include "tools/zyobx/streams.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
@@ -27,8 +29,8 @@ int CopyDatabase(const Invocation& invocation) {
   auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
   if (db == nullptr) return code;
   if (!db->Copy(targetName.c_str())) {
-    return Report(invocation, kExitFailed, "cannot copy '%s' to '%s'", invocation.Arg(0).c_str(),
-                  target.c_str());
+    return ReportNotWritten(invocation, targetName, FileSize(std::string(db->DB()) + ".obx"),
+                            "cannot copy '" + invocation.Arg(0) + "' to '" + target + "'", "");
   }
   return kExitOk;
 }
@@ -60,8 +62,9 @@ int CopyOneObject(const Invocation& invocation) {
   }
   if (!source->CopyObject(object.c_str(), copyName.c_str(),
                           target != nullptr ? target->DB() : nullptr)) {
-    return Report(invocation, kExitFailed, "cannot copy object '%s' to '%s'", object.c_str(),
-                  invocation.Arg(1).c_str());
+    return ReportNotWritten(invocation, target != nullptr ? target->DB() : source->DB(), 0,
+                            "cannot copy object '" + object + "' to '" + invocation.Arg(1) + "'",
+                            kStoreFailed);
   }
   return kExitOk;
 }
@@ -116,8 +119,10 @@ int RunImport(const Invocation& invocation) {
     db.reset();
     CzyODB::Delete(name.c_str());
   }
-  return Report(invocation, kExitFailed, "cannot read objects from '%s' into '%s'", source,
-                invocation.Arg(0).c_str());
+  return ReportNotWritten(
+      invocation, name, text.size(),
+      std::string("cannot read objects from '") + source + "' into '" + invocation.Arg(0) + "'",
+      "");
 }
 
 int RunCopy(const Invocation& invocation) {

@@ -1,8 +1,9 @@
 // Database and object handles for the commands. A missing database is reported before
-// anything is opened, so that only the commands that create databases create files; an update open
-// that fails is told apart from a damaged file by trying a read-only open, which succeeds while
-// another process holds the update lock; with --wait the update open is tried again, a tenth of
-// a second apart, until the time given has passed.
+// anything is opened, so that only the commands that create databases create files. An update
+// open that fails says why: another process holds the update lock (the store's status), or the
+// file opens read-only only (a read-only file or folder, a full disk), or it opens in no way
+// (a damaged file). With --wait the update open is tried again, a tenth of a second apart,
+// while another process holds the lock, until the time given has passed.
 #include "tools/zyobx/database.h"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
@@ -42,7 +44,7 @@ std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::stri
     return Failed(exitCode, kExitFailed);
   }
   if (!handle->IsValid()) {
-    Report(invocation, kExitFailed, "cannot create database '%s'", given.c_str());
+    ReportNotWritten(invocation, name, 0, "cannot create database '" + given + "'", "");
     return Failed(exitCode, kExitFailed);
   }
   return handle;
@@ -116,8 +118,14 @@ std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::st
   if (handle == nullptr) return nullptr;
   if (!existed) return handle;  // created, and open for update
   if (access == Access::kRead ? handle->Open(1) : OpenForUpdate(*handle, seconds)) return handle;
-  if (access != Access::kRead && handle->Open(1)) {
+  const int status = _zy_ld_55();  // why the open failed
+  if (access != Access::kRead && status == ZY_LD_LOCKED) {
     ReportInUse(invocation, given);
+  } else if (access != Access::kRead && handle->Open(1)) {
+    // Readable but not for update: say what stands in the way, not that somebody else writes.
+    std::string reason = WriteObstacle(DatabaseName(given) + kExtension, 0);
+    Report(invocation, kExitFailed, "cannot open database '%s' for update: %s", given.c_str(),
+           reason.empty() ? "the store refused it" : reason.c_str());
   } else {
     Report(invocation, kExitFailed,
            "cannot open database '%s': the file is damaged or not an object database "
@@ -146,7 +154,8 @@ std::unique_ptr<CzyGenericObject> ObjectToWrite(const Invocation& invocation, Cz
   if (!invocation.Has("create")) return OpenObject(invocation, db, object, exitCode);
   std::unique_ptr<CzyGenericObject> made(db.InstantiateObject(object.c_str(), 1, parents.c_str()));
   if (made == nullptr) {
-    exitCode = Report(invocation, kExitFailed, "cannot create object '%s'", object.c_str());
+    exitCode = ReportNotWritten(invocation, db.DB(), parents.size(),
+                                "cannot create object '" + object + "'", kStoreFailed);
   }
   return made;
 }

@@ -1,0 +1,150 @@
+// zyobx commands that write, when the write cannot happen: each exits 1 and names what stood in
+// the way (the file size limit of the process, which stands in for a full disk; a read-only
+// file or folder), and the database keeps what it held.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/zyobx_fixture.h"
+
+using zyobxtest::Contains;
+using zyobxtest::Result;
+using zyobxtest::ZyobxTest;
+
+namespace {
+
+const int kNoRights = 99;  // the child could not give up the superuser's rights
+
+// Files may not grow past 64 KiB in the child: a write past that fails as on a full disk.
+void LimitFileSize() {
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = 64 * 1024;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kNoRights);
+}
+
+// The superuser writes any file: the child runs as nobody instead.
+void GiveUpRights() {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kNoRights);
+}
+
+class ZyobxWriteFailureTest : public ZyobxTest {
+ protected:
+  // A file of text characters.
+  std::string TextFile(const std::string& name, std::size_t length) {
+    std::string file = Db(name);
+    FILE* out = std::fopen(file.c_str(), "w");
+    EXPECT_NE(out, nullptr);
+    if (out == nullptr) return file;
+    std::fputs(std::string(length, 'v').c_str(), out);
+    std::fclose(out);
+    return file;
+  }
+};
+
+TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
+  std::string db = MakePlant();
+  const std::string big = std::string(60000, 'f');
+  // A source far larger than the limit, for the copies and the import.
+  std::string source = Db("source");
+  Ok({"set", source, "Spec", "Text", "--file", TextFile("text", 150000), "--create"});
+  std::string document = Db("source.json");
+  Ok({"export", source, document});
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"set", db, "Pump", "Flow", "--file", TextFile("value", 150000)},
+      {"set-facet", db, "Pump", "Flow", "Datasheet", big},
+      {"import", db, document},
+      {"copy", source, Db("copy")},
+      {"copy", source, db, "--object", "Spec"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    Result run = ZyobxIn(LimitFileSize, args);
+    ASSERT_NE(run.code, kNoRights);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_TRUE(Contains(run.err, "file size limit")) << run.err;
+    EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
+    EXPECT_EQ("", Ok({"facets", db, "Pump", "Flow"}));
+    EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
+  }
+
+  // Writes that fit still succeed, and say nothing.
+  Result small = ZyobxIn(LimitFileSize, {"set", db, "Pump", "Flow", "130"});
+  EXPECT_EQ(small.code, 0) << small.err;
+  EXPECT_EQ("130\n", Ok({"get", db, "Pump", "Flow"}));
+}
+
+TEST_F(ZyobxWriteFailureTest, EveryValueReportedWrittenReadsBackAndNoOther) {
+  // Values written one by one until the limit stops them, and read back only afterwards (a
+  // reader without the limit would move the log into the file and make room again).
+  std::string db = MakePlant();
+  std::vector<int> codes;
+  for (int i = 0; i < 40; ++i) {
+    std::string value = std::to_string(i) + std::string(3000, 'n');
+    Result run = ZyobxIn(LimitFileSize, {"set", db, "Pump", "Note " + std::to_string(i), value});
+    ASSERT_NE(run.code, kNoRights);
+    if (run.code != 0) {
+      EXPECT_TRUE(Contains(run.err, "file size limit")) << run.err;
+    }
+    codes.push_back(run.code);
+  }
+  int written = 0;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE("Note " + std::to_string(i));
+    std::string value = std::to_string(i) + std::string(3000, 'n');
+    Result get = Zyobx({"get", db, "Pump", "Note " + std::to_string(i)});
+    if (codes[i] == 0) {
+      ++written;
+      EXPECT_EQ(value + "\n", get.out);
+    } else {
+      EXPECT_EQ(codes[i], 1);
+      EXPECT_NE(get.code, 0) << "a write reported failed is there";
+    }
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, 40) << "the limit never stopped a write";
+}
+
+TEST_F(ZyobxWriteFailureTest, AReadOnlyFileOrFolderIsNamedAsSuch) {
+  struct Case {
+    const char* name;
+    mode_t folderMode, fileMode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"file", 0777, 0444, "plant.obx' is read-only for this user"},
+      {"folder", 0555, 0444, "folder' is read-only for this user"},
+  };
+  ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = Db(c.name);
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    std::string db = folder + "/plant";
+    Ok({"set", db, "Pump", "Flow", "120", "--create"});
+    for (const char* side : {".obx-lock", ".obx"}) chmod((db + side).c_str(), 0666);
+    ASSERT_EQ(chmod((db + ".obx").c_str(), c.fileMode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", db, "Pump", "Flow", "1"},
+          {"set-facet", db, "Pump", "Flow", "Rated", "150"}}) {
+      Result run = ZyobxIn(GiveUpRights, args);
+      if (run.code == kNoRights) GTEST_SKIP() << "cannot give up the superuser's rights";
+      EXPECT_EQ(run.code, 1) << run.err;
+      EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+      EXPECT_FALSE(Contains(run.err, "another process")) << run.err;
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    EXPECT_EQ("120\n", Ok({"get", db, "Pump", "Flow"}));
+  }
+}
+
+}  // namespace
