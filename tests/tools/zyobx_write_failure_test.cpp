@@ -56,6 +56,13 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
   Ok({"set", source, "Spec", "Text", "--file", TextFile("text", 150000), "--create"});
   std::string document = Db("source.json");
   Ok({"export", source, document});
+  std::string dump = Db("spec.dump");
+  {
+    FILE* out = std::fopen(dump.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(Ok({"dump", source, "Spec"}).c_str(), out);
+    std::fclose(out);
+  }
 
   const std::vector<std::vector<std::string>> commands = {
       {"set", db, "Pump", "Flow", "--file", TextFile("value", 150000)},
@@ -63,6 +70,7 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
       {"import", db, document},
       {"copy", source, Db("copy")},
       {"copy", source, db, "--object", "Spec"},
+      {"load", db, "Pump", dump},
   };
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args[0] + " " + args.back());

@@ -10,6 +10,7 @@
 #include "tools/zyobx/dump_text.h"
 #include "tools/zyobx/output.h"
 #include "tools/zyobx/streams.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
@@ -59,8 +60,9 @@ int RunLoad(const Invocation& invocation) {
   auto object = ObjectToWrite(invocation, *db, invocation.Arg(1), "", code);
   if (object == nullptr) return code;
   if (!object->UnLoadAllSlots(names, values, facets, 1, 0)) {
-    return Report(invocation, kExitFailed, "cannot write object '%s'; it is left as it was",
-                  invocation.Arg(1).c_str());
+    return ReportNotWritten(invocation, db->DB(), text.size(),
+                            "cannot write object '" + invocation.Arg(1) + "'; it is left as it was",
+                            "");
   }
   return kExitOk;
 }
