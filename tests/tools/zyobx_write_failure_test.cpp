@@ -71,6 +71,7 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
       {"copy", source, Db("copy")},
       {"copy", source, db, "--object", "Spec"},
       {"load", db, "Pump", dump},
+      {"rename", source, "Spec", "Spec 2"},
   };
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args[0] + " " + args.back());
@@ -82,6 +83,8 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
     EXPECT_EQ("", Ok({"facets", db, "Pump", "Flow"}));
     EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
   }
+
+  EXPECT_EQ("Spec\n", Ok({"objects", source}));
 
   // Writes that fit still succeed, and say nothing.
   Result small = ZyobxIn(LimitFileSize, {"set", db, "Pump", "Flow", "130"});
