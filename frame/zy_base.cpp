@@ -2,15 +2,25 @@
 ** CzyBaseMem and CzyBase. The allocation operators use malloc and free so that a block from
 ** any form can be released by any delete form, and so that exhaustion gives null rather than
 ** an exception.
+**
+** Exhaustion is rare, so the paths that handle it are tested by refusing allocations on
+** purpose: a test program may define zybase_refuse_allocation, and every allocation of the
+** class tree asks it first. The library only refers to it weakly and exports nothing for it;
+** in an application, which never defines it, the reference is null and costs one test.
 */
 #include "frame/zy_base.h"
 
 #include <cstdlib>
 #include <cstring>
 
+// Nonzero when the allocation of size bytes is to fail; defined only by test programs.
+extern "C" __attribute__((weak, visibility("default"))) int zybase_refuse_allocation(
+    std::size_t size);
+
 namespace {
 
 void* Allocate(std::size_t size) noexcept {
+  if (zybase_refuse_allocation != nullptr && zybase_refuse_allocation(size)) return nullptr;
   // malloc(0) may give null; a zero-size object still needs a distinct address.
   return std::malloc(size == 0 ? 1 : size);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build's dependencies from Debian's packages when any is missing (needs root or
-# sudo for the install step only).
+# sudo for the install step only). With the argument "fuzz", also clang with libFuzzer and the
+# sanitizer runtimes that scripts/fuzz.sh needs.
 set -euo pipefail
 
 need=()
@@ -12,6 +13,11 @@ command -v clang-format >/dev/null || need+=(clang-format)
 [ -f /usr/include/sqlite3.h ] || need+=(libsqlite3-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+if [ "${1:-}" = fuzz ]; then
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    need+=(libclang-rt-14-dev)
+fi
 [ ${#need[@]} -eq 0 ] && exit 0
 
 sudo=""

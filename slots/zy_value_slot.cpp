@@ -18,7 +18,6 @@
 
 namespace {
 
-const int kValueBufferSize = CzyValueObject::kValueBufferSize;
 const int kTypeBufferSize = 32;
 
 // The database open for one store operation: used as it is when the process has it open
@@ -188,10 +187,10 @@ int CzyValueSlot::Exists() {
   DirectOpen open(db, DirectOpen::kReadOnly, 0);
   if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
   auto read = [&](const char* slot) {
-    char value[kValueBufferSize] = {0};
+    char value[CzyValueObject::kValueBufferSize] = {0};
     char type[kTypeBufferSize] = {0};
     double number = 0;
-    int result = _zy_ld_8(db, ObjectName(), slot, value, type, &number, "", kValueBufferSize,
+    int result = _zy_ld_8(db, ObjectName(), slot, value, type, &number, "", CzyValueObject::kValueBufferSize,
                           kTypeBufferSize);
     // A value too long for the buffer is still a value: the slot exists.
     if (!result && _zy_ld_55() == ZY_LD_TOO_SMALL) result = 1;
