@@ -19,12 +19,12 @@ inline std::string Text(const std::uint8_t* data, std::size_t size) {
 }
 
 // Aborts with what failed, so that libFuzzer keeps the input as a crash.
-#define ZYFUZZ_CHECK(condition)                                                       \
-  do {                                                                                \
-    if (!(condition)) {                                                               \
+#define ZYFUZZ_CHECK(condition)                                                             \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                   \
-    }                                                                                 \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (0)
 
 }  // namespace zyfuzz

@@ -190,8 +190,8 @@ int CzyValueSlot::Exists() {
     char value[CzyValueObject::kValueBufferSize] = {0};
     char type[kTypeBufferSize] = {0};
     double number = 0;
-    int result = _zy_ld_8(db, ObjectName(), slot, value, type, &number, "", CzyValueObject::kValueBufferSize,
-                          kTypeBufferSize);
+    int result = _zy_ld_8(db, ObjectName(), slot, value, type, &number, "",
+                          CzyValueObject::kValueBufferSize, kTypeBufferSize);
     // A value too long for the buffer is still a value: the slot exists.
     if (!result && _zy_ld_55() == ZY_LD_TOO_SMALL) result = 1;
     return result;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "contracts/store/path.h"
@@ -234,12 +235,31 @@ std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
 }
 
 std::unique_ptr<Database> Database::Create(const std::string& file, int* status) {
-  std::unique_ptr<Database> database = Connect(file, true, false, status);
-  if (!database) return nullptr;
-  int result = sqlite3_exec(database->connection_, kSchema, nullptr, nullptr, nullptr);
-  *status = result == SQLITE_OK ? database->Prepare() : StatusOf(result);
-  database->created_ = true;
-  return *status == ZY_LD_OK ? std::move(database) : nullptr;
+  // The file is made whole under a name of its own and only then linked into place, so that
+  // a process killed while creating leaves nothing under the name: a half-made file there
+  // would be no database and would block every later create.
+  const std::string making = file + "-creating";
+  RemoveDatabaseFiles(making);
+  {
+    std::unique_ptr<Database> made = Connect(making, true, false, status);
+    if (!made) return nullptr;
+    int result = sqlite3_exec(made->connection_, kSchema, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+      *status = StatusOf(result);
+      made.reset();
+      RemoveDatabaseFiles(making);
+      return nullptr;
+    }
+  }  // the close folds the log into the file
+  if (link(making.c_str(), file.c_str()) != 0) {
+    *status = errno == EEXIST ? ZY_LD_EXISTS : ZY_LD_ERROR;
+    RemoveDatabaseFiles(making);
+    return nullptr;
+  }
+  RemoveDatabaseFiles(making);
+  std::unique_ptr<Database> database = Open(file, status);
+  if (database) database->created_ = true;
+  return database;
 }
 
 int Database::Prepare() {

@@ -51,7 +51,9 @@ class Database {
   // Opens an existing database file. Null, with *status set, when the file cannot be opened,
   // is not a database of this store or is visibly damaged.
   static std::unique_ptr<Database> Open(const std::string& file, int* status);
-  // Makes a new, empty database file (the caller has checked that none exists).
+  // Makes a new, empty database file (the caller has checked that none exists): whole under a
+  // name beside it, then linked into place, so a creator killed half-way leaves no file under
+  // the name. ZY_LD_EXISTS when a file appeared there meanwhile.
   static std::unique_ptr<Database> Create(const std::string& file, int* status);
   ~Database();
   Database(const Database&) = delete;

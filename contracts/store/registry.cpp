@@ -130,8 +130,9 @@ int Registry::Create(const char* db) {
     status = ZY_LD_ERROR;
   }
   if (!entry->database_) {
-    // Nothing was there before the lock was taken: remove what the failed attempt left.
-    RemoveDatabaseFiles(entry->file_);
+    // Nothing was there before the lock was taken: remove what the failed attempt left, but
+    // never a file that appeared under the name meanwhile.
+    if (status != ZY_LD_EXISTS) RemoveDatabaseFiles(entry->file_);
     entry->lock_.Release();
     return status;
   }

@@ -76,8 +76,8 @@ TEST_P(FaultInjection, EveryStepTellsTheTruthAndTheFileStaysSound) {
   ASSERT_TRUE(FaultVfs::Install());
   const VfsFault fault = GetParam();
   const int points = EveryFaultPoint([&fault](int n, bool& reached) {
-    std::string problems =
-        RunWithFault([&] { FaultVfs::Arm(fault.kind, n, fault.error); }, [] { FaultVfs::Disarm(); });
+    std::string problems = RunWithFault([&] { FaultVfs::Arm(fault.kind, n, fault.error); },
+                                        [] { FaultVfs::Disarm(); });
     reached = FaultVfs::Fired();
     return problems;
   });

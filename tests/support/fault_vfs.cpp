@@ -121,11 +121,25 @@ bool FaultVfs::Install() {
   if (sqlite3_initialize() != SQLITE_OK) return false;
   inner = sqlite3_vfs_find(nullptr);
   if (inner == nullptr) return false;
-  methods = sqlite3_io_methods{3,         Close,         Read,        Write,
-                               Truncate,  Sync,          FileSize,    Lock,
-                               Unlock,    CheckReservedLock, FileControl, SectorSize,
-                               DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier,
-                               ShmUnmap,  Fetch,         Unfetch};
+  methods = sqlite3_io_methods{3,
+                               Close,
+                               Read,
+                               Write,
+                               Truncate,
+                               Sync,
+                               FileSize,
+                               Lock,
+                               Unlock,
+                               CheckReservedLock,
+                               FileControl,
+                               SectorSize,
+                               DeviceCharacteristics,
+                               ShmMap,
+                               ShmLock,
+                               ShmBarrier,
+                               ShmUnmap,
+                               Fetch,
+                               Unfetch};
   shim = *inner;
   shim.zName = "zybase-fault";
   shim.szOsFile = static_cast<int>(sizeof(FaultFile)) + inner->szOsFile;

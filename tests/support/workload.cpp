@@ -50,16 +50,14 @@ std::vector<WorkloadStep> MakeWorkload() {
                    {{"@Pump", "exists"}}});
   steps.push_back({"text",
                    [](const std::string& db) {
-                     return OnObject(db, [](CzyGenericObject& o) {
-                       return o.SetValue("Price", "12.5", 0);
-                     });
+                     return OnObject(
+                         db, [](CzyGenericObject& o) { return o.SetValue("Price", "12.5", 0); });
                    },
                    {{"Price", "12.5"}}});
   steps.push_back({"number with units",
                    [](const std::string& db) {
-                     return OnObject(db, [](CzyGenericObject& o) {
-                       return o.SetValue("Size", 3.5, "m", 0);
-                     });
+                     return OnObject(
+                         db, [](CzyGenericObject& o) { return o.SetValue("Size", 3.5, "m", 0); });
                    },
                    {{"Size", "3.5\nm"}}});
   steps.push_back({"list",
@@ -78,13 +76,14 @@ std::vector<WorkloadStep> MakeWorkload() {
                      });
                    },
                    {{"Price/Currency", TypedFacet(ZY_FACET_TEXT, "EUR")}}});
-  steps.push_back({"number facet on a slot without value",
-                   [](const std::string& db) {
-                     return OnObject(db, [](CzyGenericObject& o) {
-                       return o.SetFacet("Flow", "Tolerance", 0.25, "m3/h", 0);
-                     });
-                   },
-                   {{"Flow", " "}, {"Flow/Tolerance", TypedFacet(ZY_FACET_NUMBER, "0.250000\nm3/h")}}});
+  steps.push_back(
+      {"number facet on a slot without value",
+       [](const std::string& db) {
+         return OnObject(db, [](CzyGenericObject& o) {
+           return o.SetFacet("Flow", "Tolerance", 0.25, "m3/h", 0);
+         });
+       },
+       {{"Flow", " "}, {"Flow/Tolerance", TypedFacet(ZY_FACET_NUMBER, "0.250000\nm3/h")}}});
   steps.push_back({"long value",
                    [notes](const std::string& db) {
                      return OnObject(db, [&notes](CzyGenericObject& o) {
@@ -101,9 +100,8 @@ std::vector<WorkloadStep> MakeWorkload() {
                    {{"Notes", shorterNotes}}});
   steps.push_back({"text rewritten",
                    [](const std::string& db) {
-                     return OnObject(db, [](CzyGenericObject& o) {
-                       return o.SetValue("Price", "13", 0);
-                     });
+                     return OnObject(
+                         db, [](CzyGenericObject& o) { return o.SetValue("Price", "13", 0); });
                    },
                    {{"Price", "13"}}});
   steps.push_back({"facet deleted",
@@ -115,9 +113,8 @@ std::vector<WorkloadStep> MakeWorkload() {
                    {{"Flow/Tolerance", ""}}});
   steps.push_back({"slot deleted",
                    [](const std::string& db) {
-                     return OnObject(db, [](CzyGenericObject& o) {
-                       return o.DeleteAttribute("Parts");
-                     });
+                     return OnObject(
+                         db, [](CzyGenericObject& o) { return o.DeleteAttribute("Parts"); });
                    },
                    {{"Parts", ""}}});
   return steps;
