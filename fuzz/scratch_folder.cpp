@@ -27,12 +27,16 @@ void RemoveFolder() {
 
 const std::string& ScratchFolder() {
   if (folder.empty()) {
-    char pattern[] = "/tmp/zybase-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    // In memory where the system has it: the targets that make databases sync often.
+    char pattern[] = "/dev/shm/zybase-fuzz-XXXXXX";
+    char fallback[] = "/tmp/zybase-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) made = mkdtemp(fallback);
+    if (made == nullptr) {
       std::perror("zybase fuzz: cannot make a scratch folder");
       std::exit(2);
     }
-    folder = pattern;
+    folder = made;
     std::atexit(RemoveFolder);
   }
   return folder;
