@@ -13,7 +13,7 @@ major=$(sed -nE 's/^project\(zybase VERSION ([0-9]+)\..*/\1/p' "$root/CMakeLists
 new=$(bash "$root/scripts/abi_symbols.sh" "$lib")
 if [ -f "$list" ]; then
   old_major=$(sed -nE 's/^# major ([0-9]+)$/\1/p' "$list")
-  lost=$(LC_ALL=C comm -23 <(grep -v '^#' "$list") <(echo "$new"))
+  lost=$(LC_ALL=C comm -23 <(grep -v '^#' "$list" | LC_ALL=C sort -u) <(echo "$new"))
   if [ -n "$lost" ] && [ "$major" = "$old_major" ]; then
     echo "these symbols would go away while the major version stays $major;" >&2
     echo "raise the major version in CMakeLists.txt first:" >&2

@@ -12,8 +12,8 @@ list=$source_dir/abi/zybase.symbols
 [ -f "$list" ] || { echo "no committed list at abi/zybase.symbols"; exit 1; }
 list_major=$(sed -nE 's/^# major ([0-9]+)$/\1/p' "$list")
 now=$(bash "$source_dir/scripts/abi_symbols.sh" "$lib")
-lost=$(LC_ALL=C comm -23 <(grep -v '^#' "$list") <(echo "$now"))
-added=$(LC_ALL=C comm -13 <(grep -v '^#' "$list") <(echo "$now"))
+lost=$(LC_ALL=C comm -23 <(grep -v '^#' "$list" | LC_ALL=C sort -u) <(echo "$now"))
+added=$(LC_ALL=C comm -13 <(grep -v '^#' "$list" | LC_ALL=C sort -u) <(echo "$now"))
 status=0
 if [ -n "$lost" ]; then
   if [ "$major" = "$list_major" ]; then
