@@ -1,51 +1,54 @@
-// Slot and facet values read from outside text with every type. The text form must be stable
-// after one pass: text -> value -> text -> value -> text gives the same second text, and the
-// type survives; a typed facet text reads back as its own type.
+// Slot and facet values read from outside text with every type. A slot's text form reads back
+// as the same type and the same text; a facet's typed text reads back as its own type and, after
+// one pass (a number's kept text gives way to its printed form), as the same typed text.
 #include "fuzz/fuzz_input.h"
 #include "values/zy_facet.h"
 #include "values/zy_slot.h"
 
 namespace {
 
+// The typed facet text of a facet: its type prefix and its value text. Empty when the facet
+// writes no value text.
+std::string TypedText(const CzyFacet& facet) {
+  CzyString value;
+  if (!facet.GetValue(value)) return "";
+  CzyString typed;
+  ZYFUZZ_CHECK(CzyFacet::ConstructTypePrefix(facet.GetType(), typed));
+  ZYFUZZ_CHECK(facet.GetValueBufferLength() >= static_cast<unsigned>(value.GetLength()) + 1);
+  return std::string(typed.Text()) + value.Text();
+}
+
 void CheckSlot(const std::string& text, ZY_SLOT_TYPE type) {
   CzySlot first(text.c_str(), type);
+  CzySlot copy(first);
+  ZYFUZZ_CHECK(copy.GetType() == first.GetType());
+  CzySlot assigned;
+  assigned = first;
+  char small[8];
+  first.GetValue(small, sizeof small);  // must stay within the buffer
+  char rows[4][50];
+  first.GetListValuesIntoArray(rows, 4);
   CzyString once;
   if (!first.GetValue(once)) return;
+  ZYFUZZ_CHECK(first.GetValueBufferLength() >= static_cast<unsigned>(once.GetLength()) + 1);
   CzySlot second(once.Text(), type);
   ZYFUZZ_CHECK(second.GetType() == first.GetType());
   CzyString twice;
   ZYFUZZ_CHECK(second.GetValue(twice));
   ZYFUZZ_CHECK(std::string(once.Text()) == twice.Text());
-  CzySlot copy(first);
-  ZYFUZZ_CHECK(copy.GetType() == first.GetType());
-  CzySlot assigned;
-  assigned = first;  // a text is read again, so only the text form is compared
-  CzyString assignedText;
-  assigned.GetValue(assignedText);
-  char small[8];
-  first.GetValue(small, sizeof small);  // must stay within the buffer
-  char rows[4][50];
-  first.GetListValuesIntoArray(rows, 4);
 }
 
 void CheckFacet(const std::string& text, ZY_FACET_TYPE type) {
   CzyFacet first(text.c_str(), type);
-  CzyString once;
-  if (!first.GetValue(once)) return;
-  CzyString typed;
-  ZYFUZZ_CHECK(CzyFacet::ConstructTypePrefix(first.GetType(), typed));
-  typed += once.Text();
-  CzyFacet second(typed.Text(), ZY_FACET_NONE);
-  ZYFUZZ_CHECK(second.GetType() == first.GetType());
-  CzyString twice;
-  ZYFUZZ_CHECK(second.GetValue(twice));
-  CzyFacet third(CzyString(typed).Text(), ZY_FACET_NONE);
-  CzyString thrice;
-  third.GetValue(thrice);
-  ZYFUZZ_CHECK(std::string(twice.Text()) == thrice.Text());
-  ZYFUZZ_CHECK(first.GetValueBufferLength() >= static_cast<unsigned>(once.GetLength()) + 1);
   CzyFacet assigned;
   assigned = first;
+  const std::string once = TypedText(first);
+  if (once.empty()) return;
+  CzyFacet second(once.c_str(), ZY_FACET_NONE);
+  ZYFUZZ_CHECK(second.GetType() == first.GetType());
+  const std::string twice = TypedText(second);
+  CzyFacet third(twice.c_str(), ZY_FACET_NONE);
+  ZYFUZZ_CHECK(TypedText(third) == twice);
 }
 
 }  // namespace

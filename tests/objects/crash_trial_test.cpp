@@ -142,7 +142,10 @@ TEST(CrashTrial, AKilledWriterLosesNoReportedWriteAndLeavesASoundFile) {
     const Trial clean = RunTrial(folder.file("plant"), kNoKill, std::chrono::microseconds(0));
     ends = clean.reportedAt;
     ASSERT_EQ(clean.reports.size(), Workload().size());
-    for (const Report& report : clean.reports) ASSERT_EQ(report.result, 1) << int(report.step);
+    for (const Report& report : clean.reports) {
+      ASSERT_EQ(report.result, Workload()[report.step].refused ? 0 : 1)
+          << Workload()[report.step].name;
+    }
     ASSERT_EQ(CheckAfterKill(folder.file("plant"), clean), "");
   }
 

@@ -24,9 +24,12 @@ using zytest::FaultVfs;
 using zytest::StoreState;
 
 // Runs the workload in a fresh folder with arm() called just before the first step and
-// disarm() after the last; then reads the database back with every fault gone. Returns what
-// went wrong, empty when nothing.
-std::string RunWithFault(const std::function<void()>& arm, const std::function<void()>& disarm) {
+// disarm() after the last; then reads the database back with every fault gone. Cold ends the
+// store's work after every step, so that each step opens the file afresh (recovering the log,
+// reading the schema) and each end closes it (folding the log in). Returns what went wrong,
+// empty when nothing.
+std::string RunWithFault(const std::function<void()>& arm, const std::function<void()>& disarm,
+                         bool cold) {
   zytest::ScratchDir folder;
   const std::string db = folder.file("plant");
   _zy_ld_3();
@@ -37,6 +40,10 @@ std::string RunWithFault(const std::function<void()>& arm, const std::function<v
     const int result = step.run(db);
     if (result) zytest::Apply(step.effect, expected);
     reported += step.name + (result ? ": ok\n" : ": failed\n");
+    if (cold) {
+      _zy_ld_4();
+      _zy_ld_3();
+    }
   }
   disarm();
   _zy_ld_4();  // drops every connection, so the reads below start afresh
@@ -68,6 +75,7 @@ struct VfsFault {
   const char* name;
   FaultKind kind;
   int error;
+  bool cold;
 };
 
 class FaultInjection : public ::testing::TestWithParam<VfsFault> {};
@@ -77,7 +85,7 @@ TEST_P(FaultInjection, EveryStepTellsTheTruthAndTheFileStaysSound) {
   const VfsFault fault = GetParam();
   const int points = EveryFaultPoint([&fault](int n, bool& reached) {
     std::string problems = RunWithFault([&] { FaultVfs::Arm(fault.kind, n, fault.error); },
-                                        [] { FaultVfs::Disarm(); });
+                                        [] { FaultVfs::Disarm(); }, fault.cold);
     reached = FaultVfs::Fired();
     return problems;
   });
@@ -88,18 +96,24 @@ TEST_P(FaultInjection, EveryStepTellsTheTruthAndTheFileStaysSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     EngineCalls, FaultInjection,
-    ::testing::Values(VfsFault{"write I/O error", FaultKind::kWrite, SQLITE_IOERR_WRITE},
-                      VfsFault{"write disk full", FaultKind::kWrite, SQLITE_FULL},
-                      VfsFault{"sync I/O error", FaultKind::kSync, SQLITE_IOERR_FSYNC},
-                      VfsFault{"read I/O error", FaultKind::kRead, SQLITE_IOERR_READ},
-                      VfsFault{"lock busy", FaultKind::kLock, SQLITE_BUSY},
-                      VfsFault{"lock I/O error", FaultKind::kLock, SQLITE_IOERR_LOCK}),
+    ::testing::Values(VfsFault{"write I/O error", FaultKind::kWrite, SQLITE_IOERR_WRITE, false},
+                      VfsFault{"write disk full", FaultKind::kWrite, SQLITE_FULL, false},
+                      VfsFault{"sync I/O error", FaultKind::kSync, SQLITE_IOERR_FSYNC, false},
+                      VfsFault{"read I/O error", FaultKind::kRead, SQLITE_IOERR_READ, false},
+                      VfsFault{"lock busy", FaultKind::kLock, SQLITE_BUSY, false},
+                      VfsFault{"lock I/O error", FaultKind::kLock, SQLITE_IOERR_LOCK, false},
+                      VfsFault{"cold write I/O error", FaultKind::kWrite, SQLITE_IOERR_WRITE, true},
+                      VfsFault{"cold write disk full", FaultKind::kWrite, SQLITE_FULL, true},
+                      VfsFault{"cold sync I/O error", FaultKind::kSync, SQLITE_IOERR_FSYNC, true},
+                      VfsFault{"cold read I/O error", FaultKind::kRead, SQLITE_IOERR_READ, true},
+                      VfsFault{"cold lock busy", FaultKind::kLock, SQLITE_BUSY, true},
+                      VfsFault{"cold lock I/O error", FaultKind::kLock, SQLITE_IOERR_LOCK, true}),
     ZYTEST_CASE_NAMES(name));
 
 TEST(AllocationFailure, EveryStepTellsTheTruthAndTheFileStaysSound) {
   const int points = EveryFaultPoint([](int n, bool& reached) {
     std::string problems = RunWithFault([n] { zytest::AllocationFault::Arm(n); },
-                                        [] { zytest::AllocationFault::Disarm(); });
+                                        [] { zytest::AllocationFault::Disarm(); }, false);
     reached = zytest::AllocationFault::Fired();
     return problems;
   });

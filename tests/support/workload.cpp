@@ -98,6 +98,17 @@ std::vector<WorkloadStep> MakeWorkload() {
                      });
                    },
                    {{"Notes", shorterNotes}}});
+  // Past the long-value limit: the library must refuse it (a reported success would be
+  // caught, as the value cannot be read back) and keep the old value.
+  const std::string oversized = LongText(3, CzyValueObject::kLongValueLimit + 1);
+  steps.push_back({"oversized value",
+                   [oversized](const std::string& db) {
+                     return OnObject(db, [&oversized](CzyGenericObject& o) {
+                       return o.SetValue("Notes", oversized.c_str(), 0);
+                     });
+                   },
+                   {{"Notes", oversized}},
+                   true});
   steps.push_back({"text rewritten",
                    [](const std::string& db) {
                      return OnObject(

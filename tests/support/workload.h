@@ -28,6 +28,9 @@ struct WorkloadStep {
   std::function<int(const std::string& db)> run;
   // The keys the step changes and their values afterwards ("" removes the key).
   StoreState effect;
+  // The library must refuse the step even without a fault (then effect is what a wrong
+  // success would have stored).
+  bool refused = false;
 };
 
 // The steps in order; each works through objects of its own, made with new as applications
