@@ -156,6 +156,7 @@ TEST(CrashTrial, AKilledWriterLosesNoReportedWriteAndLeavesASoundFile) {
     return std::chrono::microseconds(std::uniform_int_distribution<long>(
         0, static_cast<long>(ends[step].count()) - from)(random));
   };
+  int ran = 0;
   int kills = 0;
   int failures = 0;
   std::vector<int> killsInStep(Workload().size() + 1, 0);
@@ -164,6 +165,7 @@ TEST(CrashTrial, AKilledWriterLosesNoReportedWriteAndLeavesASoundFile) {
     const std::string db = folder.file("plant");
     const std::size_t step = pickStep(random);
     const Trial trial = RunTrial(db, step, within(step));
+    ++ran;
     if (trial.killed) {
       ++kills;
       ++killsInStep[trial.reports.size()];
@@ -175,14 +177,14 @@ TEST(CrashTrial, AKilledWriterLosesNoReportedWriteAndLeavesASoundFile) {
     }
   }
   RecordProperty("kills", kills);
-  std::printf("%d trials, %d writers killed mid-run, seed %u; kills by step:", trials, kills, seed);
+  std::printf("%d trials, %d writers killed mid-run, seed %u; kills by step:", ran, kills, seed);
   for (std::size_t i = 0; i < killsInStep.size(); ++i) {
     std::printf(" %s %d,", i < Workload().size() ? Workload()[i].name.c_str() : "end",
                 killsInStep[i]);
   }
   std::printf("\n");
   // Most kills must land while the writer works, or the trials test nothing.
-  EXPECT_GT(kills, trials / 2);
+  EXPECT_GT(kills, ran / 2);
 }
 
 }  // namespace

@@ -40,10 +40,7 @@ int Intercept(FaultKind kind) {
   return state.error;
 }
 
-int Close(sqlite3_file* file) {
-  int result = Real(file)->pMethods ? Real(file)->pMethods->xClose(Real(file)) : SQLITE_OK;
-  return result;
-}
+int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   if (int error = Intercept(FaultKind::kRead)) return error;
   return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
