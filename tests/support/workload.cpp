@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/scratch.h"
 #include "zybase.h"
 
 namespace zytest {
@@ -14,6 +15,19 @@ namespace {
 
 const unsigned long kUser = 10001;
 const char kObject[] = "Pump";
+const char kForm[] = "Form";
+const unsigned long kCostTemplate = 8000;
+
+// A generic object that tells whether it is in memory mode.
+class MemoryObject : public CzyGenericObject {
+ public:
+  explicit MemoryObject(const std::string& db)
+      : CzyGenericObject(kUser, db.c_str(), kObject, 0, nullptr, 1) {}
+  using CzyValueObject::InMemory;
+};
+
+// The raw entry of one field of a cost template: sixteen lines, the units on the second.
+const char kRawField[] = "10\nFT\n2\n1\n3\n20\n8\n0\n100\n5\n1\n1\n1200\n1300\n0\n0";
 
 // Texts that differ in every chunk, so that a torn value never passes for a whole one.
 std::string LongText(char seed, std::size_t length) {
@@ -26,6 +40,10 @@ std::string TypedFacet(ZY_FACET_TYPE type, const std::string& value) {
   CzyString prefix;
   CzyFacet::ConstructTypePrefix(type, prefix);
   return std::string(prefix.Text()) + value;
+}
+
+bool ObjectExists(const std::string& db, const char* name) {
+  return CzyGenericObject(kUser, db.c_str(), name, 0, nullptr, 0).IsValid() != 0;
 }
 
 // Runs call on the object when it is there (not created by the step): 0 when it is not, or
@@ -128,6 +146,46 @@ std::vector<WorkloadStep> MakeWorkload() {
                          db, [](CzyGenericObject& o) { return o.DeleteAttribute("Parts"); });
                    },
                    {{"Parts", ""}}});
+  steps.push_back({"memory-mode write-back",
+                   [](const std::string& db) {
+                     std::unique_ptr<MemoryObject> object(new MemoryObject(db));
+                     // A load that failed leaves the object in store mode, where the writes
+                     // below would not wait for the write-back.
+                     if (!object || !object->IsValid() || !object->InMemory()) return 0;
+                     if (!object->SetValue("Price", "14", 0) ||
+                         !object->SetValue("Memo", "changed in memory", 0)) {
+                       return 0;
+                     }
+                     // A failed write-back keeps the changes, and the destructor writes them
+                     // back again; the application retries once itself to know the outcome.
+                     return object->UnLoadObject() || object->UnLoadObject() ? 1 : 0;
+                   },
+                   {{"Price", "14"}, {"Memo", "changed in memory"}}});
+  steps.push_back({"template created",
+                   [](const std::string& db) {
+                     std::unique_ptr<CzyTemplateObject> form(
+                         new CzyTemplateObject(kUser, db.c_str(), kForm, kCostTemplate, 1, 1, 0));
+                     return form && form->IsValid() ? 1 : 0;
+                   },
+                   {{"#Form", "exists"}}});
+  steps.push_back({"template built",
+                   [](const std::string& db) {
+                     zytest::MessageCapture quiet;  // the build reports a missing cross reference
+                     // A template with no field yet is valid only when opened with the create
+                     // request, which would make it here: whether it is there is asked first.
+                     if (!ObjectExists(db, kForm)) return 0;
+                     std::unique_ptr<CzyTemplateObject> form(
+                         new CzyTemplateObject(kUser, db.c_str(), kForm, kCostTemplate, 1, 1, 0));
+                     if (!form || !form->IsValid()) return 0;
+                     CStrList names;
+                     CStrList entries;
+                     names.Append("Title", 0);
+                     entries.Append("Centrifugal pump", 0);
+                     names.Append("Flow", 0);
+                     entries.Append(kRawField, 0);
+                     return form->CreateInfoFromRaw(names, entries);
+                   },
+                   {{"#Form/Title/Title", "Centrifugal pump"}, {"#Form/Flow/Units", "FT"}}});
   return steps;
 }
 
@@ -154,6 +212,17 @@ std::string ReadKey(CzyGenericObject& object, const std::string& key) {
   CzyString value;
   facet.GetValue(value);
   return TypedFacet(facet.GetType(), value.Text());
+}
+
+// A template key "#Form/field/attribute"; "" when the template or the attribute is absent.
+std::string ReadTemplateKey(CzyTemplateObject& form, const std::string& key) {
+  if (!form.IsValid()) return "";
+  const std::size_t field = key.find('/') + 1;
+  const std::size_t attribute = key.find('/', field) + 1;
+  CzyString value;
+  const std::string slot = key.substr(field, attribute - 1 - field);
+  if (!form.GetSlotAttribute(slot.c_str(), key.substr(attribute).c_str(), value)) return "";
+  return value.Text();
 }
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -214,11 +283,12 @@ StoreState ReadState(const std::string& db) {
   StoreState state;
   if (!FileExists(db + ".obx")) return state;
   CzyGenericObject object(kUser, db.c_str(), kObject, 0, nullptr, 0);
-  if (!object.IsValid()) return state;
-  state["@Pump"] = "exists";
+  CzyTemplateObject form(kUser, db.c_str(), kForm, kCostTemplate, 1, 0, 0);
+  if (object.IsValid()) state["@Pump"] = "exists";
+  if (ObjectExists(db, kForm)) state["#Form"] = "exists";
   for (const std::string& key : WorkloadKeys()) {
-    if (key[0] == '@') continue;
-    const std::string value = ReadKey(object, key);
+    if (key[0] == '@' || key == "#Form") continue;
+    const std::string value = key[0] == '#' ? ReadTemplateKey(form, key) : ReadKey(object, key);
     if (!value.empty()) state[key] = value;
   }
   return state;

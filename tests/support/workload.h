@@ -1,12 +1,10 @@
 // The representative workload of the hardening tests: the steps an application takes on one
-// object (create it, write slots of every kind, facets, long values, rewrite and delete), each
-// one library call whose result says whether it took effect, and the model of what the
+// object (create it, write slots of every kind, facets, long values, rewrite and delete, change
+// it in memory and write it back) and on one template (create it, build it from raw entries),
+// each one library call whose result says whether it took effect, and the model of what the
 // database holds after the steps that reported success. The fault tests run it with a fault
 // at every point, the crash trials with the writer killed at random moments; both then read
 // the database back and compare it with the model.
-//
-// Still to join the list when the library has them: a memory-mode write-back (an object
-// loaded in memory, changed and written back in one pass) and a template build.
 #ifndef ZYBASE_TESTS_SUPPORT_WORKLOAD_H
 #define ZYBASE_TESTS_SUPPORT_WORKLOAD_H
 
@@ -18,7 +16,9 @@
 namespace zytest {
 
 // What the database holds, by key: a slot name for the slot's value text, "slot/facet" for a
-// facet's typed text, "@object" for the object itself ("exists"). An absent key is absent.
+// facet's typed text, "@Pump" for the object itself ("exists"); "#Form" for the template and
+// "#Form/field/attribute" for an attribute of one of its fields (without its type prefix). An
+// absent key is absent.
 using StoreState = std::map<std::string, std::string>;
 
 struct WorkloadStep {
