@@ -26,7 +26,7 @@ run_target() {
   local target=$1
   local corpus=$build/corpus/$target
   mkdir -p "$corpus"
-  "$build/fuzz/fuzz_$target" "$corpus" "fuzz/corpus/$target" \
+  "$build/fuzz/fuzz_$target" "$corpus" "$PWD/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" >"$build/logs/$target.log" 2>&1
 }
