@@ -79,10 +79,12 @@ int StatusOf(int sqliteResult) {
 }
 
 // One use of a prepared statement: binds texts, steps, and resets it when it goes, which ends
-// the read it made (so the next statement sees the latest commit of any process).
+// the read it made (so the next statement sees the latest commit of any process). A step that
+// fails may have ended the caller's transaction; while that one is lost, no statement runs.
 class Database::Use {
  public:
-  Use(Database& database, StatementId id) : statement_(database.statements_[id]) {}
+  Use(Database& database, StatementId id)
+      : database_(database), statement_(database.statements_[id]) {}
   ~Use() { sqlite3_reset(statement_); }
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
@@ -94,7 +96,13 @@ class Database::Use {
     }
     return *this;
   }
-  int Step() { return result_ == SQLITE_OK ? sqlite3_step(statement_) : result_; }
+  int Step() {
+    if (database_.transactionLost_) return SQLITE_ERROR;
+    if (result_ != SQLITE_OK) return result_;
+    const int result = sqlite3_step(statement_);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) database_.NoteAutocommit();
+    return result;
+  }
   const char* Text(int column) {
     return reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   }
@@ -113,6 +121,7 @@ class Database::Use {
   }
 
  private:
+  Database& database_;
   sqlite3_stmt* statement_;
   int result_ = SQLITE_OK;
 };
@@ -284,8 +293,12 @@ int Database::Run(StatementId id) {
 }
 
 void Database::NoteAutocommit() {
-  // SQLite ends a transaction by itself after some failures (a full disk, an I/O error).
-  if (sqlite3_get_autocommit(connection_)) inTransaction_ = false;
+  // SQLite ends a transaction by itself after some failures (a full disk, an I/O error); the
+  // caller still thinks it runs, and its next writes would each commit on their own.
+  if (inTransaction_ && sqlite3_get_autocommit(connection_)) {
+    inTransaction_ = false;
+    transactionLost_ = true;
+  }
 }
 
 int Database::Change(StatementId id, const char* a, const char* b, const char* c, int* changed) {
@@ -458,7 +471,7 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
 }
 
 int Database::Begin() {
-  if (inTransaction_) return ZY_LD_ERROR;
+  if (InTransaction()) return ZY_LD_ERROR;
   int status = Run(kBegin);
   inTransaction_ = status == ZY_LD_OK;
   return status;
@@ -473,6 +486,10 @@ int Database::Commit() {
 }
 
 int Database::Rollback() {
+  if (transactionLost_) {
+    transactionLost_ = false;  // the engine rolled it back already
+    return ZY_LD_OK;
+  }
   if (!inTransaction_) return ZY_LD_ERROR;
   int status = Run(kRollback);
   inTransaction_ = false;

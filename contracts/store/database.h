@@ -94,11 +94,13 @@ class Database {
   // Writes every record in one transaction.
   int WriteObjects(const std::vector<ObjectRecord>& records);
 
-  // The caller's transaction.
+  // The caller's transaction. When the engine ends it by itself after a failed write (a full
+  // disk, an I/O error), it stays lost until the caller rolls it back: every operation until
+  // then fails with ZY_LD_ERROR, so that no later write of it lands alone, and the commit fails.
   int Begin();
   int Commit();
   int Rollback();
-  bool InTransaction() const { return inTransaction_; }
+  bool InTransaction() const { return inTransaction_ || transactionLost_; }
 
   // Makes every committed write safe against power loss.
   int Save();
@@ -158,7 +160,8 @@ class Database {
   bool writable_;
   bool frozen_;
   bool inTransaction_ = false;
-  bool created_ = false;  // made by this connection: its folder entry still needs a sync
+  bool transactionLost_ = false;  // the engine ended the caller's transaction; see Begin
+  bool created_ = false;          // made by this connection: its folder entry still needs a sync
   sqlite3_stmt* statements_[kStatementCount] = {};
 };
 

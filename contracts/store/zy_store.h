@@ -207,7 +207,9 @@ ZYBASE_API int lo_load_list2_all(const char* db, const char* obj, CStrList** nam
 // between begin and commit land together or not at all, also when the process is killed.
 // Begin fails with ZY_LD_ERROR when one is already running on the database, commit and
 // rollback when none is; rollback drops the writes since begin. Closing a database rolls back
-// a transaction left running.
+// a transaction left running. A write that fails with an engine error (a full disk, an I/O
+// error) may end the transaction at once: its earlier writes are dropped, and every operation
+// on the database fails with ZY_LD_ERROR, commit included, until rollback.
 ZYBASE_API int zy_store_begin(const char* db);
 ZYBASE_API int zy_store_commit(const char* db);
 ZYBASE_API int zy_store_rollback(const char* db);
