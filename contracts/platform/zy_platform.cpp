@@ -1,13 +1,15 @@
 /*
 ** The remaining platform helpers. The display-name mapper and the product registry are
 ** process-wide tables that live as long as the process (never destroyed, so objects destroyed
-** at exit can still reach them). The install-directory lookup follows the XDG base-directory
+** at exit can still reach them); one lock guards both, so that any thread may use them. The
+*install-directory lookup follows the XDG base-directory
 ** rules, with one environment variable per key to point a test or an installation elsewhere.
 */
 #include "contracts/platform/zy_platform.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +19,11 @@
 using zytext::CopyIfFits;
 
 namespace {
+
+std::mutex& TableLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
 
 std::unordered_map<std::string, std::string>& DisplayNames() {
   static auto* names = new std::unordered_map<std::string, std::string>;
@@ -66,43 +73,55 @@ std::string InstallDir(const char* key) {
   return std::string();
 }
 
-const std::string* FindDisplayName(const char* name) {
-  if (name == nullptr) return nullptr;
+// The display name of name into *display (when given); false when it has none.
+bool FindDisplayName(const char* name, std::string* display) {
+  if (name == nullptr) return false;
+  std::lock_guard<std::mutex> guard(TableLock());
   const auto& names = DisplayNames();
   auto found = names.find(name);
-  return found != names.end() ? &found->second : nullptr;
+  if (found == names.end()) return false;
+  if (display != nullptr) *display = found->second;
+  return true;
 }
 
 }  // namespace
 
 int DisplayMapper::GetNodeData(const char* name, char* buffer, int size) {
-  const std::string* display = FindDisplayName(name);
-  if (display == nullptr) {
+  std::string display;
+  if (!FindDisplayName(name, &display)) {
     CopyIfFits({}, buffer, size);
     return 0;
   }
-  return CopyIfFits(*display, buffer, size);
+  return CopyIfFits(display, buffer, size);
 }
 
 int DisplayMapper::AddNode(const char* name, const char* displayName) {
   if (name == nullptr || displayName == nullptr) return 0;
+  std::lock_guard<std::mutex> guard(TableLock());
   DisplayNames()[name] = displayName;
   return 1;
 }
 
-int DisplayMapper::HasNode(const char* name) { return FindDisplayName(name) != nullptr; }
+int DisplayMapper::HasNode(const char* name) { return FindDisplayName(name, nullptr) ? 1 : 0; }
 
-void DisplayMapper::Clear() { DisplayNames().clear(); }
+void DisplayMapper::Clear() {
+  std::lock_guard<std::mutex> guard(TableLock());
+  DisplayNames().clear();
+}
 
 extern "C" {
 
 int ZyRegInitializeProduct(const char* product, int) {
   if (!zytext::HasText(product)) return 0;
+  std::lock_guard<std::mutex> guard(TableLock());
   ProductName() = product;
   return 1;
 }
 
-const char* ZyRegGetProduct() { return ProductName().c_str(); }
+const char* ZyRegGetProduct() {
+  std::lock_guard<std::mutex> guard(TableLock());
+  return ProductName().c_str();
+}
 
 int VLXRegGetInstallDir(const char* key, char* buffer, int size) {
   std::string dir = key != nullptr ? InstallDir(key) : std::string();

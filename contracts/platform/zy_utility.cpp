@@ -3,7 +3,9 @@
 ** test and the number-to-text helpers.
 **
 ** m_printf formats into a stack buffer first and only allocates when a message is longer, so
-** the common short message costs no allocation and no message is ever cut or overflows.
+** the common short message costs no allocation and no message is ever cut or overflows. The
+** sink is set and called under one lock, so that a message of any thread goes whole to the
+** sink that is set (a sink may print messages itself: the lock is recursive).
 ** compiler_float_to_string relies on std::to_chars, whose plain form gives the shortest text
 ** that reads back to the same double.
 */
@@ -15,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,11 @@ void WriteToStandardError(const char* message, void*) {
 
 ZyMessageSink message_sink = &WriteToStandardError;
 void* message_context = nullptr;
+
+std::recursive_mutex& SinkLock() {
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
+}
 
 }  // namespace
 
@@ -51,11 +59,13 @@ int m_printf(const char* format, ...) {
   }
   va_end(again);
   if (length < 0) return length;
+  std::lock_guard<std::recursive_mutex> guard(SinkLock());
   message_sink(large.empty() ? small : large.c_str(), message_context);
   return length;
 }
 
 void zy_set_message_sink(ZyMessageSink sink, void* context) {
+  std::lock_guard<std::recursive_mutex> guard(SinkLock());
   message_sink = sink != nullptr ? sink : &WriteToStandardError;
   message_context = sink != nullptr ? context : nullptr;
 }

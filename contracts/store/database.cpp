@@ -1,12 +1,15 @@
 #include "contracts/store/database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "contracts/store/filesystem.h"
 #include "contracts/store/path.h"
+#include "contracts/store/serial.h"
 #include "contracts/store/zy_store.h"
 
 namespace zystore {
@@ -16,9 +19,10 @@ namespace {
 // Marks the files of this store ("ZYOB"), so that another program's SQLite file is refused.
 constexpr int kApplicationId = 0x5A594F42;
 
+// Written into a draft in the rollback journal, so that no log side files are left under the
+// draft's name; the first open sets the journal that the file's place allows.
 constexpr const char* kSchema =
-    "PRAGMA journal_mode = WAL;"
-    "PRAGMA synchronous = NORMAL;"
+    "PRAGMA synchronous = FULL;"
     "BEGIN IMMEDIATE;"
     "PRAGMA application_id = 1515802434;"
     "PRAGMA user_version = 1;"
@@ -29,7 +33,7 @@ constexpr const char* kSchema =
     "COMMIT;";
 static_assert(kApplicationId == 1515802434, "the schema text spells the application id");
 
-constexpr const char* kOpenSettings = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
+constexpr const char* kIntegrityCheck = "PRAGMA integrity_check";
 
 // Indexed by Database::StatementId.
 constexpr const char* kStatements[] = {
@@ -52,11 +56,12 @@ constexpr const char* kStatements[] = {
     "RELEASE zy_write",
     "ROLLBACK TO zy_write",
     "BEGIN IMMEDIATE",
+    "BEGIN",
     "COMMIT",
     "ROLLBACK",
     "PRAGMA wal_checkpoint(TRUNCATE)",
     "VACUUM INTO ?1",
-    "PRAGMA integrity_check",
+    kIntegrityCheck,
     // The right edge of every b-tree: a truncated or cut-short file fails here.
     "SELECT (SELECT max(id) FROM objects),"
     " (SELECT name FROM objects ORDER BY name DESC LIMIT 1),"
@@ -77,6 +82,75 @@ int StatusOf(int sqliteResult) {
     default: return ZY_LD_ERROR;
   }
 }
+
+bool HasStoreMark(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  unsigned char header[72];
+  bool read = std::fread(header, 1, sizeof header, in) == sizeof header;
+  std::fclose(in);
+  if (!read || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+  // The application id: four bytes at offset 68, most significant first.
+  unsigned long id = (static_cast<unsigned long>(header[68]) << 24) |
+                     (static_cast<unsigned long>(header[69]) << 16) |
+                     (static_cast<unsigned long>(header[70]) << 8) | header[71];
+  return id == static_cast<unsigned long>(kApplicationId);
+}
+
+namespace {
+
+// Sets the journal that the place of file allows on a connection to it (which may be a draft
+// of it); ZY_LD_LOCKED when the file must leave the log and another connection keeps it there.
+int SetJournalFor(sqlite3* connection, const std::string& file) {
+  bool log = JournalModeAt(file) == JournalMode::kLog;
+  sqlite3_stmt* statement = nullptr;
+  const char* mode = nullptr;
+  if (sqlite3_prepare_v2(connection,
+                         log ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", -1,
+                         &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  // The log is a gain for readers, not a need: a file that cannot enter it stays usable. On a
+  // shared file system the log would be unsafe.
+  bool safe = log || (mode != nullptr && std::strcmp(mode, "delete") == 0);
+  sqlite3_finalize(statement);
+  sqlite3_exec(connection, log ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
+               nullptr, nullptr, nullptr);
+  return safe ? ZY_LD_OK : ZY_LD_LOCKED;
+}
+
+// Writes the schema into the empty draft and syncs it.
+int WriteSchema(const std::string& draft) {
+  sqlite3* connection = nullptr;
+  int result = sqlite3_open_v2(draft.c_str(), &connection,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr);
+  if (sqlite3_close(connection) != SQLITE_OK && result == SQLITE_OK) result = SQLITE_ERROR;
+  if (result == SQLITE_OK && !SyncFile(draft)) result = SQLITE_IOERR;
+  return StatusOf(result);
+}
+
+// A draft copy made by VACUUM INTO comes in the rollback journal: it gets the journal of the
+// place it goes to, and is synced.
+int FinishCopy(const std::string& draft, const std::string& file) {
+  sqlite3* connection = nullptr;
+  int status = sqlite3_open_v2(draft.c_str(), &connection,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+                   ? SetJournalFor(connection, file)
+                   : ZY_LD_ERROR;
+  if (sqlite3_close(connection) != SQLITE_OK) status = ZY_LD_ERROR;
+  if (status == ZY_LD_OK && !SyncFile(draft)) status = ZY_LD_ERROR;
+  return status;
+}
+
+// True when the log beside the file holds frames (commits, perhaps not yet in the file).
+bool LogHoldsFrames(const std::string& file) {
+  struct stat info;
+  return stat(WalFile(file).c_str(), &info) == 0 && info.st_size > 0;
+}
+
+}  // namespace
 
 // One use of a prepared statement: binds texts, steps, and resets it when it goes, which ends
 // the read it made (so the next statement sees the latest commit of any process). A step that
@@ -161,7 +235,9 @@ Database::Database(sqlite3* connection, std::string file, bool writable, bool fr
     : connection_(connection), file_(std::move(file)), writable_(writable), frozen_(frozen) {}
 
 Database::~Database() {
-  if (inTransaction_) Run(kRollback);
+  if (inTransaction_ || snapshot_) Run(kRollback);
+  SetTransaction(false, false);
+  SetSnapshot(false);
   for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
   sqlite3_close_v2(connection_);
 }
@@ -184,11 +260,12 @@ static std::string ImmutableUri(const std::string& file) {
   return uri + "?immutable=1";
 }
 
-std::unique_ptr<Database> Database::Connect(const std::string& file, bool create, bool frozen,
-                                            int* status) {
-  bool writable = !frozen && (create || access(file.c_str(), W_OK) == 0);
+std::unique_ptr<Database> Database::Connect(const std::string& file, bool frozen, int* status) {
+  // Writes need the folder too: the journal's side files are made there.
+  bool writable =
+      !frozen && access(file.c_str(), W_OK) == 0 && access(FolderOf(file).c_str(), W_OK) == 0;
   int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
-              (create ? SQLITE_OPEN_CREATE : 0) | (frozen ? SQLITE_OPEN_URI : 0);
+              (frozen ? SQLITE_OPEN_URI : 0);
   sqlite3* connection = nullptr;
   std::string name = frozen ? ImmutableUri(file) : file;
   int result = sqlite3_open_v2(name.c_str(), &connection, flags, nullptr);
@@ -219,14 +296,20 @@ static bool CannotShareTheLog(sqlite3* connection) {
 }
 
 std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
-  std::unique_ptr<Database> database = Connect(file, false, false, status);
+  std::unique_ptr<Database> database = Connect(file, false, status);
   if (!database) return nullptr;
   bool ours = IsOurs(database->connection_);
   if (!ours && !database->writable_ && CannotShareTheLog(database->connection_) &&
       !FileExists(ShmFile(file))) {
     // The shared-memory index of the log cannot be made beside the file, and no writer is at
-    // work (a writer would have made it): the file as it stands is the whole database.
-    database = Connect(file, false, true, status);
+    // work (a writer would have made it). Without frames in the log the file as it stands is
+    // the whole database; frames cannot be read without the index, and reading past them
+    // would show values that later commits replaced.
+    if (LogHoldsFrames(file)) {
+      *status = ZY_LD_NOT_WRITABLE;
+      return nullptr;
+    }
+    database = Connect(file, true, status);
     if (!database) return nullptr;
     ours = IsOurs(database->connection_);
   }
@@ -234,41 +317,28 @@ std::unique_ptr<Database> Database::Open(const std::string& file, int* status) {
     *status = ZY_LD_ERROR;
     return nullptr;
   }
-  // A copy made by VACUUM INTO comes in rollback-journal mode; a failure to switch leaves the
-  // file usable, only without concurrent readers.
-  if (database->writable_)
-    sqlite3_exec(database->connection_, kOpenSettings, nullptr, nullptr, nullptr);
+  if (database->writable_) {
+    *status = SetJournalFor(database->connection_, file);
+    if (*status != ZY_LD_OK) return nullptr;
+  }
   *status = database->Prepare();
   if (*status == ZY_LD_OK) *status = database->Probe();
   return *status == ZY_LD_OK ? std::move(database) : nullptr;
 }
 
 std::unique_ptr<Database> Database::Create(const std::string& file, int* status) {
-  // The file is made whole under a name of its own and only then linked into place, so that
-  // a process killed while creating leaves nothing under the name: a half-made file there
-  // would be no database and would block every later create.
-  const std::string making = file + "-creating";
-  RemoveDatabaseFiles(making);
-  {
-    std::unique_ptr<Database> made = Connect(making, true, false, status);
-    if (!made) return nullptr;
-    int result = sqlite3_exec(made->connection_, kSchema, nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK) {
-      *status = StatusOf(result);
-      made.reset();
-      RemoveDatabaseFiles(making);
-      return nullptr;
-    }
-  }  // the close folds the log into the file
-  if (link(making.c_str(), file.c_str()) != 0) {
-    *status = errno == EEXIST ? ZY_LD_EXISTS : ZY_LD_ERROR;
-    RemoveDatabaseFiles(making);
+  std::string draft = MakeDraft(file);
+  if (draft.empty()) {
+    *status = ZY_LD_ERROR;
     return nullptr;
   }
-  RemoveDatabaseFiles(making);
-  std::unique_ptr<Database> database = Open(file, status);
-  if (database) database->created_ = true;
-  return database;
+  *status = WriteSchema(draft);
+  if (*status != ZY_LD_OK) {
+    DropDraft(draft);
+    return nullptr;
+  }
+  *status = PlaceDraft(draft, file);
+  return *status == ZY_LD_OK ? Open(file, status) : nullptr;
 }
 
 int Database::Prepare() {
@@ -294,10 +364,32 @@ int Database::Run(StatementId id) {
 
 void Database::NoteAutocommit() {
   // SQLite ends a transaction by itself after some failures (a full disk, an I/O error); the
-  // caller still thinks it runs, and its next writes would each commit on their own.
-  if (inTransaction_ && sqlite3_get_autocommit(connection_)) {
-    inTransaction_ = false;
-    transactionLost_ = true;
+  // caller still thinks it runs, and its next writes would each commit on their own: it stays
+  // lost until the caller rolls it back.
+  if (!sqlite3_get_autocommit(connection_)) return;
+  if (inTransaction_) SetTransaction(false, true);
+  SetSnapshot(false);
+}
+
+void Database::SetTransaction(bool running, bool lost) {
+  const bool was = inTransaction_ || transactionLost_;
+  inTransaction_ = running;
+  transactionLost_ = lost;
+  if (running || lost) {
+    if (!was) HoldStore();
+  } else if (was) {
+    ReleaseStore();
+  }
+}
+
+void Database::SetSnapshot(bool held) {
+  if (held == snapshot_) return;
+  snapshot_ = held;
+  if (held) {
+    HoldStore();
+  } else {
+    readDepth_ = 0;
+    ReleaseStore();
   }
 }
 
@@ -371,17 +463,19 @@ int Database::ReadObject(const char* obj, ObjectRecord& record) {
 }
 
 int Database::ReadAll(std::vector<ObjectRecord>& records) {
-  Scope scope(*this);  // one snapshot for the whole read
-  std::vector<std::string> names;
-  int status = ListObjects([&](const char* name) { names.emplace_back(name); });
   records.clear();
+  int status = BeginRead();
+  if (status != ZY_LD_OK) return status;
+  std::vector<std::string> names;
+  status = ListObjects([&](const char* name) { names.emplace_back(name); });
   records.reserve(names.size());
   for (const std::string& name : names) {
     if (status != ZY_LD_OK) break;
     records.emplace_back();
     status = ReadObject(name.c_str(), records.back());
   }
-  return scope.Finish(status);
+  int ended = EndRead();
+  return status != ZY_LD_OK ? status : ended;
 }
 
 int Database::SetSlot(const char* obj, const char* slot, const char* text) {
@@ -471,29 +565,55 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
 }
 
 int Database::Begin() {
-  if (InTransaction()) return ZY_LD_ERROR;
+  if (InTransaction() || snapshot_) return ZY_LD_ERROR;
   int status = Run(kBegin);
-  inTransaction_ = status == ZY_LD_OK;
+  SetTransaction(status == ZY_LD_OK, false);
   return status;
 }
 
 int Database::Commit() {
   if (!inTransaction_) return ZY_LD_ERROR;
   int status = Run(kCommit);
-  if (status == ZY_LD_OK) inTransaction_ = false;
+  if (status == ZY_LD_OK) SetTransaction(false, false);
   NoteAutocommit();
   return status;
 }
 
 int Database::Rollback() {
   if (transactionLost_) {
-    transactionLost_ = false;  // the engine rolled it back already
+    SetTransaction(false, false);  // the engine rolled it back already
     return ZY_LD_OK;
   }
   if (!inTransaction_) return ZY_LD_ERROR;
   int status = Run(kRollback);
-  inTransaction_ = false;
+  SetTransaction(false, false);
   return status;
+}
+
+int Database::BeginRead() {
+  if (readDepth_ == 0 && !inTransaction_) {
+    int status = Run(kBeginRead);
+    if (status != ZY_LD_OK) return status;
+    SetSnapshot(true);
+  }
+  ++readDepth_;
+  return ZY_LD_OK;
+}
+
+int Database::EndRead() {
+  if (readDepth_ == 0) return ZY_LD_ERROR;
+  if (--readDepth_ > 0 || !snapshot_) return ZY_LD_OK;
+  SetSnapshot(false);
+  return Run(kCommit);
+}
+
+void Database::Settle() {
+  if (InTransaction()) Rollback();
+  readDepth_ = 0;
+  if (snapshot_) {
+    SetSnapshot(false);
+    Run(kCommit);
+  }
 }
 
 int Database::Save() {
@@ -509,33 +629,44 @@ int Database::Save() {
       status = ZY_LD_ERROR;
     }
   }
-  if (status == ZY_LD_OK && created_) {
-    if (!SyncFolderOf(file_)) status = ZY_LD_ERROR;
-    created_ = status != ZY_LD_OK;
-  }
   return status;
 }
 
 int Database::CopyTo(const std::string& file) {
-  int status = Change(kCopyTo, file.c_str(), nullptr, nullptr, nullptr);
-  if (status != ZY_LD_OK) return status;
-  // VACUUM INTO writes a file in rollback-journal mode; the copy is to let readers in as the
-  // original does.
-  sqlite3* copy = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-          SQLITE_OK ||
-      sqlite3_exec(copy, kOpenSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    status = ZY_LD_ERROR;
+  std::string draft = MakeDraft(file);
+  if (draft.empty()) return ZY_LD_ERROR;
+  int status = Change(kCopyTo, draft.c_str(), nullptr, nullptr, nullptr);
+  if (status == ZY_LD_OK) status = FinishCopy(draft, file);
+  if (status != ZY_LD_OK) {
+    DropDraft(draft);
+    return status;
   }
-  sqlite3_close_v2(copy);
-  if (status == ZY_LD_OK && !SyncFile(file)) status = ZY_LD_ERROR;
-  return status;
+  return PlaceDraft(draft, file);
+}
+
+// True when the integrity check statement gives the one row "ok".
+static bool PassesIntegrityCheck(sqlite3_stmt* check) {
+  if (sqlite3_step(check) != SQLITE_ROW) return false;
+  const unsigned char* text = sqlite3_column_text(check, 0);
+  if (text == nullptr || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0) return false;
+  return sqlite3_step(check) == SQLITE_DONE;
 }
 
 int Database::CheckIntegrity() {
   Use use(*this, kIntegrity);
-  if (use.Step() != SQLITE_ROW || std::strcmp(use.Text(0), "ok") != 0) return ZY_LD_ERROR;
-  return use.Step() == SQLITE_DONE ? ZY_LD_OK : ZY_LD_ERROR;
+  return PassesIntegrityCheck(statements_[kIntegrity]) ? ZY_LD_OK : ZY_LD_ERROR;
+}
+
+bool FileIsSound(const std::string& file) {
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* check = nullptr;
+  bool sound = sqlite3_open_v2(file.c_str(), &connection,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v2(connection, kIntegrityCheck, -1, &check, nullptr) == SQLITE_OK &&
+               PassesIntegrityCheck(check);
+  sqlite3_finalize(check);
+  sqlite3_close_v2(connection);
+  return sound;
 }
 
 int Database::FormatVersion(int* version) {

@@ -12,14 +12,23 @@
 ** is committed before its call returns; multi-statement writes run inside a savepoint, so that
 ** they land whole or not at all whether or not a caller's transaction is running.
 **
+** A new file is made whole under a name of its own and only then linked under its name, so
+** that a process killed while creating leaves either no database or a complete, empty one.
+**
 ** Durability. The file is in write-ahead-log mode with synchronous=NORMAL: a commit is in the
 ** log (and so survives the death of the process) when it returns; Save() checkpoints the log
 ** into the file and syncs it, which makes it safe against power loss. Readers in other
-** processes keep reading while a writer works.
+** processes keep reading while a writer works. On a file system that several machines share
+** the file uses the rollback journal instead (filesystem.h), with synchronous=FULL.
+**
+** Reads that take several statements (an inherited read, a listing of every object, a long
+** value read by the value objects) run in one read snapshot: they see one commit, never a mix
+** of a writer's old and new rows.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_DATABASE_H
 #define ZYBASE_CONTRACTS_STORE_DATABASE_H
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,17 +58,22 @@ struct ObjectRecord {
 class Database {
  public:
   // Opens an existing database file. Null, with *status set, when the file cannot be opened,
-  // is not a database of this store or is visibly damaged.
+  // is not a database of this store or is visibly damaged (ZY_LD_ERROR), or could be read
+  // only without the committed writes of its log (ZY_LD_NOT_WRITABLE: the log's index cannot
+  // be made beside it). A file or folder that this process may not write gives a read-only
+  // connection.
   static std::unique_ptr<Database> Open(const std::string& file, int* status);
-  // Makes a new, empty database file (the caller has checked that none exists): whole under a
-  // name beside it, then linked into place, so a creator killed half-way leaves no file under
-  // the name. ZY_LD_EXISTS when a file appeared there meanwhile.
+  // Makes a new, empty database file and opens it: whole under a name beside it, then linked
+  // into place, so a creator killed half-way leaves no file under the name. ZY_LD_EXISTS when
+  // a file appeared there meanwhile. The caller holds the update lock and has checked that
+  // none exists.
   static std::unique_ptr<Database> Create(const std::string& file, int* status);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // False when the file could only be opened read-only.
+  // False when the file could only be opened read-only: this process may not write the file or
+  // its folder (where the log's side files live).
   bool Writable() const { return writable_; }
   // True for a reader that sees the file as it stood when opened: a write-ahead-log file in a
   // folder where this process may not make the log's shared-memory index (read-only media,
@@ -97,16 +111,30 @@ class Database {
   // The caller's transaction. When the engine ends it by itself after a failed write (a full
   // disk, an I/O error), it stays lost until the caller rolls it back: every operation until
   // then fails with ZY_LD_ERROR, so that no later write of it lands alone, and the commit fails.
+  // Begin fails while a read snapshot of its own is held.
   int Begin();
   int Commit();
   int Rollback();
   bool InTransaction() const { return inTransaction_ || transactionLost_; }
 
+  // A read snapshot: the reads up to the matching EndRead see the database as one commit left
+  // it. Snapshots nest; inside the caller's transaction they see that transaction. EndRead
+  // fails with ZY_LD_ERROR when none is held.
+  int BeginRead();
+  int EndRead();
+  // True while a snapshot of its own (outside a transaction) is held: writes would be held
+  // back until its end, so they are refused meanwhile.
+  bool HoldsSnapshot() const { return snapshot_; }
+  // Rolls back a transaction left running and ends every read snapshot.
+  void Settle();
+
   // Makes every committed write safe against power loss.
   int Save();
-  // Writes a consistent copy of the database to a new file.
+  // Writes a consistent copy of the database to a new file, which appears only when it is
+  // complete: a failure (a full disk) leaves nothing under that name. ZY_LD_EXISTS when a file
+  // took the name meanwhile.
   int CopyTo(const std::string& file);
-  // ZY_LD_OK when SQLite finds the whole file sound.
+  // ZY_LD_OK when SQLite finds the whole file sound, else ZY_LD_ERROR.
   int CheckIntegrity();
   // The version of the file's layout, as its creator wrote it.
   int FormatVersion(int* version);
@@ -129,6 +157,7 @@ class Database {
     kRelease,
     kRollbackTo,
     kBegin,
+    kBeginRead,
     kCommit,
     kRollback,
     kCheckpoint,
@@ -141,8 +170,7 @@ class Database {
   class Scope;
 
   Database(sqlite3* connection, std::string file, bool writable, bool frozen);
-  static std::unique_ptr<Database> Connect(const std::string& file, bool create, bool frozen,
-                                           int* status);
+  static std::unique_ptr<Database> Connect(const std::string& file, bool frozen, int* status);
   int Prepare();
   int Probe();
   int Run(StatementId id);
@@ -154,6 +182,11 @@ class Database {
   int InsertSlot(const char* obj, const char* slot, const char* text);
   int WriteObjectIn(const ObjectRecord& record);
   void NoteAutocommit();
+  // The transaction and snapshot flags change only here. The caller's transaction, running or
+  // lost, holds the store's lock for its thread from its begin to its end, and so does a
+  // snapshot.
+  void SetTransaction(bool running, bool lost);
+  void SetSnapshot(bool held);
 
   sqlite3* connection_;
   std::string file_;
@@ -161,7 +194,8 @@ class Database {
   bool frozen_;
   bool inTransaction_ = false;
   bool transactionLost_ = false;  // the engine ended the caller's transaction; see Begin
-  bool created_ = false;          // made by this connection: its folder entry still needs a sync
+  bool snapshot_ = false;         // a read transaction of its own
+  int readDepth_ = 0;
   sqlite3_stmt* statements_[kStatementCount] = {};
 };
 
@@ -170,6 +204,20 @@ int StatusOf(int sqliteResult);
 
 // The version of SQLite that the store runs on.
 const char* EngineVersion();
+
+// True when name may name an object or slot: not empty, and without a line feed, which would
+// break the one-name-a-line listings.
+inline bool IsStoreName(const char* name) {
+  return name != nullptr && name[0] != '\0' && std::strchr(name, '\n') == nullptr;
+}
+
+// True when a read-only connection to the file finds it sound by SQLite's integrity check.
+// The file is not changed (a writable connection would fold its log into it on closing).
+bool FileIsSound(const std::string& file);
+
+// True when the file begins with an SQLite header that carries this store's mark. The header
+// is read as bytes, so that a file damaged elsewhere still shows whose it is.
+bool HasStoreMark(const std::string& file);
 
 }  // namespace zystore
 

@@ -9,6 +9,10 @@ namespace zystore {
 
 namespace {
 
+// The longest value that the value objects read back (26 chunks of 6000 characters): a longer
+// one could be stored but never read.
+constexpr size_t kLongestValue = 156000;
+
 void AppendObject(std::string& out, const ObjectRecord& record) {
   out += "    {\n      \"name\": ";
   AppendJsonString(out, record.name);
@@ -98,6 +102,9 @@ class Reader {
     if (!IsText(name) || name->text.empty()) {
       return Refuse(name != nullptr ? *name : object, "an object needs a \"name\" text");
     }
+    if (!IsStoreName(name->text.c_str())) {
+      return Refuse(*name, "a name must not hold a line feed");
+    }
     if (slots != nullptr && slots->kind != JsonValue::kArray) {
       return Refuse(*slots, "\"slots\" must be a list");
     }
@@ -112,6 +119,12 @@ class Reader {
         const JsonValue* value = slot.Member("value");
         if (!IsText(slotName) || slotName->text.empty() || !IsText(value)) {
           return Refuse(slot, "a slot needs a \"name\" text and a \"value\" text");
+        }
+        if (!IsStoreName(slotName->text.c_str())) {
+          return Refuse(*slotName, "a name must not hold a line feed");
+        }
+        if (value->text.size() > kLongestValue) {
+          return Refuse(*value, "a value must not be longer than 156000 characters");
         }
         hasType = hasType || slotName->text == "type";
         record.slots.emplace_back(slotName->text, value->text);

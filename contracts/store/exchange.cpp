@@ -21,17 +21,6 @@ namespace {
 // Links followed at most, as the system itself allows.
 constexpr int kMaxLinks = 40;
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
 // The name where the file really lies: symbolic links followed (a link to nothing leads to the
 // name it points at). Empty when the links loop.
 std::string RealTarget(const std::string& file) {
@@ -69,7 +58,7 @@ bool ReplaceWhole(const std::string& file, const std::string& text, const struct
     umask(mask);
     mode = 0666 & ~mask;
   }
-  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
   written = close(fd) == 0 && written;
   if (written && std::rename(temporary.c_str(), file.c_str()) == 0) {
     SyncFolderOf(file);
@@ -83,7 +72,7 @@ bool ReplaceWhole(const std::string& file, const std::string& text, const struct
 bool WriteStream(const std::string& file, const std::string& text) {
   int fd = open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = WriteAll(fd, text);
+  bool written = WriteAll(fd, text.data(), text.size());
   return close(fd) == 0 && written;
 }
 

@@ -21,7 +21,8 @@ namespace zystore {
 int ExportObjects(Database& database, const char* file);
 
 // Reads the objects of the file into the database in one transaction; an object of the same
-// name is replaced. A file that is not such a document changes nothing: ZY_LD_ERROR.
+// name is replaced. A file that is not such a document, or that holds a name with a line feed
+// or a value of more than 156,000 characters, changes nothing: ZY_LD_ERROR.
 int ImportObjects(Database& database, const char* file);
 
 }  // namespace zystore

@@ -4,7 +4,12 @@
 ** The lock is an flock() on a side file ("-lock"), not a lock inside the SQLite file, so that
 ** readers in other processes keep reading the database (in write-ahead-log mode) while one
 ** process holds it. The side file stays open between holds, so taking and dropping the lock
-** again costs one system call each.
+** again costs a few system calls.
+**
+** Deleting a database removes its lock file, and a later create makes a new one: a descriptor
+** kept open on the old file would lock nothing that others see. So after taking the lock, the
+** file at the name is checked to be the one locked; if it is not, the lock is taken again on
+** the file that the name reaches now.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_LOCK_H
 #define ZYBASE_CONTRACTS_STORE_LOCK_H
@@ -20,8 +25,9 @@ class UpdateLock {
   UpdateLock(const UpdateLock&) = delete;
   UpdateLock& operator=(const UpdateLock&) = delete;
 
-  // Takes the lock without waiting. ZY_LD_OK, ZY_LD_LOCKED when another process holds it, or
-  // ZY_LD_ERROR when the lock file cannot be made.
+  // Takes the lock without waiting. ZY_LD_OK, ZY_LD_LOCKED when another process holds it,
+  // ZY_LD_NOT_WRITABLE when this process may not make the lock file, or ZY_LD_ERROR when it
+  // cannot be made for another reason.
   int Acquire();
   void Release();
   // Forgets the descriptor without unlocking: a forked child drops its copy this way while the
@@ -29,6 +35,12 @@ class UpdateLock {
   void Abandon();
 
  private:
+  // Opens the lock file when no descriptor is kept; a ZY_LD_STATUS.
+  int OpenFile();
+  // True when the lock file at the name is the one that fd_ holds.
+  bool StillAtTheName() const;
+  void CloseFile();
+
   std::string lockFile_;
   int fd_ = -1;
   bool held_ = false;

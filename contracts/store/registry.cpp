@@ -47,20 +47,32 @@ void Registry::ForgetInherited() {
   lastEntry_ = nullptr;
 }
 
-std::string Registry::Resolve(const char* db) { return CanonicalFile(DatabaseFile(db)); }
+// A name that the working folder completes.
+static bool IsRelative(const char* db) { return db[0] != '/' && db[0] != '\\'; }
+
+std::string Registry::Resolve(const char* db) {
+  StoreFile* known = Known(db);
+  if (known != nullptr && known->IsOpen()) return known->file_;
+  return CanonicalFile(DatabaseFile(db));
+}
 
 void Registry::Remember(const char* db, StoreFile* entry) {
   lastName_ = db;
   lastEntry_ = entry;
 }
 
-StoreFile* Registry::Entry(const char* db, bool make) {
+StoreFile* Registry::Known(const char* db) {
+  if (lastEntry_ != nullptr && lastName_ == db) return lastEntry_;
   auto name = names_.find(db);
-  if (name != names_.end()) {
-    Remember(db, name->second);
-    return name->second;
-  }
-  std::string file = Resolve(db);
+  if (name == names_.end()) return nullptr;
+  Remember(db, name->second);
+  return name->second;
+}
+
+StoreFile* Registry::Entry(const char* db, bool make, bool opening) {
+  StoreFile* known = Known(db);
+  if (known != nullptr && !(opening && IsRelative(db))) return known;
+  std::string file = CanonicalFile(DatabaseFile(db));
   if (file.empty()) return nullptr;
   auto found = files_.find(file);
   StoreFile* entry = nullptr;
@@ -72,18 +84,18 @@ StoreFile* Registry::Entry(const char* db, bool make) {
     entry = made.get();
     files_.emplace(file, std::move(made));
   }
-  names_.emplace(db, entry);
+  names_[db] = entry;
   Remember(db, entry);
   return entry;
 }
 
 StoreFile* Registry::FindOpen(const char* db) {
-  StoreFile* entry = lastEntry_ != nullptr && lastName_ == db ? lastEntry_ : Entry(db, false);
+  StoreFile* entry = Entry(db, false, false);
   return entry != nullptr && entry->IsOpen() ? entry : nullptr;
 }
 
 int Registry::Open(const char* db, OpenMode mode) {
-  StoreFile* entry = Entry(db, true);
+  StoreFile* entry = Entry(db, true, true);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
   if (entry->IsOpen()) return ZY_LD_OK;
   struct stat info;
@@ -107,14 +119,14 @@ int Registry::Open(const char* db, OpenMode mode) {
   }
   if (mode == OpenMode::kUpdate && !entry->database_->Writable()) {
     entry->lock_.Release();
-    return ZY_LD_READ_ONLY;
+    return ZY_LD_NOT_WRITABLE;
   }
   entry->mode_ = mode;
   return ZY_LD_OK;
 }
 
 int Registry::Create(const char* db) {
-  StoreFile* entry = Entry(db, true);
+  StoreFile* entry = Entry(db, true, true);
   if (entry == nullptr) return ZY_LD_ERROR;
   if (entry->IsOpen()) return ZY_LD_EXISTS;
   int status = entry->lock_.Acquire();
@@ -146,7 +158,7 @@ int Registry::Close(const char* db, bool save) {
   StoreFile* entry = FindOpen(db);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
   Database& database = *entry->database_;
-  if (database.InTransaction()) database.Rollback();
+  database.Settle();
   int status = save && entry->mode_ == OpenMode::kUpdate ? database.Save() : ZY_LD_OK;
   entry->lock_.Release();
   entry->mode_ = OpenMode::kClosed;

@@ -10,9 +10,10 @@
 ** rebuilt gets a new connection, and so does every open of a file that could only be read as
 ** it stood (Database::Frozen).
 **
-** Names are resolved once: each name given is remembered with the entry it reached, and the
-** last name used is checked first. A relative name is resolved against the working folder at
-** its first use.
+** Each name given is remembered with the entry it reached, and the last name used is checked
+** first, so that a call on an open database costs no path resolution. A relative name is
+** resolved afresh by every open (the working folder may have changed since), and by the
+** whole-database operations unless the database it reached is still open.
 **
 ** A child made by fork() must not use the parent's connections (SQLite forbids it), nor keep
 ** its copy of the update lock: the first call in the child forgets every entry it inherited
@@ -81,13 +82,17 @@ class Registry {
   // Closes every database for good.
   void CloseAll();
 
-  // The canonical file name the database name reaches; empty when its folder does not exist.
+  // The canonical file name the database name reaches: the file of the open database it was
+  // opened under, else the name resolved now; empty when its folder does not exist.
   std::string Resolve(const char* db);
 
  private:
   Registry();
-  // The entry the name reaches, made when make is true; null when the folder is missing.
-  StoreFile* Entry(const char* db, bool make);
+  // The entry remembered for the name; null when the name was not given before.
+  StoreFile* Known(const char* db);
+  // The entry the name reaches, made when make is true; null when the folder is missing. An
+  // open resolves a relative name afresh.
+  StoreFile* Entry(const char* db, bool make, bool opening);
   void Remember(const char* db, StoreFile* entry);
   void ForgetInherited();
   static void OnForkChild();

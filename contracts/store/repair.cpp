@@ -1,17 +1,20 @@
 #include "contracts/store/repair.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "contracts/store/database.h"
 #include "contracts/store/path.h"
-#include "contracts/store/zy_store.h"
+#include "contracts/text/bounded_copy.h"
 
 namespace zystore {
 
@@ -38,6 +41,13 @@ void PadToHeaderSize(const std::string& file) {
   if (info.st_size < want && want - info.st_size <= kMostPadding) truncate(file.c_str(), want);
 }
 
+// What the salvage could not keep, for the report.
+struct Findings {
+  int objectsDamaged = 0;
+  int slotsLost = 0;
+  bool unreadParts = false;
+};
+
 // Reads what it can from a damaged file through statements that stop at the first error.
 class Salvage {
  public:
@@ -49,8 +59,8 @@ class Salvage {
     }
     opened_ = true;
     for (int i = 0; i < kQueryCount; ++i) {
-      // A statement that cannot be prepared (its table is unreadable) stays null and reads
-      // nothing.
+      // A statement that cannot be prepared (its table or index is unreadable) stays null and
+      // reads nothing.
       sqlite3_prepare_v2(connection_, kQueries[i], -1, &statements_[i], nullptr);
     }
   }
@@ -61,74 +71,106 @@ class Salvage {
   Salvage(const Salvage&) = delete;
   Salvage& operator=(const Salvage&) = delete;
 
-  // False when the file could not be opened at all (no permission, say): there is then nothing
-  // to judge it by, and it must not be replaced.
+  // False when the file could not be opened at all: there is then nothing to judge it by, and
+  // it must not be replaced.
   bool opened() const { return opened_; }
 
-  std::vector<ObjectRecord> Objects() {
+  // Every object that some route names, in creation order as far as the object table gives it.
+  std::vector<ObjectRecord> Objects(Findings& findings) {
     std::vector<std::string> names;
     std::set<std::string> seen;
-    auto add = [&](sqlite3_stmt* row) {
-      std::string name = Text(row, 0);
-      if (!name.empty() && seen.insert(name).second) names.push_back(name);
-    };
-    Rows(kObjectNames, nullptr, add);
-    Rows(kSlotObjects, nullptr, add);
+    bool someRouteWhole = false;
+    for (Query route : {kObjectsByRow, kObjectsByName, kSlotObjectsByKey, kSlotObjectsByOrder}) {
+      someRouteWhole |= Rows(route, nullptr, nullptr, [&](sqlite3_stmt* row) {
+        std::string name = Text(row, 0);
+        if (!name.empty() && seen.insert(name).second) names.push_back(name);
+      });
+    }
+    if (!someRouteWhole) findings.unreadParts = true;
     std::vector<ObjectRecord> records(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
       records[i].name = names[i];
-      Slots(names[i], records[i]);
+      Slots(records[i], findings);
     }
     return records;
   }
 
  private:
-  enum Query { kObjectNames, kSlotObjects, kOrderedSlots, kScannedSlots, kQueryCount };
-  static constexpr const char* kQueries[kQueryCount] = {
-      "SELECT name FROM objects ORDER BY id",
-      "SELECT DISTINCT object FROM slots",
-      "SELECT name, value, seq FROM slots WHERE object = ?1 ORDER BY seq",
-      "SELECT name, value, seq FROM slots WHERE object = ?1",
+  enum Query {
+    kObjectsByRow,
+    kObjectsByName,
+    kSlotObjectsByKey,
+    kSlotObjectsByOrder,
+    kSlotsByKey,
+    kSlotsByOrder,
+    kSlotByKey,
+    kQueryCount
   };
-  using Row = std::pair<long long, std::pair<std::string, std::string>>;
+  static constexpr const char* kQueries[kQueryCount] = {
+      "SELECT name FROM objects NOT INDEXED ORDER BY id",
+      "SELECT name FROM objects INDEXED BY sqlite_autoindex_objects_1",
+      "SELECT object FROM slots NOT INDEXED ORDER BY object, name",
+      "SELECT object FROM slots INDEXED BY slots_order ORDER BY object, seq",
+      "SELECT name, seq, value FROM slots NOT INDEXED WHERE object = ?1",
+      "SELECT name, seq FROM slots INDEXED BY slots_order WHERE object = ?1",
+      "SELECT name, seq, value FROM slots WHERE object = ?1 AND name = ?2",
+  };
+  using Slot = std::pair<long long, std::string>;  // seq, value
 
   static std::string Text(sqlite3_stmt* row, int column) {
     const unsigned char* text = sqlite3_column_text(row, column);
     return text == nullptr ? std::string()
                            : std::string(reinterpret_cast<const char*>(text),
-                                         sqlite3_column_bytes(row, column));
+                                         static_cast<size_t>(sqlite3_column_bytes(row, column)));
   }
 
-  // Runs the query with obj bound to ?1 (when given); true when it ran to its end.
+  // Runs the query with a and b bound to ?1 and ?2 (when given); true when it ran to its end.
   template <typename Each>
-  bool Rows(Query query, const char* obj, Each each) {
+  bool Rows(Query query, const char* a, const char* b, Each each) {
     sqlite3_stmt* statement = statements_[query];
     if (statement == nullptr) return false;
-    if (obj != nullptr) sqlite3_bind_text(statement, 1, obj, -1, SQLITE_STATIC);
+    if (a != nullptr) sqlite3_bind_text(statement, 1, a, -1, SQLITE_STATIC);
+    if (b != nullptr) sqlite3_bind_text(statement, 2, b, -1, SQLITE_STATIC);
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) each(statement);
     sqlite3_reset(statement);
     return result == SQLITE_DONE;
   }
 
-  // The slots in creation order: through the order index, or, when that is damaged, through
-  // the table itself, sorted here; whichever read more.
-  void Slots(const std::string& obj, ObjectRecord& record) {
-    auto into = [](std::vector<Row>& rows) {
-      return [&rows](sqlite3_stmt* row) {
-        rows.push_back({sqlite3_column_int64(row, 2), {Text(row, 0), Text(row, 1)}});
-      };
+  // The slots that the key range, the order index and lookups of single keys read whole, in
+  // creation order; the slots that a route named but none could read are counted lost.
+  void Slots(ObjectRecord& record, Findings& findings) {
+    const char* obj = record.name.c_str();
+    std::set<std::string> named;
+    std::map<std::string, Slot> read;
+    auto take = [&](sqlite3_stmt* row) {
+      std::string name = Text(row, 0);
+      if (name.empty()) return;
+      named.insert(name);
+      // The value column is never null in a sound row: null is what damage leaves.
+      if (sqlite3_column_type(row, 2) == SQLITE_TEXT) {
+        read[name] = Slot(sqlite3_column_int64(row, 1), Text(row, 2));
+      }
     };
-    std::vector<Row> ordered, scanned;
-    if (!Rows(kOrderedSlots, obj.c_str(), into(ordered))) {
-      Rows(kScannedSlots, obj.c_str(), into(scanned));
-      std::stable_sort(scanned.begin(), scanned.end(),
-                       [](const Row& a, const Row& b) { return a.first < b.first; });
-      if (scanned.size() > ordered.size()) ordered.swap(scanned);
+    bool byKey = Rows(kSlotsByKey, obj, nullptr, take);
+    bool byOrder = Rows(kSlotsByOrder, obj, nullptr, [&](sqlite3_stmt* row) {
+      std::string name = Text(row, 0);
+      if (!name.empty()) named.insert(name);
+    });
+    for (const std::string& name : named) {
+      if (read.count(name) == 0) Rows(kSlotByKey, obj, name.c_str(), take);
     }
-    for (Row& row : ordered) {
-      if (!row.second.first.empty()) record.slots.push_back(std::move(row.second));
-    }
+    int lost = static_cast<int>(named.size() - read.size());
+    bool hidden = !byKey && !byOrder;
+    findings.slotsLost += lost;
+    findings.unreadParts |= hidden;
+    if (lost > 0 || hidden) ++findings.objectsDamaged;
+
+    std::vector<std::pair<Slot, std::string>> ordered;
+    for (auto& slot : read) ordered.emplace_back(std::move(slot.second), slot.first);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& x, const auto& y) { return x.first.first < y.first.first; });
+    for (auto& slot : ordered) record.slots.emplace_back(slot.second, std::move(slot.first.second));
   }
 
   sqlite3* connection_ = nullptr;
@@ -136,29 +178,39 @@ class Salvage {
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
 
-bool IsSound(const std::string& file) {
-  int status = ZY_LD_OK;
-  std::unique_ptr<Database> database = Database::Open(file, &status);
-  return database && database->CheckIntegrity() == ZY_LD_OK;
+// Copies from into a new file to, synced; false (and no file to) when that fails.
+bool CopyNew(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool copied = out >= 0;
+  char block[65536];
+  ssize_t got = 0;
+  while (copied && (got = read(in, block, sizeof block)) > 0) {
+    copied = WriteAll(out, block, static_cast<size_t>(got));
+  }
+  copied = copied && got == 0 && fsync(out) == 0;
+  if (out >= 0) copied = close(out) == 0 && copied;
+  close(in);
+  if (!copied && out >= 0) unlink(to.c_str());
+  return copied;
 }
 
-// A sound SQLite file of another program (tables, none of them this store's): repair must not
-// replace it by an empty store.
-bool IsForeign(const std::string& file) {
-  sqlite3* connection = nullptr;
-  sqlite3_stmt* statement = nullptr;
-  bool foreign =
-      sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                      nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(connection,
-                         "SELECT count(*), total(name IN ('objects', 'slots'))"
-                         " FROM sqlite_schema",
-                         -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0 &&
-      sqlite3_column_int(statement, 1) == 0;
-  sqlite3_finalize(statement);
-  sqlite3_close_v2(connection);
-  return foreign;
+// Keeps the file and its log under a backup name of their own beside it; the backup's name,
+// or empty when none could be made.
+std::string KeepBackup(const std::string& file) {
+  const int kMostBackups = 1000;
+  for (int n = 1; n <= kMostBackups; ++n) {
+    std::string backup = file + "-backup" + (n > 1 ? std::to_string(n) : std::string());
+    if (FileExists(backup) || FileExists(WalFile(backup))) continue;
+    if (!CopyNew(file, backup)) return std::string();
+    if (FileExists(WalFile(file)) && !CopyNew(WalFile(file), WalFile(backup))) {
+      unlink(backup.c_str());
+      return std::string();
+    }
+    return SyncFolderOf(file) ? backup : std::string();
+  }
+  return std::string();
 }
 
 // Writes the records into a new, synced file.
@@ -174,36 +226,57 @@ int Rebuild(const std::string& file, const std::vector<ObjectRecord>& records) {
   return status;
 }
 
+void Report(const std::vector<ObjectRecord>& records, const Findings& findings,
+            ZyStoreRepairReport* report) {
+  if (report == nullptr) return;
+  report->rebuilt = 1;
+  report->objectsKept = static_cast<int>(records.size());
+  report->slotsKept = 0;
+  for (const ObjectRecord& record : records)
+    report->slotsKept += static_cast<int>(record.slots.size());
+  report->objectsDamaged = findings.objectsDamaged;
+  report->slotsLost = findings.slotsLost;
+  report->unreadParts = findings.unreadParts ? 1 : 0;
+}
+
 }  // namespace
 
-int RepairFile(const std::string& file) {
+int RepairFile(const std::string& file, ZyStoreRepairReport* report) {
   if (!FileExists(file)) return ZY_LD_NOT_OPEN;
   struct stat info;
-  // A folder or device where the file should be is nothing to rebuild over.
+  // A folder or device where the file should be is nothing to rebuild over; a file without
+  // the mark (or that cannot be read) is not this store's.
   if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return ZY_LD_ERROR;
-  if (IsSound(file)) return ZY_LD_OK;
-  if (IsForeign(file)) return ZY_LD_ERROR;
+  if (!HasStoreMark(file)) return ZY_LD_ERROR;
+  if (FileIsSound(file)) return ZY_LD_OK;
+  std::string backup = KeepBackup(file);
+  if (backup.empty()) return ZY_LD_ERROR;
+  if (report != nullptr) {
+    zytext::CopyIfFits(backup, report->backup, static_cast<int>(sizeof report->backup));
+  }
+  Findings findings;
   std::vector<ObjectRecord> records;
   {
     Salvage salvage(file);
     if (!salvage.opened()) return ZY_LD_ERROR;
-    records = salvage.Objects();
+    records = salvage.Objects(findings);
   }
   std::string rebuilt = file + "-rebuild";
   int status = Rebuild(rebuilt, records);
   if (status != ZY_LD_OK) {
-    unlink(rebuilt.c_str());
+    RemoveDatabaseFiles(rebuilt);
     return status;
   }
   // The old log belongs to the old file: left in place it would be read into the new one.
   unlink(WalFile(file).c_str());
   unlink(ShmFile(file).c_str());
   if (std::rename(rebuilt.c_str(), file.c_str()) != 0) {
-    unlink(rebuilt.c_str());
+    RemoveDatabaseFiles(rebuilt);
     return ZY_LD_ERROR;
   }
   SyncFolderOf(file);
-  return IsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;
+  Report(records, findings, report);
+  return FileIsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
 }  // namespace zystore

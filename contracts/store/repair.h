@@ -1,25 +1,43 @@
 /*
-** Repair of a database file. A sound file (SQLite's integrity check passes and the schema is
-** this store's) is left as it is, and so are a sound SQLite file of another program and a file
-** that cannot be opened at all (the repair fails: neither is this store's to replace). Otherwise
-*every object that can still be read is
-** salvaged into a new file: object names from the object table and from the slot table
-** (either may be damaged), and for each object its slots in creation order as far as they can
-** be read. A file cut short is first padded back to the size its header gives, since SQLite
-** refuses even the schema of a file shorter than that. The new file is synced and then renamed
-** over the damaged one, so that a crash during repair leaves either the old file or the
-** rebuilt one.
+** Repair of a database file.
+**
+** A sound file (SQLite's integrity check passes and the header carries this store's mark) is
+** left as it is. So is any file without the mark, sound or not: another program's SQLite file
+** may have tables of the same names, and a file that is no database at all is nobody's to
+** replace. A file that cannot be opened at all is left alone too: there is nothing to judge
+** it by.
+**
+** Otherwise the file, with its log, is first copied beside it as a backup, so that whatever
+** the rebuild drops can still be looked for. Then everything that can still be read is
+** salvaged into a new file, by every route into the tables, since damage to one b-tree hides
+** rows that another still reaches:
+**   - object names from the object table, from its name index, and from both the slot table
+**     and its creation-order index;
+**   - for each object, its slots from a range of the slot table and from a range of the order
+**     index, and every slot named by either but not yet read, by a lookup of its own key.
+** A slot whose value cannot be read whole is left out and counted lost: a value cut short by
+** lost pages is never kept as if it were good. Slots keep their creation order. Where every
+** route to a part of the file ended at damage, what lay there cannot be counted, and the
+** report says so.
+**
+** A file cut short is first padded back to the size its header gives, since SQLite refuses
+** even the schema of a file shorter than that. The new file is synced and then renamed over
+** the damaged one, so that a crash during repair leaves either the old file or the rebuilt
+** one.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_REPAIR_H
 #define ZYBASE_CONTRACTS_STORE_REPAIR_H
 
 #include <string>
 
+#include "contracts/store/zy_store.h"
+
 namespace zystore {
 
 // The file must have no connection in this process and its update lock must be held.
-// ZY_LD_OK when the file is sound afterwards, else a ZY_LD_STATUS.
-int RepairFile(const std::string& file);
+// ZY_LD_OK when the file is sound afterwards, else a ZY_LD_STATUS; what was found goes to
+// report when it is given.
+int RepairFile(const std::string& file, ZyStoreRepairReport* report);
 
 }  // namespace zystore
 

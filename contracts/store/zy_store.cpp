@@ -4,8 +4,9 @@
 ** open), store_database (one SQLite connection), store_inherit, store_exchange and
 ** store_repair.
 **
-** Every entry point catches whatever the C++ library may throw (memory exhaustion) and
-** reports it as ZY_LD_ERROR: nothing crosses the C boundary.
+** Every entry point runs through Safely, which holds the store's lock for the call (serial.h)
+** and catches whatever the C++ library may throw (memory exhaustion), reporting it as
+** ZY_LD_ERROR: nothing crosses the C boundary.
 */
 #include "contracts/store/zy_store.h"
 
@@ -22,6 +23,7 @@
 #include "contracts/store/path.h"
 #include "contracts/store/registry.h"
 #include "contracts/store/repair.h"
+#include "contracts/store/serial.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
 
@@ -35,8 +37,9 @@ using zystore::StoreFile;
 
 namespace {
 
-int lastStatus = ZY_LD_OK;
-int lastNeeded = 0;
+// Each thread's own: a caller asks right after its failed call.
+thread_local int lastStatus = ZY_LD_OK;
+thread_local int lastNeeded = 0;
 ZyStoreMessageHandler messageHandler = nullptr;
 void* messageContext = nullptr;
 
@@ -49,6 +52,7 @@ int Done(int status) {
 template <typename Work>
 int Safely(Work work) {
   try {
+    zystore::SerialCall serial;
     return Done(work());
   } catch (...) {
     return Done(ZY_LD_ERROR);
@@ -82,9 +86,10 @@ StoreFile* ForRead(const char* db, int* status) {
 }
 
 // Why an open database cannot take writes: ZY_LD_READ_ONLY, or ZY_LD_ERROR when its file was
-// deleted or replaced under it; ZY_LD_OK when it can.
-int WriteStatus(const StoreFile& file) {
+// deleted or replaced under it or a read snapshot holds it; ZY_LD_OK when it can.
+int WriteStatus(StoreFile& file) {
   if (file.ReadOnly()) return ZY_LD_READ_ONLY;
+  if (file.database().HoldsSnapshot()) return ZY_LD_ERROR;
   return file.StillInPlace() ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
@@ -138,13 +143,21 @@ bool IsMode(const char* mode) {
   return mode != nullptr && (mode[0] == '\0' || std::strcmp(mode, "inherit") == 0);
 }
 
-// A slot read in mode "" or "inherit" into sink.
+// A slot read in mode "" or "inherit" into sink; an inherited read sees one snapshot.
 int ReadValue(Database& database, const char* obj, const char* slot, const char* mode,
               zystore::TextSink& sink) {
-  if (mode[0] != '\0') return zystore::ReadInherited(database, obj, slot, sink);
-  int status = database.ReadSlot(obj, slot, sink);
-  return status == ZY_LD_NO_SLOT ? database.MissingSlotStatus(obj) : status;
+  if (mode[0] == '\0') {
+    int status = database.ReadSlot(obj, slot, sink);
+    return status == ZY_LD_NO_SLOT ? database.MissingSlotStatus(obj) : status;
+  }
+  int status = database.BeginRead();
+  if (status != ZY_LD_OK) return status;
+  status = zystore::ReadInherited(database, obj, slot, sink);
+  int ended = database.EndRead();
+  return status != ZY_LD_OK ? status : ended;
 }
+
+using zystore::IsStoreName;
 
 }  // namespace
 
@@ -192,7 +205,8 @@ int _zy_ld_36(const char* db, const char* newDb) {
   });
 }
 
-int _zy_ld_37(const char* db) {
+int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
+  if (report != nullptr) *report = ZyStoreRepairReport();
   return Safely([&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     Registry& registry = Registry::Instance();
@@ -205,10 +219,21 @@ int _zy_ld_37(const char* db) {
     {
       zystore::UpdateLock lock(zystore::LockFile(file));
       status = TakeOver(db, file, lock, &was);
-      if (status == ZY_LD_OK) status = zystore::RepairFile(file);
+      if (status == ZY_LD_OK) status = zystore::RepairFile(file, report);
     }
     if (was != OpenMode::kClosed) registry.Open(db, was);
     return status;
+  });
+}
+
+int _zy_ld_37(const char* db) { return zy_store_repair(db, nullptr); }
+
+int zy_store_check(const char* db) {
+  return Safely([&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    CallOpen file(db, OpenMode::kReadOnly);
+    if (file.status() != ZY_LD_OK) return file.status();
+    return file.file()->database().CheckIntegrity();
   });
 }
 
@@ -287,7 +312,7 @@ int _zy_ld_5(const char* db, char* buf, int size) {
 }
 
 int _zy_ld_20(const char* db, const char* obj, const char* parents) {
-  return WriteTo(db, zytext::HasText(obj) && parents != nullptr,
+  return WriteTo(db, IsStoreName(obj) && parents != nullptr,
                  [&](Database& database) { return database.CreateObject(obj, parents); });
 }
 
@@ -304,7 +329,7 @@ int _zy_ld_27(const char* db, const char* obj) {
 int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
   return Safely([&] {
     if (!zytext::HasText(db) || !zytext::HasText(obj) || !zytext::HasText(toDb) ||
-        !zytext::HasText(newObj)) {
+        !IsStoreName(newObj)) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
     int status;
@@ -335,16 +360,19 @@ int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
 }
 
 int _zy_ld_30(const char* db, const char* obj, const char* message) {
-  if (messageHandler != nullptr) {
-    int result = 0;
+  int result = 0;
+  bool handled = false;
+  Safely([&] {
+    if (messageHandler == nullptr) return static_cast<int>(ZY_LD_OK);
+    handled = true;
     try {
       result = messageHandler(db, obj, message, messageContext);
     } catch (...) {
       result = 0;
     }
-    lastStatus = result != 0 ? ZY_LD_OK : ZY_LD_ERROR;
-    return result;
-  }
+    return static_cast<int>(result != 0 ? ZY_LD_OK : ZY_LD_ERROR);
+  });
+  if (handled) return result;
   return Safely([&] {
     if (!zytext::HasText(db) || !zytext::HasText(obj) || message == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
@@ -386,17 +414,17 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
 }
 
 int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot) && text != nullptr,
+  return WriteTo(db, IsStoreName(obj) && IsStoreName(slot) && text != nullptr,
                  [&](Database& database) { return database.SetSlot(obj, slot, text); });
 }
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot) && text != nullptr,
+  return WriteTo(db, IsStoreName(obj) && IsStoreName(slot) && text != nullptr,
                  [&](Database& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
-  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot),
+  return WriteTo(db, IsStoreName(obj) && IsStoreName(slot),
                  [&](Database& database) { return database.AddSlot(obj, slot); });
 }
 
@@ -468,10 +496,27 @@ int zy_store_commit(const char* db) {
 }
 
 int zy_store_rollback(const char* db) {
-  return WriteTo(db, true, [](Database& database) { return database.Rollback(); });
+  // Let through where writes are not (a file replaced under the database): it writes nothing,
+  // and a transaction left running would keep the other threads waiting.
+  return Safely([&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    int status;
+    StoreFile* file = ForRead(db, &status);
+    if (file == nullptr) return status;
+    return file->ReadOnly() ? static_cast<int>(ZY_LD_READ_ONLY) : file->database().Rollback();
+  });
+}
+
+int zy_store_begin_read(const char* db) {
+  return ReadFrom(db, true, [](Database& database) { return database.BeginRead(); });
+}
+
+int zy_store_end_read(const char* db) {
+  return ReadFrom(db, true, [](Database& database) { return database.EndRead(); });
 }
 
 void zy_store_set_message_handler(ZyStoreMessageHandler handler, void* context) {
+  zystore::SerialCall serial;
   messageHandler = handler;
   messageContext = handler != nullptr ? context : nullptr;
 }

@@ -3,10 +3,14 @@
 **
 ** A database is named by its file name with path and without extension ("db"); its file is
 ** db + ".obx", one SQLite file in write-ahead-log mode, with the side files "-wal", "-shm" and
-** "-lock" beside it. Either '/' or '\' separates directories in the name. Names that reach
-** the same file (relative or absolute, through links, with either separator) are one
+** "-lock" beside it; on a file system that several machines share (NFS, SMB/CIFS and the like)
+** the log's shared memory would not reach the other machines, so the file uses the rollback
+** journal ("-journal") there. Either '/' or '\' separates directories in the name. Names that
+** reach the same file (relative or absolute, through links, with either separator) are one
 ** database: the process keeps one open state per file, and one close closes it whoever
-** opened it. A relative name is resolved against the working folder when it is first used.
+** opened it. A relative name is resolved against the working folder each time the database
+** is opened (and by the whole-database operations on a closed database); while the database
+** stays open, calls under the name it was opened with keep reaching it.
 **
 ** Every operation returns an int, nonzero for success and 0 for failure, unless said
 ** otherwise; _zy_ld_55() then tells why the last operation failed. Slot and object operations
@@ -14,7 +18,9 @@
 ** ZY_LD_NOT_OPEN otherwise; the whole-database operations (_zy_ld_26, _zy_ld_36, _zy_ld_37,
 ** _zy_ld_50, _zy_ld_51 and the default answer of _zy_ld_30) also work on a closed database,
 ** opening it for the call. Null arguments, and empty database, object or slot names, fail
-** with ZY_LD_BAD_ARGUMENT, never a crash. Buffers are filled only within the size given (the
+** with ZY_LD_BAD_ARGUMENT, never a crash; so do object and slot names with a line feed in
+** the writes that make them, since the listings give one name a line. Buffers are filled only
+*within the size given (the
 ** trailing size arguments, whose defaults are the sizes callers of the store use): a text
 ** that does not fit, terminator included, fails with ZY_LD_TOO_SMALL and the buffer holds an
 ** empty text; nothing is ever truncated silently. Every failure leaves an empty text in the
@@ -35,17 +41,31 @@
 **
 ** An update open holds an exclusive lock on the file across processes until the close: while
 ** one process holds it, another's update open fails with ZY_LD_LOCKED and its read-only open
-** succeeds and sees every write as it is committed. A read-only database refuses every write
-** with ZY_LD_READ_ONLY. A child made by fork() starts with no database open: it inherits
-** neither the parent's open state nor its lock.
+** succeeds and sees every write as it is committed. The lock is always on the database that
+** the name reaches now, also after another process deleted and re-created it. A read-only
+** database refuses every write with ZY_LD_READ_ONLY; an update open of a file that this
+** process may not write, or in a folder where it may not make the journal's side files, fails
+** with ZY_LD_NOT_WRITABLE (a read-only open succeeds). A read sees every committed write or
+** fails: a database whose log holds commits that cannot be read here (a read-only folder
+** without the log's index) fails to open with ZY_LD_NOT_WRITABLE. A child made by fork()
+** starts with no database open: it inherits neither the parent's open state nor its lock.
+**
+** A read that takes several steps (an inherited read, the listing of every object for an
+** export, and the reads between zy_store_begin_read and zy_store_end_read) sees one commit:
+** a writer in another process never shows half of its transaction to it.
 **
 ** A file that is not a database of this store, or whose damage shows at open (a file cut
 ** short, a damaged schema), fails to open with ZY_LD_ERROR; damage elsewhere in the file
-** shows as ZY_LD_ERROR from the operation that meets it, and _zy_ld_37 repairs it. A write to
-** a database whose file was deleted or replaced since it was opened fails with ZY_LD_ERROR:
-** it would land in a file that no name reaches any more.
+** shows as ZY_LD_ERROR from the operation that meets it, zy_store_check finds it and
+** _zy_ld_37 repairs it. The store's files carry a mark of their own in the SQLite header
+** (the application id); a file without it is never changed. A write to a database whose file
+** was deleted or replaced since it was opened fails with ZY_LD_ERROR: it would land in a file
+** that no name reaches any more. A new database file, and a copy, appear under their name
+** only when complete: a process killed while making one, or a full disk, leaves no file there.
 **
-** Callers use the store from one thread at a time.
+** Threads: any thread may call the store; the calls run one at a time (a process-wide lock).
+** The status of _zy_ld_55 is each thread's own. A transaction or read snapshot belongs to the
+** thread that began it, and the other threads' calls wait until it ends.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_ZY_STORE_H
 #define ZYBASE_CONTRACTS_STORE_ZY_STORE_H
@@ -64,7 +84,20 @@ enum ZY_LD_STATUS {
   ZY_LD_READ_ONLY = 6,     // a write to a database open read-only
   ZY_LD_BAD_ARGUMENT = 7,  // a null or empty name, or a bad mode
   ZY_LD_LOCKED = 8,        // another process holds the update lock
-  ZY_LD_EXISTS = 9         // the database to be created already exists
+  ZY_LD_EXISTS = 9,        // the database to be created already exists
+  ZY_LD_NOT_WRITABLE = 10  // this process may not write the file or its folder, as the work needs
+};
+
+// What a repair found (zy_store_repair). Counts are of what could be read: where damage hid
+// part of the file, more may have been lost than counted (unreadParts).
+struct ZyStoreRepairReport {
+  int rebuilt;         // 1 when the file was damaged and has been rebuilt; 0 when it was sound
+  int objectsKept;     // objects in the rebuilt file
+  int slotsKept;       // their slots
+  int objectsDamaged;  // objects kept without some of their slots
+  int slotsLost;       // slots that were there but could not be read whole, left out
+  int unreadParts;     // 1 when damage hid part of the file from every way of reading it
+  char backup[4096];   // the original file, kept beside it before the rebuild; "" when sound
 };
 
 // The size of a name-list buffer that the store's callers pass to the listings.
@@ -89,15 +122,24 @@ ZYBASE_API int _zy_ld_26(const char* db);
 // Copies the database (open or closed; its latest commits included) into a new database
 // newDb, which must not exist (ZY_LD_EXISTS). newDb is left closed.
 ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
-// Checks the file's integrity and, when it is damaged or not a database at all, rebuilds it
-// keeping every object that can still be read (as far as its slots can be read), the file
-// replaced only once the rebuilt one is safely written. A database open for update here is
-// closed for the repair and opened again; one open read-only here fails with ZY_LD_READ_ONLY.
-// A sound SQLite file of another program, a file this process cannot open and anything that
-// is not a regular file are left alone and fail with ZY_LD_ERROR. Fails with
-// ZY_LD_LOCKED while another process has it open for update. Nonzero when the database is
-// sound afterwards.
+// Checks the file's integrity and, when it is damaged, keeps the file as it is under a backup
+// name beside it (db + ".obx-backup", with a number added when that is taken) and rebuilds it
+// keeping every object and slot that can still be read by any route (the tables themselves
+// and their indexes); a value that cannot be read whole is left out, never kept cut short.
+// The file is replaced only once the rebuilt one is safely written. A database open for update
+// here is closed for the repair and opened again; one open read-only here fails with
+// ZY_LD_READ_ONLY. A file without this store's mark (another program's SQLite file, or no
+// database at all), a file this process cannot open and anything that is not a regular file
+// are left alone and fail with ZY_LD_ERROR. Fails with ZY_LD_LOCKED while another process has
+// it open for update. Nonzero when the database is sound afterwards; what was found goes to
+// report when it is given.
+ZYBASE_API int zy_store_repair(const char* db, ZyStoreRepairReport* report);
+// zy_store_repair without a report.
 ZYBASE_API int _zy_ld_37(const char* db);
+// Runs the engine's integrity check over the whole file (the database opened read-only for
+// the call when it is closed): nonzero when the file is sound, 0 with ZY_LD_ERROR when it is
+// damaged or does not open.
+ZYBASE_API int zy_store_check(const char* db);
 
 // Open for update / read-only. Opening a database that is open already succeeds and keeps
 // its present mode. A missing file fails with ZY_LD_NOT_OPEN; a file that is not a database
@@ -124,7 +166,9 @@ ZYBASE_API int _zy_ld_33(const char* db);
 // "format" and "version" must be these two; other versions are refused. Objects and slots
 // stand in creation order. The slots are the whole truth; "parents" repeats the lines of "type"
 // for the reader and is stored as "type" only when the slots have none. Texts pass through byte
-// for byte. options is reserved (""). Only a regular file is read, and opening never waits (a
+// for byte. A document with a name holding a line feed, or with a value longer than 156,000
+// characters (the longest value the value objects read back), is refused whole. options is
+// reserved (""). Only a regular file is read, and opening never waits (a
 // FIFO is refused). A regular file written to (or a link to one) is replaced whole in its real
 // folder, keeping its mode; anything else (a FIFO, a pipe, a terminal, a device) is written as
 // a stream and never removed or replaced. The document never takes the place of the database
@@ -166,7 +210,8 @@ ZYBASE_API int _zy_ld_10(const char* db, const char* obj, const char* slot, char
 ZYBASE_API int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char* type,
                         double* number, const char* mode, int size = 6144, int typeSize = 32);
 // Replaces the slot's value, creating the slot (and the object when it is missing). A new
-// slot goes last in the object's order; a replaced one keeps its place.
+// slot goes last in the object's order; a replaced one keeps its place. Here and in every
+// write that makes an object or slot, a name with a line feed fails with ZY_LD_BAD_ARGUMENT.
 ZYBASE_API int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text);
 // Appends text as a further line: an absent or empty slot takes the text alone, else its
 // value becomes old text, line feed, text.
@@ -213,6 +258,14 @@ ZYBASE_API int lo_load_list2_all(const char* db, const char* obj, CStrList** nam
 ZYBASE_API int zy_store_begin(const char* db);
 ZYBASE_API int zy_store_commit(const char* db);
 ZYBASE_API int zy_store_rollback(const char* db);
+
+// A read snapshot over a database open in either mode: the reads up to the matching end see
+// the database as one commit left it, whatever other processes write meanwhile. Snapshots
+// nest; inside a transaction they see that transaction. While a snapshot of its own is held
+// the database refuses writes and zy_store_begin with ZY_LD_ERROR (they would wait for its
+// end); end fails with ZY_LD_ERROR when none is held. Closing the database ends it.
+ZYBASE_API int zy_store_begin_read(const char* db);
+ZYBASE_API int zy_store_end_read(const char* db);
 
 // Registers the handler that _zy_ld_30 hands messages to; null restores the default.
 ZYBASE_API void zy_store_set_message_handler(ZyStoreMessageHandler handler, void* context);

@@ -3,9 +3,11 @@
 ** dimension's base unit and from there to the target unit, so every pair of units of one
 ** dimension converts without a table of pairs. Opening and closing only keep the open state
 ** that callers ask for: the table needs no setup, so lookups work whether or not it is open.
+** The open state is atomic and the table is never written, so any thread may call.
 */
 #include "contracts/units/zy_units.h"
 
+#include <atomic>
 #include <string_view>
 
 #include "contracts/text/bounded_copy.h"
@@ -15,7 +17,7 @@ using zytext::CopyIfFits;
 
 namespace {
 
-bool units_opened = false;
+std::atomic<bool> units_opened{false};
 
 }  // namespace
 

@@ -230,15 +230,55 @@ TEST_F(ZyobxTest, RepairKeepsASoundDatabase) {
   EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
 }
 
-TEST_F(ZyobxTest, DamagedFileIsReportedAndRepaired) {
+// A saved database of 300 objects with one page in the middle overwritten: it opens, and the
+// damage shows only to a read that meets it or to the engine's integrity check.
+std::string MakeDamaged(const std::string& db) {
+  _zy_ld_3();
+  EXPECT_EQ(_zy_ld_22(db.c_str()), 1);
+  std::string value(200, 'v');
+  for (int i = 0; i < 300; ++i) {
+    _zy_ld_13(db.c_str(), ("Object" + std::to_string(i)).c_str(), "a", value.c_str());
+  }
+  EXPECT_EQ(_zy_ld_34(db.c_str()), 1);
+  _zy_ld_4();
+  FILE* file = std::fopen((db + ".obx").c_str(), "r+b");
+  EXPECT_NE(file, nullptr);
+  std::fseek(file, 12 * 4096 + 8, SEEK_SET);
+  for (int i = 0; i < 3000; ++i) std::fputc((i * 37 + 11) & 0xff, file);
+  std::fclose(file);
+  return zytest::ReadFile(db + ".obx");
+}
+
+TEST_F(ZyobxTest, CheckFindsDamageAndRepairSaysWhatItKeptAndLost) {
   std::string db = Db("damaged");
-  File("damaged.obx", std::string(4096, 'x'));
+  std::string original = MakeDamaged(db);
   Result check = Zyobx({"check", db});
-  EXPECT_EQ(1, check.code);
-  EXPECT_TRUE(Contains(check.err, "damaged or not an object database"));
+  EXPECT_EQ(1, check.code) << check.out;
+  EXPECT_TRUE(Contains(check.out, "integrity check failed")) << check.out;
+
   Result repair = Zyobx({"repair", db});
   EXPECT_EQ(0, repair.code) << repair.err;
+  EXPECT_TRUE(Contains(repair.out, "damaged, rebuilt: ")) << repair.out;
+  EXPECT_TRUE(Contains(repair.out, " objects kept with ")) << repair.out;
+  EXPECT_TRUE(Contains(repair.out, "lost: ")) << repair.out;
+  EXPECT_TRUE(Contains(repair.out, "the damaged file is kept as " + db + ".obx-backup\n"))
+      << repair.out;
+  EXPECT_TRUE(zytest::ReadFile(db + ".obx-backup") == original);
   EXPECT_EQ(0, Zyobx({"check", db}).code);
+  Result again = Zyobx({"repair", db});
+  EXPECT_TRUE(Contains(again.out, "sound, nothing to repair")) << again.out;
+}
+
+TEST_F(ZyobxTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
+  std::string db = Db("text");
+  {
+    FILE* out = std::fopen((db + ".obx").c_str(), "w");
+    std::fputs(std::string(4096, 'x').c_str(), out);
+    std::fclose(out);
+  }
+  Refused({"check", db}, 1, "damaged or not an object database");
+  Refused({"repair", db}, 1, "not an object database of this store");
+  EXPECT_EQ(zytest::ReadFile(db + ".obx"), std::string(4096, 'x'));
 }
 
 TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {

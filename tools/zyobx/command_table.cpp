@@ -216,17 +216,22 @@ std::vector<Command> BuildTable() {
       {"check",
        "DB",
        "check that a database can be read and its parents exist",
-       "Opens the database read-only, reads every object's parents and slots, and reports\n"
-       "parents that are missing and objects that are their own ancestors. Exits with 0 when\n"
-       "nothing was found, 1 when problems were found or the file cannot be opened.",
+       "Opens the database read-only, runs the storage engine's integrity check over the\n"
+       "whole file, reads every object's parents and slots, and reports damage, parents that\n"
+       "are missing and objects that are their own ancestors. Exits with 0 when nothing was\n"
+       "found, 1 when problems were found or the file cannot be opened.",
        {},
        RunCheck},
       {"repair",
        "DB",
        "repair a damaged database file",
-       "Checks the file's integrity and, when it is damaged, rebuilds it keeping every\n"
-       "readable object. Needs the database not to be open for update elsewhere.",
-       {kWait},
+       "Checks the file's integrity and, when it is damaged, keeps the file as it is beside\n"
+       "it (DB.obx-backup, numbered when that is taken) and rebuilds it keeping every object\n"
+       "and slot that can still be read; a value that cannot be read whole is left out. Prints\n"
+       "the objects and slots kept, those damaged or lost, and the backup's name. A file that\n"
+       "is not an object database is left alone. Needs the database not to be open for update\n"
+       "elsewhere.",
+       {},
        RunRepair},
       {"demo",
        "DIR",

@@ -1,5 +1,6 @@
-// Maintenance commands: check reads a whole database and reports what is wrong in it; repair
-// has the store rebuild a damaged file.
+// Maintenance commands: check has the storage engine check the whole file and reads every
+// object, reporting what is wrong; repair has the store rebuild a damaged file and prints what
+// the store found, kept and lost.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -14,53 +15,87 @@ namespace zyobx {
 
 namespace {
 
-// Reads every object's parents and slots, printing each problem; the number of problems.
-int CheckObjects(CzyODB& db, const std::vector<std::string>& objects) {
-  int problems = 0;
-  auto problem = [&problems](const std::string& text) {
+// Prints one problem and counts it.
+class Problems {
+ public:
+  void Add(const std::string& text) {
     std::printf("problem: %s\n", text.c_str());
-    ++problems;
-  };
+    ++count_;
+  }
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+// Reads every object's parents and slots, adding each problem.
+void CheckObjects(CzyODB& db, const std::vector<std::string>& objects, Problems& problems) {
   std::vector<std::string> unreadable;
   ParentMap parents = ReadParents(db, objects, unreadable);
   for (const std::string& object : unreadable) {
-    problem("the parents of '" + object + "' cannot be read");
+    problems.Add("the parents of '" + object + "' cannot be read");
   }
   std::set<std::string> known(objects.begin(), objects.end());
   for (const std::string& object : objects) {
     for (const std::string& parent : parents[object]) {
       if (known.count(parent) == 0) {
-        problem("object '" + object + "' names the parent '" + parent + "', which does not exist");
+        problems.Add("object '" + object + "' names the parent '" + parent +
+                     "', which does not exist");
       }
     }
     std::unique_ptr<CzyGenericObject> handle(db.InstantiateObject(object.c_str(), 0, nullptr));
     CStrList slots;
     if (handle == nullptr || !handle->GetSlots(slots, 0, 1)) {
-      problem("the slots of '" + object + "' cannot be read");
+      problems.Add("the slots of '" + object + "' cannot be read");
     }
   }
   for (const std::string& object : objects) {
-    if (IsOwnAncestor(parents, object)) problem("object '" + object + "' is its own ancestor");
+    if (IsOwnAncestor(parents, object)) problems.Add("object '" + object + "' is its own ancestor");
   }
-  return problems;
+}
+
+const char* Plural(int count) { return count == 1 ? "" : "s"; }
+
+// What a repair that rebuilt the file found.
+void PrintRebuilt(const std::string& given, const ZyStoreRepairReport& report) {
+  std::printf("%s: damaged, rebuilt: %d object%s kept with %d slot%s\n", given.c_str(),
+              report.objectsKept, Plural(report.objectsKept), report.slotsKept,
+              Plural(report.slotsKept));
+  std::printf("lost: %d slot%s (%d object%s damaged)\n", report.slotsLost, Plural(report.slotsLost),
+              report.objectsDamaged, Plural(report.objectsDamaged));
+  if (report.unreadParts) {
+    std::printf("part of the file could not be read at all: more may be lost than counted\n");
+  }
+  std::printf("the damaged file is kept as %s\n", report.backup);
 }
 
 }  // namespace
 
 int RunCheck(const Invocation& invocation) {
   int code = kExitOk;
-  CStrList names;
-  auto db = OpenObjectNames(invocation, names, code);
+  auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
   if (db == nullptr) return code;
-  std::vector<std::string> objects = Items(names);
-  int problems = CheckObjects(*db, objects);
-  std::printf("%s: %zu object%s, ", invocation.Arg(0).c_str(), objects.size(),
-              objects.size() == 1 ? "" : "s");
-  if (problems == 0) {
+  Problems problems;
+  if (!zy_store_check(db->DB())) {
+    problems.Add(
+        "the file is damaged: the storage engine's integrity check failed "
+        "(see 'zyobx repair --help')");
+  }
+  CStrList names;
+  std::vector<std::string> objects;
+  if (db->GetObjects(names)) {
+    objects = Items(names);
+    CheckObjects(*db, objects, problems);
+  } else {
+    problems.Add("the objects cannot be listed");
+  }
+  int count = static_cast<int>(objects.size());
+  std::printf("%s: %d object%s, ", invocation.Arg(0).c_str(), count, Plural(count));
+  if (problems.count() == 0) {
     std::printf("no problems found\n");
     return kExitOk;
   }
-  std::printf("%d problem%s found\n", problems, problems == 1 ? "" : "s");
+  std::printf("%d problem%s found\n", problems.count(), Plural(problems.count()));
   return kExitFailed;
 }
 
@@ -68,16 +103,30 @@ int RunRepair(const Invocation& invocation) {
   double seconds = 0;
   if (!WaitSeconds(invocation, seconds)) return ReportBadWait(invocation);
   int code = kExitOk;
-  auto db = FindDatabase(invocation, invocation.Arg(0), code);
+  const std::string& given = invocation.Arg(0);
+  auto db = FindDatabase(invocation, given, code);
   if (db == nullptr) return code;
-  // A damaged file opens neither way and is repaired; one that opens only read-only is in use.
-  if (!OpenForUpdate(*db, seconds) && db->Open(1))
-    return ReportInUse(invocation, invocation.Arg(0));
-  if (!db->Fix()) {
-    return Report(invocation, kExitFailed, "cannot repair database '%s'",
-                  invocation.Arg(0).c_str());
+  // Held elsewhere, it is waited for; a damaged file opens for no one and is repaired as it is.
+  if (!OpenForUpdate(*db, seconds) && _zy_ld_55() == ZY_LD_LOCKED) {
+    return ReportInUse(invocation, given);
   }
-  std::printf("%s: sound\n", invocation.Arg(0).c_str());
+  ZyStoreRepairReport report;
+  if (!zy_store_repair(db->DB(), &report)) {
+    int status = _zy_ld_55();
+    if (status == ZY_LD_LOCKED || status == ZY_LD_NOT_WRITABLE) {
+      return ReportCannotOpen(invocation, given, true, status);
+    }
+    if (report.backup[0] != '\0') std::printf("the damaged file is kept as %s\n", report.backup);
+    return Report(invocation, kExitFailed,
+                  "cannot repair database '%s': it is not an object database of this store, "
+                  "cannot be read, or could not be rebuilt",
+                  given.c_str());
+  }
+  if (report.rebuilt) {
+    PrintRebuilt(given, report);
+  } else {
+    std::printf("%s: sound, nothing to repair\n", given.c_str());
+  }
   return kExitOk;
 }
 

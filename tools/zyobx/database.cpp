@@ -73,6 +73,27 @@ int ReportInUse(const Invocation& invocation, const std::string& given) {
                 given.c_str(), invocation.Has("wait") ? "" : ", or give --wait SECONDS");
 }
 
+int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
+                     int status) {
+  if (status == ZY_LD_LOCKED) return ReportInUse(invocation, given);
+  if (status == ZY_LD_NOT_WRITABLE && write) {
+    return Report(invocation, kExitFailed,
+                  "database '%s' cannot be written by this user: the file or its folder is "
+                  "read-only",
+                  given.c_str());
+  }
+  if (status == ZY_LD_NOT_WRITABLE) {
+    return Report(invocation, kExitFailed,
+                  "database '%s' cannot be read here: its log holds writes that can only be "
+                  "read where its folder may be written",
+                  given.c_str());
+  }
+  return Report(invocation, kExitFailed,
+                "cannot open database '%s': the file is damaged or not an object database "
+                "(see 'zyobx repair --help')",
+                given.c_str());
+}
+
 std::unique_ptr<CzyODB> FindDatabase(const Invocation& invocation, const std::string& given,
                                      int& exitCode) {
   return MakeHandle(invocation, given, false, exitCode);
@@ -117,20 +138,16 @@ std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::st
       MakeHandle(invocation, given, access == Access::kCreate && !existed, exitCode);
   if (handle == nullptr) return nullptr;
   if (!existed) return handle;  // created, and open for update
-  if (access == Access::kRead ? handle->Open(1) : OpenForUpdate(*handle, seconds)) return handle;
+  const bool write = access != Access::kRead;
+  if (write ? OpenForUpdate(*handle, seconds) : handle->Open(1)) return handle;
   const int status = _zy_ld_55();  // why the open failed
-  if (access != Access::kRead && status == ZY_LD_LOCKED) {
-    ReportInUse(invocation, given);
-  } else if (access != Access::kRead && handle->Open(1)) {
+  if (write && status != ZY_LD_LOCKED && handle->Open(1)) {
     // Readable but not for update: say what stands in the way, not that somebody else writes.
     std::string reason = WriteObstacle(DatabaseName(given) + kExtension, 0);
     Report(invocation, kExitFailed, "cannot open database '%s' for update: %s", given.c_str(),
            reason.empty() ? "the store refused it" : reason.c_str());
   } else {
-    Report(invocation, kExitFailed,
-           "cannot open database '%s': the file is damaged or not an object database "
-           "(see 'zyobx repair --help')",
-           given.c_str());
+    ReportCannotOpen(invocation, given, write, status);
   }
   return Failed(exitCode, kExitFailed);
 }

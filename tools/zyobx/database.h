@@ -95,6 +95,11 @@ class Transaction {
   bool open_;
 };
 
+// Reports why the database could not be opened (for writing when write is set), by the
+// store's status after the failed open; kExitFailed.
+int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
+                     int status);
+
 // Whether two database names reach the same file.
 bool SameDatabase(const std::string& a, const std::string& b);
 

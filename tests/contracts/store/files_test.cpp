@@ -258,10 +258,11 @@ TEST_F(StoreFilesTest, CopyMakesAnIndependentDatabase) {
 
 TEST_F(StoreFilesTest, ExportImportRoundTrip) {
   const char* awkward = "quote \" backslash \\ tab \t semicolon ; \n line feed \r cr \x01 ü €";
+  const char* awkwardName = "quote \" backslash \\ tab \t semicolon ; cr \r \x01 ü €";
   ASSERT_EQ(_zy_ld_20(db(), "Equipment", ""), 1);
   ASSERT_EQ(_zy_ld_20(db(), "Pump \"P-1\"", "Equipment\nAsset"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Pump \"P-1\"", "zeta", awkward), 1);
-  ASSERT_EQ(_zy_ld_13(db(), "Pump \"P-1\"", awkward, "alpha"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump \"P-1\"", awkwardName, "alpha"), 1);
   ASSERT_EQ(_zy_ld_21(db(), "Pump \"P-1\"", "empty"), 1);
   std::string json = scratch_.file("plant.json");
   ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
@@ -446,13 +447,36 @@ TEST_F(StoreDamageTest, NonDatabaseFilesFailToOpen) {
   std::string before = ReadFile(foreign + ".obx");
   EXPECT_EQ(_zy_ld_37(foreign.c_str()), 0);  // not this store's to replace
   EXPECT_EQ(ReadFile(foreign + ".obx"), before);
-  // Text where a database should be: repaired into an empty store.
-  std::string text = scratch_.file("text");
-  ASSERT_EQ(_zy_ld_37(text.c_str()), 1);
-  ASSERT_EQ(_zy_ld_32(text.c_str()), 1);
-  char buffer[16];
-  ASSERT_EQ(_zy_ld_5(text.c_str(), buffer, sizeof buffer), 1);
-  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(StoreDamageTest, RepairLeavesEveryFileWithoutTheStoresMarkAlone) {
+  // Another program's files, even with tables of the store's names, and files that are no
+  // database at all: none is this store's to replace.
+  struct Case {
+    const char* name;
+    const char* schema;  // null: the file is the text below
+  } cases[] = {
+      {"objects", "CREATE TABLE objects(id INTEGER PRIMARY KEY, name TEXT)"},
+      {"slots", "CREATE TABLE slots(object, name, value, seq); CREATE TABLE other(x)"},
+      {"text", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = scratch_.file(c.name);
+    if (c.schema == nullptr) {
+      WriteText(name + ".obx", "this is not a database, just some text\n");
+    } else {
+      sqlite3* connection = nullptr;
+      ASSERT_EQ(sqlite3_open((name + ".obx").c_str(), &connection), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(connection, c.schema, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(connection);
+    }
+    std::string before = ReadFile(name + ".obx");
+    EXPECT_EQ(_zy_ld_37(name.c_str()), 0);
+    EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+    EXPECT_EQ(ReadFile(name + ".obx"), before);
+    EXPECT_EQ(SizeOf(name + ".obx-backup"), -1);
+  }
 }
 
 TEST_F(StoreDamageTest, DamagedFilesFailToOpenAndRepairKeepsWhatIsReadable) {

@@ -1,6 +1,8 @@
 // The store's objects and slots: reads, writes, order, parents and inheritance, statuses,
 // buffer sizes and null arguments.
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,9 @@ TEST_F(StoreSlotsTest, WritesReadBackAndReplace) {
   EXPECT_EQ((std::vector<std::string>{"Price"}), SlotNames("Pump"));
 }
 
-TEST_F(StoreSlotsTest, NamesAndValuesFullOfQuotesSemicolonsAndLineFeeds) {
-  const char* obj = "O'Brien \"pump\"; DROP TABLE slots;--\nline";
-  const char* slot = "a'b\";c\n--";
+TEST_F(StoreSlotsTest, NamesAndValuesFullOfQuotesAndSemicolons) {
+  const char* obj = "O'Brien \"pump\"; DROP TABLE slots;--\tline";
+  const char* slot = "a'b\";c\r--";
   const char* value = "it's \"quoted\"; ok\n'); DELETE FROM objects; --\n\\\t";
   ASSERT_EQ(_zy_ld_13(db(), obj, slot, value), 1);
   EXPECT_EQ(Read(obj, slot), value);
@@ -31,6 +33,38 @@ TEST_F(StoreSlotsTest, NamesAndValuesFullOfQuotesSemicolonsAndLineFeeds) {
   EXPECT_EQ(_zy_ld_27(db(), "O'Brien \"pump\""), 0);  // no prefix or pattern matching
   EXPECT_EQ(_zy_ld_13(db(), obj, "%", "x"), 1);
   EXPECT_EQ(Read(obj, "_"), "<none>");
+}
+
+TEST_F(StoreSlotsTest, NamesWithALineFeedAreRefusedByEveryWriteThatMakesThem) {
+  // Listings give one name a line: "Ghost\nPump" would list as two objects that do not exist.
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  std::string json = scratch_.file("in.json");
+  std::ofstream(json) << R"({"objects": [{"name": "Ghost\nPump"}]})";
+  std::string json2 = scratch_.file("in2.json");
+  std::ofstream(json2)
+      << R"({"objects": [{"name": "P", "slots": [{"name": "a\nb", "value": ""}]}]})";
+  struct Case {
+    const char* what;
+    std::function<int()> write;
+  } cases[] = {
+      {"set object", [&] { return _zy_ld_13(db(), "Ghost\nPump", "Price", "1"); }},
+      {"set slot", [&] { return _zy_ld_13(db(), "Pump", "a\nb", "1"); }},
+      {"append object", [&] { return _zy_ld_14(db(), "Ghost\nPump", "s", "1"); }},
+      {"append slot", [&] { return _zy_ld_14(db(), "Pump", "a\nb", "1"); }},
+      {"add object", [&] { return _zy_ld_21(db(), "Ghost\nPump", "s"); }},
+      {"add slot", [&] { return _zy_ld_21(db(), "Pump", "a\nb"); }},
+      {"create object", [&] { return _zy_ld_20(db(), "Ghost\nPump", ""); }},
+      {"copy object", [&] { return _zy_ld_38(db(), "Pump", db(), "Ghost\nPump"); }},
+      {"import object", [&] { return _zy_ld_50(db(), json.c_str()); }},
+      {"import slot", [&] { return _zy_ld_50(db(), json2.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.write(), 0);
+    EXPECT_NE(_zy_ld_55(), ZY_LD_OK);
+  }
+  EXPECT_EQ(Objects(), "Pump");
+  EXPECT_EQ(SlotNames("Pump"), (std::vector<std::string>{"Price"}));
 }
 
 TEST_F(StoreSlotsTest, SlotsAndObjectsKeepCreationOrder) {
