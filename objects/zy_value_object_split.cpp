@@ -15,6 +15,9 @@
 ** append that would take the value past the long-value limit is refused: the value would no
 ** longer be readable.
 **
+** The chunks of a long value are read in one store read snapshot, so that a writer in another
+** process rewriting the value never shows a mix of its old and new chunks.
+**
 ** Chunks are looked for by a read or delete of the slot's own name only when the store said
 ** the base slot is absent (status ZY_LD_NO_SLOT right after the failure); writing never asks.
 */
@@ -41,6 +44,22 @@ const char kSplitMarker[] = "_#SPLIT__";
 const int kSplitMarkerLength = 9;
 const int kChunkNameSize = 256;
 const int kChunkBufferSize = 65536;
+
+// One store read snapshot for the reads of a scope; without one (the store refused) the reads
+// go ahead as they are.
+class StoreSnapshot {
+ public:
+  explicit StoreSnapshot(const char* db) : db_(db ? db : ""), begun_(zy_store_begin_read(db)) {}
+  ~StoreSnapshot() {
+    if (begun_) zy_store_end_read(db_.c_str());
+  }
+  StoreSnapshot(const StoreSnapshot&) = delete;
+  StoreSnapshot& operator=(const StoreSnapshot&) = delete;
+
+ private:
+  std::string db_;
+  int begun_;
+};
 
 }  // namespace
 
@@ -128,6 +147,7 @@ int CzyValueObject::ReadSplitText(const char* slot, std::string& out) {
   const char* db = FnWithPath();
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBufferSize]);
   if (!buffer) return 0;
+  StoreSnapshot snapshot(db);
   return JoinChunks(
       slot,
       [&](const char* chunk, std::string& piece) {

@@ -1,6 +1,7 @@
 // Long values: chunk naming, split writes and joined reads, rewrites that leave no old chunk,
 // the absent-slot rule, listing and deletion, and a writer killed in the middle of a write.
 #include <signal.h>
+#include <unistd.h>
 
 #include <climits>
 
@@ -253,6 +254,41 @@ TEST_F(ValueObjectSplitTest, KilledWriterLeavesTheOldValueOrTheNewOne) {
     EXPECT_EQ(Stored("Pump", Chunk("Notes", 3)) != "<absent>", value == three)
         << "round " << round << ": a chunk outlived its value";
   }
+}
+
+TEST_F(ValueObjectSplitTest, AReaderInAnotherProcessNeverSeesAMixOfTwoVersions) {
+  // The chunks were read in separate statements: a rewrite committed between two of them gave
+  // a value of two versions.
+  const std::string first = Text(3 * kChunk - 7, 'a');
+  const std::string second = Text(3 * kChunk - 7, 'k');
+  ASSERT_EQ(pump_->SetValue("Notes", first.c_str(), 0), 1);
+  pump_.reset();
+  const std::string db = db_;
+  int started[2];
+  ASSERT_EQ(pipe(started), 0);
+  zytest::Child writer([&] {
+    Probe pump(db, "Pump", 0);
+    pump.OpenFile();
+    for (int round = 0;; ++round) {
+      pump.SetValue("Notes", second.c_str(), 0);
+      pump.SetValue("Notes", first.c_str(), 0);
+      if (round == 10) static_cast<void>(write(started[1], "1", 1) == 1);
+    }
+    return 0;
+  });
+  char ready = 0;
+  ASSERT_EQ(read(started[0], &ready, 1), 1);
+  close(started[0]);
+  close(started[1]);
+  Probe pump(db_, "Pump", 0);
+  int mixed = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string value = ReadLong(pump, "Notes");
+    if (value != first && value != second) ++mixed;
+  }
+  writer.Kill(SIGKILL);
+  writer.Wait();
+  EXPECT_EQ(mixed, 0);
 }
 
 }  // namespace

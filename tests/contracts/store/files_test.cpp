@@ -1,6 +1,9 @@
 // The store's database files: open state and names, read-only opens, create, delete, copy,
 // export and import, damaged files and repair.
+#include <dirent.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,7 +217,9 @@ TEST_F(StoreFilesTest, AFolderThatMayNotBeWrittenIsStillRead) {
       if (_zy_ld_13(name.c_str(), "Pump", "Price", "1") != 0) return 5;
       if (_zy_ld_33(name.c_str()) != 1) return 6;
     }
-    return _zy_ld_32(name.c_str()) == 0 ? 0 : 7;
+    // Not "held by another process": this user may not write there.
+    if (_zy_ld_32(name.c_str()) != 0 || _zy_ld_55() != ZY_LD_NOT_WRITABLE) return 7;
+    return 0;
   });
   chmod(folder.c_str(), 0755);
   if (child == 99) GTEST_SKIP() << "cannot give up the superuser's rights";
@@ -404,6 +409,86 @@ TEST_F(StoreFilesTest, ExportReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
   ASSERT_EQ(_zy_ld_32(db()), 1);
 }
 
+TEST_F(StoreFilesTest, AReadOnlyFolderNeverShowsValuesThatTheLogReplaced) {
+  // The file was read without its log when the log's index was missing: old values.
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "old"), 1);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  ASSERT_EQ(_zy_ld_32(db()), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "new"), 1);  // in the log only
+  std::string folder = scratch_.file("shelf");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (const char* suffix : {".obx", ".obx-wal"}) {
+    std::ofstream(folder + "/plant" + suffix, std::ios::binary) << ReadFile(db_ + suffix);
+  }
+  ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  std::string name = folder + "/plant";
+  int child = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+    if (_zy_ld_31(name.c_str()) != 1) return _zy_ld_55() == ZY_LD_NOT_WRITABLE ? 0 : 2;
+    char buffer[16];
+    if (_zy_ld_10(name.c_str(), "Pump", "Price", buffer, "") != 1) return 3;
+    return std::string(buffer) == "new" ? 0 : 4;
+  });
+  chmod(folder.c_str(), 0755);
+  if (child == 99) GTEST_SKIP() << "cannot give up the superuser's rights";
+  EXPECT_EQ(child, 0);
+}
+
+TEST_F(StoreFilesTest, ARelativeNameIsResolvedInTheFolderOfEachOpen) {
+  // The name was resolved once: after a change of folder it still reached the first file.
+  std::string a = scratch_.file("a"), b = scratch_.file("b");
+  ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(b.c_str(), 0755), 0);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(a.c_str()), 0);
+  ASSERT_EQ(_zy_ld_22("plant"), 1);
+  ASSERT_EQ(_zy_ld_13("plant", "Pump", "Price", "a"), 1);
+  ASSERT_EQ(chdir(b.c_str()), 0);
+  EXPECT_EQ(Read("Pump", "Price"), "<none>");               // db() is another database
+  EXPECT_EQ(_zy_ld_13("plant", "Pump", "Price", "a2"), 1);  // open: the name keeps reaching it
+  ASSERT_EQ(_zy_ld_34("plant"), 1);
+  EXPECT_EQ(_zy_ld_22("plant"), 1);  // the folder's own
+  ASSERT_EQ(_zy_ld_13("plant", "Pump", "Price", "b"), 1);
+  ASSERT_EQ(_zy_ld_34("plant"), 1);
+  ASSERT_EQ(chdir(a.c_str()), 0);
+  ASSERT_EQ(_zy_ld_31("plant"), 1);
+  char buffer[16];
+  ASSERT_EQ(_zy_ld_10("plant", "Pump", "Price", buffer, ""), 1);
+  EXPECT_STREQ(buffer, "a2");
+  ASSERT_EQ(_zy_ld_33("plant"), 1);
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(SizeOf(b + "/plant.obx") > 0, true);
+}
+
+TEST_F(StoreFilesTest, ACopyThatFailsLeavesNothingBehind) {
+  // A copy on a full disk left a 0-byte target that refused every later copy.
+  std::string value(1000, 'v');
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(_zy_ld_13(db(), ("Object" + std::to_string(i)).c_str(), "a", value.c_str()), 1);
+  }
+  std::string copy = scratch_.file("copy");
+  int child = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {65536, 65536};  // files stop growing here, as on a full disk
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    return _zy_ld_36(db(), copy.c_str()) == 0 && _zy_ld_55() == ZY_LD_ERROR ? 0 : 2;
+  });
+  EXPECT_EQ(child, 0);
+  DIR* folder = opendir(scratch_.path().c_str());
+  ASSERT_NE(folder, nullptr);
+  while (dirent* entry = readdir(folder)) {
+    EXPECT_EQ(std::string(entry->d_name).find("copy"), std::string::npos) << entry->d_name;
+  }
+  closedir(folder);
+  ASSERT_EQ(_zy_ld_36(db(), copy.c_str()), 1);
+  ASSERT_EQ(_zy_ld_31(copy.c_str()), 1);
+  char buffer[16];
+  EXPECT_EQ(_zy_ld_10(copy.c_str(), "Object199", "a", buffer, "", sizeof buffer), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_TOO_SMALL);  // there, and whole
+}
+
 class StoreDamageTest : public StoreTest {
  protected:
   // A saved, closed database with a few hundred objects, so that it spans many pages.
@@ -558,6 +643,164 @@ TEST_F(StoreDamageTest, RepairRecoversObjectsBehindADamagedPage) {
   EXPECT_GT(_zy_af3_22(buffer), 200);
   std::string json = scratch_.file("all.json");
   EXPECT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);  // every object left reads whole
+}
+
+// The pages of a b-tree of the file, leaves first, as SQLite's page statistics give them.
+std::vector<long> PagesOf(const std::string& path, const char* tree) {
+  std::vector<long> pages;
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(
+          connection,
+          "SELECT pageno FROM dbstat WHERE name = ?1 ORDER BY pagetype = 'leaf' DESC,"
+          " pageno",
+          -1, &statement, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, tree, -1, SQLITE_STATIC);
+    while (sqlite3_step(statement) == SQLITE_ROW) pages.push_back(sqlite3_column_int(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(connection);
+  return pages;
+}
+
+// Overwrites the whole page (numbered from 1) with garbage.
+void ScribblePage(const std::string& path, long page) { Scribble(path, (page - 1) * 4096, 4096); }
+
+// Writes page from over page to, as a misdirected write does: the b-tree still reads without
+// an error, but the rows of page to are gone from it.
+void CopyPage(const std::string& path, long from, long to) {
+  std::string bytes = ReadFile(path).substr(static_cast<size_t>((from - 1) * 4096), 4096);
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, (to - 1) * 4096, SEEK_SET);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+class StoreRepairTest : public StoreTest {
+ protected:
+  // 40 objects of 30 slots each, saved and closed, with every slot read back by value.
+  void SetUp() override {
+    StoreTest::SetUp();
+    for (int i = 0; i < 40; ++i) {
+      for (int j = 0; j < 30; ++j) {
+        ASSERT_EQ(_zy_ld_13(db(), Name(i).c_str(), Slot(j).c_str(), Value(i, j).c_str()), 1);
+      }
+    }
+    ASSERT_EQ(_zy_ld_34(db()), 1);
+    _zy_ld_4();
+  }
+  static std::string Name(int i) { return "Object" + std::to_string(i); }
+  static std::string Slot(int j) { return "slot" + std::to_string(j); }
+  static std::string Value(int i, int j) {
+    return std::to_string(i * 100 + j) + std::string(20, 'v');
+  }
+
+  // Repairs and returns the report, expecting success.
+  ZyStoreRepairReport Repair() {
+    ZyStoreRepairReport report;
+    EXPECT_EQ(zy_store_repair(db(), &report), 1);
+    return report;
+  }
+  // The number of slots that read back with their own value, in their order.
+  int SlotsIntact() {
+    EXPECT_EQ(_zy_ld_31(db()), 1);
+    int intact = 0;
+    for (int i = 0; i < 40; ++i) {
+      std::vector<std::string> names = SlotNames(Name(i).c_str());
+      for (size_t k = 0; k < names.size(); ++k) {
+        if (k > 0 && names[k - 1] >= names[k] && names[k - 1].size() >= names[k].size()) continue;
+        for (int j = 0; j < 30; ++j) {
+          if (names[k] == Slot(j) && Read(Name(i).c_str(), names[k].c_str()) == Value(i, j)) {
+            ++intact;
+          }
+        }
+      }
+    }
+    return intact;
+  }
+};
+
+TEST_F(StoreRepairTest, ADamagedOrderIndexLosesNoSlot) {
+  // Repair read the slots through the creation-order index and kept only what it found there;
+  // an index leaf lost to a misdirected write reads without an error.
+  std::vector<long> pages = PagesOf(file(), "slots_order");
+  ASSERT_GT(pages.size(), 2u);
+  CopyPage(file(), pages[0], pages[1]);
+  EXPECT_EQ(zy_store_check(db()), 0);
+  ZyStoreRepairReport report = Repair();
+  EXPECT_EQ(report.rebuilt, 1);
+  EXPECT_EQ(report.objectsKept, 40);
+  EXPECT_EQ(report.slotsKept, 1200);
+  EXPECT_EQ(report.slotsLost, 0);
+  EXPECT_EQ(SlotsIntact(), 1200);
+  EXPECT_EQ(SlotNames("Object7").front(), "slot0");  // creation order kept
+  EXPECT_EQ(zy_store_check(db()), 1);
+}
+
+TEST_F(StoreRepairTest, ADamagedTablePageIsReportedAndTheOriginalKept) {
+  // Repair called such a file "sound" and said nothing of what it left out.
+  std::vector<long> pages = PagesOf(file(), "slots");
+  ASSERT_GT(pages.size(), 2u);
+  ScribblePage(file(), pages[1]);
+  std::string original = ReadFile(file());
+  ZyStoreRepairReport report = Repair();
+  EXPECT_EQ(report.rebuilt, 1);
+  EXPECT_EQ(report.objectsKept, 40);
+  EXPECT_GT(report.slotsLost, 0);
+  EXPECT_GT(report.objectsDamaged, 0);
+  EXPECT_EQ(report.slotsKept + report.slotsLost, 1200);
+  EXPECT_EQ(report.unreadParts, 0);  // the order index named every slot
+  EXPECT_EQ(SlotsIntact(), report.slotsKept);
+  EXPECT_EQ(std::string(report.backup), file() + "-backup");
+  EXPECT_TRUE(ReadFile(file() + "-backup") == original);
+  _zy_ld_4();
+  ScribblePage(file(), PagesOf(file(), "slots")[1]);
+  EXPECT_EQ(std::string(Repair().backup), file() + "-backup2");  // the first is not replaced
+}
+
+TEST_F(StoreRepairTest, AValueCutShortByALostPageIsLeftOutNotKept) {
+  // A value longer than a page spills onto overflow pages; with one lost the value was kept
+  // cut short as if it were good.
+  ASSERT_EQ(_zy_ld_32(db()), 1);
+  std::string longValue(20000, 'L');
+  ASSERT_EQ(_zy_ld_13(db(), "Doc", "text", longValue.c_str()), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Doc", "title", "kept"), 1);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  _zy_ld_4();
+  std::vector<long> pages = PagesOf(file(), "slots");
+  long overflow = 0;
+  {
+    sqlite3* connection = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(connection,
+                                 "SELECT pageno FROM dbstat WHERE name = 'slots' AND"
+                                 " pagetype = 'overflow' ORDER BY pageno",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    if (sqlite3_step(statement) == SQLITE_ROW) overflow = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(connection);
+  }
+  ASSERT_GT(overflow, 0);
+  std::FILE* f = std::fopen(file().c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, (overflow - 1) * 4096, SEEK_SET);
+  for (int i = 0; i < 4; ++i) std::fputc(0, f);  // the chain ends early: the rest is lost
+  std::fclose(f);
+  ZyStoreRepairReport report = Repair();
+  EXPECT_EQ(report.rebuilt, 1);
+  // A lookup that passes the damaged cell fails too, so the slot after it in key order is lost
+  // with it; both are counted.
+  EXPECT_EQ(report.slotsLost, 2);
+  EXPECT_EQ(report.objectsDamaged, 1);
+  EXPECT_EQ(report.objectsKept, 41);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(Read("Doc", "text"), "<none>");
+  EXPECT_EQ(SlotsIntact(), 1200);
 }
 
 }  // namespace

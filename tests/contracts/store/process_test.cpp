@@ -190,5 +190,47 @@ TEST_F(StoreProcessTest, AKilledTransactionLeavesTheOldValueOrTheNew) {
   EXPECT_GE(std::stoi(c1.substr(1)), last);
 }
 
+TEST_F(StoreProcessTest, TheLockIsOnTheDatabaseTheNameReachesNow) {
+  // A process that had the database open kept its descriptor on the old lock file: after
+  // another process deleted the database and a third made it again, both held "the" lock.
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  ASSERT_EQ(RunInChild([&] { return _zy_ld_26(db()) == 1 ? 0 : 1; }), 0);
+  Pipe ready, done;
+  Child holder([&] {
+    if (_zy_ld_22(db()) != 1) return 1;
+    ready.Send(1);
+    return done.Receive() == 1 ? 0 : 2;
+  });
+  ASSERT_EQ(ready.Receive(), 1);
+  EXPECT_EQ(_zy_ld_32(db()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_LOCKED);
+  done.Send(1);
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(_zy_ld_32(db()), 1);
+}
+
+TEST_F(StoreProcessTest, AKillDuringCreateLeavesNoDatabaseOrAWholeOne) {
+  // Two kills in three left a file that was no database and refused every later create.
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::string name = scratch_.file("made" + std::to_string(round));
+    Child maker([&] {
+      for (;;) {
+        if (_zy_ld_22(name.c_str()) == 1) _zy_ld_26(name.c_str());
+      }
+      return 0;
+    });
+    usleep(static_cast<useconds_t>(3000 + round * 1500));
+    maker.Kill(SIGKILL);
+    maker.Wait();
+    if (_zy_ld_32(name.c_str()) != 1) {
+      EXPECT_NE(_zy_ld_55(), ZY_LD_ERROR);
+      ASSERT_EQ(_zy_ld_22(name.c_str()), 1);
+    }
+    EXPECT_EQ(_zy_ld_13(name.c_str(), "Pump", "Price", "1"), 1);
+    EXPECT_EQ(_zy_ld_34(name.c_str()), 1);
+  }
+}
+
 }  // namespace
 }  // namespace zytest
