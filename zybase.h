@@ -3,6 +3,10 @@
 **
 ** Applications include this one header and link the zybase library. It declares the library's
 ** exported classes and entry points and the platform calls that applications make themselves.
+**
+** Threads: one object used by one thread at a time; any number of objects and databases
+** across threads. The process-wide state (the store's open databases, the units library's
+** open state, the display-name table, the message sink) is guarded by the library.
 */
 #ifndef ZYBASE_H
 #define ZYBASE_H

@@ -104,20 +104,25 @@ namespace {
 int SetJournalFor(sqlite3* connection, const std::string& file) {
   bool log = JournalModeAt(file) == JournalMode::kLog;
   sqlite3_stmt* statement = nullptr;
-  const char* mode = nullptr;
-  if (sqlite3_prepare_v2(connection,
-                         log ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", -1,
-                         &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-  }
+  int result = sqlite3_prepare_v2(
+      connection, log ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", -1,
+      &statement, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_step(statement);
+  const unsigned char* mode = result == SQLITE_ROW ? sqlite3_column_text(statement, 0) : nullptr;
   // The log is a gain for readers, not a need: a file that cannot enter it stays usable. On a
-  // shared file system the log would be unsafe.
-  bool safe = log || (mode != nullptr && std::strcmp(mode, "delete") == 0);
+  // shared file system the log would be unsafe: a file that another connection keeps in it
+  // is refused.
+  int status = ZY_LD_OK;
+  if (!log && result != SQLITE_ROW) {
+    status = StatusOf(result);
+  } else if (!log &&
+             (mode == nullptr || std::strcmp(reinterpret_cast<const char*>(mode), "delete") != 0)) {
+    status = ZY_LD_LOCKED;
+  }
   sqlite3_finalize(statement);
   sqlite3_exec(connection, log ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
                nullptr, nullptr, nullptr);
-  return safe ? ZY_LD_OK : ZY_LD_LOCKED;
+  return status;
 }
 
 // Writes the schema into the empty draft and syncs it.

@@ -178,11 +178,11 @@ class Salvage {
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
 
-// Copies from into a new file to, synced; false (and no file to) when that fails.
-bool CopyNew(const std::string& from, const std::string& to) {
+// Copies from into the empty draft and syncs it; false when that fails.
+bool CopyInto(const std::string& from, const std::string& draft) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int out = open(draft.c_str(), O_WRONLY | O_CLOEXEC);
   bool copied = out >= 0;
   char block[65536];
   ssize_t got = 0;
@@ -192,23 +192,37 @@ bool CopyNew(const std::string& from, const std::string& to) {
   copied = copied && got == 0 && fsync(out) == 0;
   if (out >= 0) copied = close(out) == 0 && copied;
   close(in);
-  if (!copied && out >= 0) unlink(to.c_str());
   return copied;
 }
 
-// Keeps the file and its log under a backup name of their own beside it; the backup's name,
-// or empty when none could be made.
+// Puts a synced copy of from under the new name to, which appears only when complete; a
+// ZY_LD_STATUS (ZY_LD_EXISTS when to was taken meanwhile).
+int CopyAs(const std::string& from, const std::string& to) {
+  std::string draft = MakeDraft(to);
+  if (draft.empty()) return ZY_LD_ERROR;
+  if (!CopyInto(from, draft)) {
+    DropDraft(draft);
+    return ZY_LD_ERROR;
+  }
+  return PlaceDraft(draft, to);
+}
+
+// Keeps the file and its log under a backup name of their own beside it (the log first, so
+// that the backup never shows without it); the backup's name, or empty when none could be
+// made.
 std::string KeepBackup(const std::string& file) {
   const int kMostBackups = 1000;
   for (int n = 1; n <= kMostBackups; ++n) {
     std::string backup = file + "-backup" + (n > 1 ? std::to_string(n) : std::string());
     if (FileExists(backup) || FileExists(WalFile(backup))) continue;
-    if (!CopyNew(file, backup)) return std::string();
-    if (FileExists(WalFile(file)) && !CopyNew(WalFile(file), WalFile(backup))) {
-      unlink(backup.c_str());
-      return std::string();
+    bool withLog = FileExists(WalFile(file));
+    int status = withLog ? CopyAs(WalFile(file), WalFile(backup)) : ZY_LD_OK;
+    if (status == ZY_LD_OK) {
+      status = CopyAs(file, backup);
+      if (status == ZY_LD_OK) return backup;
+      if (withLog) unlink(WalFile(backup).c_str());
     }
-    return SyncFolderOf(file) ? backup : std::string();
+    if (status != ZY_LD_EXISTS) return std::string();
   }
   return std::string();
 }

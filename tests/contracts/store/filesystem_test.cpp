@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FileSystemCase{"smb2", 0xFE534D42L, JournalMode::kRollback},
                       FileSystemCase{"fuse", 0x65735546, JournalMode::kRollback},
                       FileSystemCase{"ninep", 0x01021997, JournalMode::kRollback}),
-    [](const ::testing::TestParamInfo<FileSystemCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<FileSystemCase>& row) {
+      return std::string(row.param.name);
+    });
 
 TEST(JournalModeAtTest, ALocalFolderUsesTheLog) {
   ScratchDir scratch;
