@@ -3,22 +3,25 @@
 #include <pthread.h>
 
 #include <mutex>
+#include <new>
 
 namespace zystore {
 
 namespace {
 
+// In static storage, so that a child can make a fresh lock in its place: a pthread mutex
+// needs no cleanup, and the one left behind may be held by a thread the child does not have.
+alignas(std::recursive_mutex) unsigned char lockStorage[sizeof(std::recursive_mutex)];
 std::recursive_mutex* storeLock = nullptr;
 
 void LockBeforeFork() { storeLock->lock(); }
 void UnlockAfterFork() { storeLock->unlock(); }
-// The parent's lock is left behind unreleased: the child has only the forking thread.
-void RenewInChild() { storeLock = new std::recursive_mutex; }
+void RenewInChild() { storeLock = new (lockStorage) std::recursive_mutex; }
 
 std::recursive_mutex& StoreLock() {
   // Made on first use and never destroyed: objects destroyed at exit may still call the store.
   static bool made = [] {
-    storeLock = new std::recursive_mutex;
+    storeLock = new (lockStorage) std::recursive_mutex;
     pthread_atfork(&LockBeforeFork, &UnlockAfterFork, &RenewInChild);
     return true;
   }();

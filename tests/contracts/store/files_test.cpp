@@ -344,6 +344,17 @@ TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
   WriteText(json, "{\"objects\": " + deep);
   EXPECT_EQ(_zy_ld_50(db(), json.c_str()), 0);
   EXPECT_EQ(_zy_ld_27(db(), "Good"), 0);  // a refused document changes nothing
+  // A value past the longest one the value objects read back was stored and never read.
+  auto withValue = [](size_t length) {
+    return R"({"format": "zybase objects", "version": 1, "objects": [{"name": "Good"},)"
+           R"( {"name": "Long", "slots": [{"name": "s", "value": ")" +
+           std::string(length, 'x') + "\"}]}]}";
+  };
+  WriteText(json, withValue(156001));
+  EXPECT_EQ(_zy_ld_50(db(), json.c_str()), 0);
+  EXPECT_EQ(_zy_ld_27(db(), "Good"), 0);
+  WriteText(json, withValue(156000));
+  EXPECT_EQ(_zy_ld_50(db(), json.c_str()), 1);
   EXPECT_EQ(_zy_ld_50(db(), scratch_.file("missing.json").c_str()), 0);
   EXPECT_EQ(_zy_ld_51(db(), scratch_.file("no/folder.json").c_str(), ""), 0);
   EXPECT_EQ(_zy_ld_50(db(), "/dev/zero"), 0);  // never ends: refused, not read
