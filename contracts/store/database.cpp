@@ -149,6 +149,15 @@ int FinishCopy(const std::string& draft, const std::string& file) {
   return status;
 }
 
+// True when this process may write the file and the side files of its journal: made in the
+// folder, or a log's, there already and writable.
+bool MayWrite(const std::string& file) {
+  if (access(file.c_str(), W_OK) != 0) return false;
+  if (access(FolderOf(file).c_str(), W_OK) == 0) return true;
+  return JournalModeAt(file) == JournalMode::kLog && access(WalFile(file).c_str(), W_OK) == 0 &&
+         access(ShmFile(file).c_str(), W_OK) == 0 && access(LockFile(file).c_str(), W_OK) == 0;
+}
+
 // True when the log beside the file holds frames (commits, perhaps not yet in the file).
 bool LogHoldsFrames(const std::string& file) {
   struct stat info;
@@ -266,9 +275,7 @@ static std::string ImmutableUri(const std::string& file) {
 }
 
 std::unique_ptr<Database> Database::Connect(const std::string& file, bool frozen, int* status) {
-  // Writes need the folder too: the journal's side files are made there.
-  bool writable =
-      !frozen && access(file.c_str(), W_OK) == 0 && access(FolderOf(file).c_str(), W_OK) == 0;
+  bool writable = !frozen && MayWrite(file);
   int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
               (frozen ? SQLITE_OPEN_URI : 0);
   sqlite3* connection = nullptr;

@@ -43,6 +43,7 @@ void PadToHeaderSize(const std::string& file) {
 
 // What the salvage could not keep, for the report.
 struct Findings {
+  int objectsLost = 0;
   int objectsDamaged = 0;
   int slotsLost = 0;
   bool unreadParts = false;
@@ -76,21 +77,32 @@ class Salvage {
   bool opened() const { return opened_; }
 
   // Every object that some route names, in creation order as far as the object table gives it.
+  // A damaged page can read as rows of garbage: a name that one route alone gives, with no
+  // slot that can be read, is not kept but counted lost (every object stands in the object
+  // table twice, by its row and in the name index).
   std::vector<ObjectRecord> Objects(Findings& findings) {
     std::vector<std::string> names;
-    std::set<std::string> seen;
+    std::map<std::string, int> routes;  // how many routes gave each name
     bool someRouteWhole = false;
     for (Query route : {kObjectsByRow, kObjectsByName, kSlotObjectsByKey, kSlotObjectsByOrder}) {
+      std::set<std::string> given;
       someRouteWhole |= Rows(route, nullptr, nullptr, [&](sqlite3_stmt* row) {
         std::string name = Text(row, 0);
-        if (!name.empty() && seen.insert(name).second) names.push_back(name);
+        if (name.empty() || !given.insert(name).second) return;
+        if (routes[name]++ == 0) names.push_back(name);
       });
     }
     if (!someRouteWhole) findings.unreadParts = true;
-    std::vector<ObjectRecord> records(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-      records[i].name = names[i];
-      Slots(records[i], findings);
+    std::vector<ObjectRecord> records;
+    for (const std::string& name : names) {
+      ObjectRecord record;
+      record.name = name;
+      Slots(record, findings);
+      if (routes[name] == 1 && record.slots.empty()) {
+        ++findings.objectsLost;
+      } else {
+        records.push_back(std::move(record));
+      }
     }
     return records;
   }
@@ -248,6 +260,7 @@ void Report(const std::vector<ObjectRecord>& records, const Findings& findings,
   report->slotsKept = 0;
   for (const ObjectRecord& record : records)
     report->slotsKept += static_cast<int>(record.slots.size());
+  report->objectsLost = findings.objectsLost;
   report->objectsDamaged = findings.objectsDamaged;
   report->slotsLost = findings.slotsLost;
   report->unreadParts = findings.unreadParts ? 1 : 0;

@@ -94,6 +94,7 @@ struct ZyStoreRepairReport {
   int rebuilt;         // 1 when the file was damaged and has been rebuilt; 0 when it was sound
   int objectsKept;     // objects in the rebuilt file
   int slotsKept;       // their slots
+  int objectsLost;     // objects named in the damaged file that could not be kept
   int objectsDamaged;  // objects kept without some of their slots
   int slotsLost;       // slots that were there but could not be read whole, left out
   int unreadParts;     // 1 when damage hid part of the file from every way of reading it

@@ -61,7 +61,8 @@ void PrintRebuilt(const std::string& given, const ZyStoreRepairReport& report) {
   std::printf("%s: damaged, rebuilt: %d object%s kept with %d slot%s\n", given.c_str(),
               report.objectsKept, Plural(report.objectsKept), report.slotsKept,
               Plural(report.slotsKept));
-  std::printf("lost: %d slot%s (%d object%s damaged)\n", report.slotsLost, Plural(report.slotsLost),
+  std::printf("lost: %d object%s, %d slot%s (%d object%s damaged)\n", report.objectsLost,
+              Plural(report.objectsLost), report.slotsLost, Plural(report.slotsLost),
               report.objectsDamaged, Plural(report.objectsDamaged));
   if (report.unreadParts) {
     std::printf("part of the file could not be read at all: more may be lost than counted\n");
