@@ -69,7 +69,7 @@ StoreFile* Registry::Known(const char* db) {
   return name->second;
 }
 
-StoreFile* Registry::Entry(const char* db, bool make, bool opening) {
+StoreFile* Registry::Entry(const char* db, bool opening) {
   StoreFile* known = Known(db);
   if (known != nullptr && !(opening && IsRelative(db))) return known;
   std::string file = CanonicalFile(DatabaseFile(db));
@@ -79,7 +79,7 @@ StoreFile* Registry::Entry(const char* db, bool make, bool opening) {
   if (found != files_.end()) {
     entry = found->second.get();
   } else {
-    if (!make) return nullptr;
+    if (!opening) return nullptr;
     auto made = std::make_unique<StoreFile>(file);
     entry = made.get();
     files_.emplace(file, std::move(made));
@@ -90,12 +90,12 @@ StoreFile* Registry::Entry(const char* db, bool make, bool opening) {
 }
 
 StoreFile* Registry::FindOpen(const char* db) {
-  StoreFile* entry = Entry(db, false, false);
+  StoreFile* entry = Entry(db, false);
   return entry != nullptr && entry->IsOpen() ? entry : nullptr;
 }
 
 int Registry::Open(const char* db, OpenMode mode) {
-  StoreFile* entry = Entry(db, true, true);
+  StoreFile* entry = Entry(db, true);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
   if (entry->IsOpen()) return ZY_LD_OK;
   struct stat info;
@@ -126,7 +126,7 @@ int Registry::Open(const char* db, OpenMode mode) {
 }
 
 int Registry::Create(const char* db) {
-  StoreFile* entry = Entry(db, true, true);
+  StoreFile* entry = Entry(db, true);
   if (entry == nullptr) return ZY_LD_ERROR;
   if (entry->IsOpen()) return ZY_LD_EXISTS;
   int status = entry->lock_.Acquire();

@@ -90,9 +90,9 @@ class Registry {
   Registry();
   // The entry remembered for the name; null when the name was not given before.
   StoreFile* Known(const char* db);
-  // The entry the name reaches, made when make is true; null when the folder is missing. An
-  // open resolves a relative name afresh.
-  StoreFile* Entry(const char* db, bool make, bool opening);
+  // The entry the name reaches; null when the folder is missing, or when the entry is missing
+  // and this is no open. An open makes a missing entry and resolves a relative name afresh.
+  StoreFile* Entry(const char* db, bool opening);
   void Remember(const char* db, StoreFile* entry);
   void ForgetInherited();
   static void OnForkChild();
