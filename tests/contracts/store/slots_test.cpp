@@ -38,12 +38,11 @@ TEST_F(StoreSlotsTest, NamesAndValuesFullOfQuotesAndSemicolons) {
 TEST_F(StoreSlotsTest, NamesWithALineFeedAreRefusedByEveryWriteThatMakesThem) {
   // Listings give one name a line: "Ghost\nPump" would list as two objects that do not exist.
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  const std::string head = R"({"format": "zybase objects", "version": 1, "objects": )";
   std::string json = scratch_.file("in.json");
-  std::ofstream(json)
-      << R"({"format": "zybase objects", "version": 1, "objects": [{"name": "Ghost\nPump"}]})";
+  std::ofstream(json) << head + R"([{"name": "Ghost\nPump"}]})";
   std::string json2 = scratch_.file("in2.json");
-  std::ofstream(json2)
-      << R"({"format": "zybase objects", "version": 1, "objects": [{"name": "P", "slots": [{"name": "a\nb", "value": ""}]}]})";
+  std::ofstream(json2) << head + R"([{"name": "P", "slots": [{"name": "a\nb", "value": ""}]}]})";
   struct Case {
     const char* what;
     std::function<int()> write;
