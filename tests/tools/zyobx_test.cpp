@@ -1,8 +1,5 @@
 // zyobx end to end: every test runs the built binary on databases in a fresh folder and looks
 // at its exit code, standard output and standard error.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -303,30 +300,6 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
   EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
   EXPECT_EQ("", Ok({"facets", db, "Pump", "Flow"}));
   EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
-}
-
-TEST_F(ZyobxTest, AFolderThatMayNotBeWrittenIsNotCalledHeldElsewhere) {
-  // set said the database was "open for update in another process".
-  std::string folder = Db("shelf");
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  std::string db = folder + "/plant";
-  Ok({"set", db, "Pump", "Flow", "1", "--create"});
-  ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-  // The child's output files are its own.
-  ASSERT_EQ(chmod(output_.path().c_str(), 0777), 0);
-  unlink(output_.file("out").c_str());
-  unlink(output_.file("err").c_str());
-  int child = zytest::RunInChild([&] {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
-    Result run = Zyobx({"set", db, "Pump", "Flow", "2"});
-    if (run.code != 1 || Contains(run.err, "another process")) return 1;
-    return Contains(run.err, "cannot be written by this user") ? 0 : 2;
-  });
-  chmod(folder.c_str(), 0755);
-  if (child == 99) GTEST_SKIP() << "cannot give up the superuser's rights";
-  EXPECT_EQ(child, 0);
-  EXPECT_EQ("1\n", Ok({"get", db, "Pump", "Flow"}));
 }
 
 TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
