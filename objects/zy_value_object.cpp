@@ -121,11 +121,13 @@ int CzyValueObject::IsUsable() { return IsValid() && (Fn() != nullptr || m_inMem
 // ---- the call bracket ----
 
 CzyValueObject::CallBracket::CallBracket(CzyValueObject& object) : object_(object), openedHere_(0) {
+  zy_store_hold();
   if (!object_.IsOpen() && !object_.WasOpened()) openedHere_ = object_.OpenFile();
 }
 
 CzyValueObject::CallBracket::~CallBracket() {
   if (openedHere_ && object_.IsOpen()) object_.CloseFile(0, 0);
+  zy_store_release();
 }
 
 // ---- memory-mode entry points ----

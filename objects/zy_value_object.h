@@ -350,7 +350,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
  protected:
   // The call bracket as an object: the constructor opens the file for the call when it is
   // open nowhere and this object did not open it; the destructor closes it again (without the
-  // save step) when it was opened here and is still open.
+  // save step) when it was opened here and is still open. The store is held for the bracket's
+  // life, so that another thread's bracket cannot close the file under this call.
   class ZYBASE_API CallBracket {
    public:
     explicit CallBracket(CzyValueObject& object);

@@ -40,6 +40,8 @@ namespace {
 // Each thread's own: a caller asks right after its failed call.
 thread_local int lastStatus = ZY_LD_OK;
 thread_local int lastNeeded = 0;
+// The holds this thread took through zy_store_hold and has not released.
+thread_local int heldByThisThread = 0;
 ZyStoreMessageHandler messageHandler = nullptr;
 void* messageContext = nullptr;
 
@@ -513,6 +515,19 @@ int zy_store_begin_read(const char* db) {
 
 int zy_store_end_read(const char* db) {
   return ReadFrom(db, true, [](Database& database) { return database.EndRead(); });
+}
+
+int zy_store_hold() {
+  zystore::HoldStore();
+  ++heldByThisThread;
+  return 1;
+}
+
+int zy_store_release() {
+  if (heldByThisThread == 0) return 0;
+  --heldByThisThread;
+  zystore::ReleaseStore();
+  return 1;
 }
 
 void zy_store_set_message_handler(ZyStoreMessageHandler handler, void* context) {

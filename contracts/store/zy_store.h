@@ -268,6 +268,13 @@ ZYBASE_API int zy_store_rollback(const char* db);
 ZYBASE_API int zy_store_begin_read(const char* db);
 ZYBASE_API int zy_store_end_read(const char* db);
 
+// Holds the store for the calling thread until the matching zy_store_release: meanwhile the
+// other threads' store calls wait, so that work made of several calls (an open, the calls, the
+// close that ends them) is not interleaved with theirs. Holds nest. 1; a release without a
+// hold of this thread: 0.
+ZYBASE_API int zy_store_hold();
+ZYBASE_API int zy_store_release();
+
 // Registers the handler that _zy_ld_30 hands messages to; null restores the default.
 ZYBASE_API void zy_store_set_message_handler(ZyStoreMessageHandler handler, void* context);
 }

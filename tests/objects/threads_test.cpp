@@ -63,5 +63,26 @@ TEST_F(ObjectThreadsTest, OneDatabasePerThreadOpenedForEveryCall) {
             0);
 }
 
+TEST_F(ObjectThreadsTest, ObjectsOfThreadsShareOneClosedDatabase) {
+  // Each call opens and closes the file itself; no thread's close may end another's call.
+  CzyODB handle(kUser, db_.c_str(), 1);
+  ASSERT_TRUE(handle.IsValid());
+  handle.Close(1);
+  EXPECT_EQ(OnThreads([&](int t) { return WriteAndReadBack(db_, "Object" + std::to_string(t)); }),
+            0);
+}
+
+TEST(StoreHoldTest, ReleaseAnswersOnlyAHoldOfItsOwnThread) {
+  EXPECT_EQ(zy_store_release(), 0);
+  ASSERT_EQ(zy_store_hold(), 1);
+  ASSERT_EQ(zy_store_hold(), 1);
+  int otherThreadsRelease = -1;
+  std::thread([&] { otherThreadsRelease = zy_store_release(); }).join();
+  EXPECT_EQ(otherThreadsRelease, 0);
+  EXPECT_EQ(zy_store_release(), 1);
+  EXPECT_EQ(zy_store_release(), 1);
+  EXPECT_EQ(zy_store_release(), 0);
+}
+
 }  // namespace
 }  // namespace objtest
