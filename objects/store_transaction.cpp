@@ -8,6 +8,9 @@
 
 namespace zyvalue {
 
+StoreHold::StoreHold() { zy_store_hold(); }
+StoreHold::~StoreHold() { zy_store_release(); }
+
 int StoreFoundNothing() {
   const int status = _zy_ld_55();
   return status == ZY_LD_NO_SLOT || status == ZY_LD_NO_OBJECT ? 1 : 0;

@@ -1,6 +1,11 @@
 /*
 ** One store transaction over the writes of a scope, and the writes of one bulk operation of a
-** value object as one unit.
+** value object as one unit; and the hold of the store over a sequence of calls.
+**
+** A StoreHold keeps the store for the calling thread through its scope (zy_store_hold): a
+** sequence that opens a database for a call, works on it and closes it again runs whole, so
+** that no other thread's close ends the database under it and no other thread's read-only open
+** makes it refuse this sequence's writes.
 **
 ** A StoreTransaction begins on construction and, unless Finish ended it, commits at the end of
 ** its scope when no checked write failed and rolls back otherwise. When a transaction is
@@ -29,6 +34,14 @@ namespace zyvalue {
 // 1 when the store call that just failed found nothing to work on (the slot or the object is
 // absent): nothing to do, which is no failure of a delete.
 int StoreFoundNothing();
+
+class StoreHold {
+ public:
+  StoreHold();
+  ~StoreHold();
+  StoreHold(const StoreHold&) = delete;
+  StoreHold& operator=(const StoreHold&) = delete;
+};
 
 class StoreTransaction {
  public:

@@ -15,6 +15,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
+#include "objects/store_transaction.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void CzyGenericObject::Init() {}
 
 int CzyGenericObject::Create() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
+  zyvalue::StoreHold hold;
   const std::string db = DbName(FnWithPath());
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -83,6 +85,7 @@ int CzyGenericObject::Create() {
 
 int CzyGenericObject::Exists() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
+  zyvalue::StoreHold hold;
   const std::string db = DbName(FnWithPath());
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -96,6 +99,7 @@ int CzyGenericObject::Exists() {
 
 int CzyGenericObject::Delete() {
   if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
+  zyvalue::StoreHold hold;
   const std::string db = DbName(FnWithPath());
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
@@ -137,6 +141,7 @@ int CzyGenericObject::GetParents(CStrList& parents) {
 
 int CzyGenericObject::CopyObject(const char* newName, const char* target) {
   if (!IsValid() || !zytext::HasText(newName)) return 0;
+  zyvalue::StoreHold hold;
   const std::string source = DbName(FnWithPath());
   int sourceOpened = 0;
   if (!_zy_ld_57(source.c_str())) {
@@ -170,6 +175,7 @@ CzySysGenericObject::~CzySysGenericObject() = default;
 
 int CzySlotUtil::SetParents(const char* file, const char* object, const char* parents, int append) {
   if (!zytext::HasText(file) || !zytext::HasText(object) || parents == nullptr) return 0;
+  zyvalue::StoreHold hold;
   const std::string db(file);
   int openedHere = OpenForCall(db, 0);
   int result = append ? _zy_ld_14(db.c_str(), object, kParentSlot, parents)
@@ -180,6 +186,7 @@ int CzySlotUtil::SetParents(const char* file, const char* object, const char* pa
 
 char* CzySlotUtil::GetParents(const char* file, const char* object) {
   if (!zytext::HasText(file) || !zytext::HasText(object)) return nullptr;
+  zyvalue::StoreHold hold;
   const std::string db(file);
   int openedHere = OpenForCall(db, 1);
   std::string text;

@@ -108,6 +108,7 @@ int CzyValueObject::DeleteAttribute(CStrList& slots) {
 int CzyValueObject::SendMessageA(const char* message) {
   if (!IsValid() || !zytext::HasText(message)) return 0;
   const std::string db = FnWithPath() ? FnWithPath() : "";
+  zyvalue::StoreHold hold;
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
     _zy_ld_32(db.c_str());

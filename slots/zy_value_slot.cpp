@@ -26,6 +26,7 @@ class DirectOpen {
  public:
   enum Mode { kReadOnly, kUpdate, kUpdateOrCreate };
 
+  // The store is held from the open to the close (the hold is the first member).
   DirectOpen(const char* db, Mode mode, int saveOnClose) : db_(db), save_(saveOnClose) {
     if (_zy_ld_57(db_)) {
       open_ = 1;
@@ -56,6 +57,7 @@ class DirectOpen {
   int IsOpen() const { return open_; }
 
  private:
+  zyvalue::StoreHold hold_;
   const char* db_;
   int save_;
   int open_ = 0;

@@ -126,6 +126,7 @@ class BuildTransaction {
   bool Finish() { return transaction_->Finish(); }
 
  private:
+  zyvalue::StoreHold hold_;  // from the open to the close
   CzyValueObject& object_;
   int openedHere_ = 0;
   std::optional<zyvalue::StoreTransaction> transaction_;
