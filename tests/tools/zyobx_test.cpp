@@ -63,6 +63,7 @@ TEST_F(ZyobxTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"set", db, "Pump", "Flow", "twelve", "--units", "m"}, "VALUE 'twelve' is not a number"},
       {{"set", db, "Pump", "Flow", "1", "--parent", "X"}, "--parent goes with --create"},
       {{"set", db, "", "Flow", "1"}, "OBJECT and SLOT must not be empty"},
+      {{"set", db, "Pu\nmp", "Flow", "1", "--create"}, "may not hold a line feed"},
       {{"copy", db, Db("other"), "--as", "X"}, "--as goes with --object"},
       {{"copy", db, db, "--object", "Pump"}, "needs --as NAME"},
       {{"import", db, ""}, "FILE must not be empty"},

@@ -169,6 +169,11 @@ std::unique_ptr<CzyGenericObject> ObjectToWrite(const Invocation& invocation, Cz
                                                 const std::string& object,
                                                 const std::string& parents, int& exitCode) {
   if (!invocation.Has("create")) return OpenObject(invocation, db, object, exitCode);
+  // The store keeps names one to a line in its listings, so it refuses such a name.
+  if (object.find('\n') != std::string::npos) {
+    exitCode = Report(invocation, kExitUsage, "an object name may not hold a line feed");
+    return nullptr;
+  }
   std::unique_ptr<CzyGenericObject> made(db.InstantiateObject(object.c_str(), 1, parents.c_str()));
   if (made == nullptr) {
     exitCode = ReportNotWritten(invocation, db.DB(), parents.size(),
