@@ -61,9 +61,7 @@ int CheckArguments(const Invocation& invocation, const std::string& value, doubl
   if (value.find('\0') != std::string::npos) {
     return Report(invocation, kExitUsage, "VALUE holds a zero byte, which ends a stored text");
   }
-  if (invocation.Arg(1).empty() || invocation.Arg(2).empty()) {
-    return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
-  }
+  if (int bad = CheckNames(invocation, 1, 2, "OBJECT and SLOT")) return bad;
   return kExitOk;
 }
 
@@ -151,9 +149,7 @@ int RunCreate(const Invocation& invocation) {
 
 int RunDelete(const Invocation& invocation) {
   const std::string& objectName = invocation.Arg(1);
-  if (objectName.empty() || (invocation.HasArg(2) && invocation.Arg(2).empty())) {
-    return Report(invocation, kExitUsage, "OBJECT and SLOT must not be empty");
-  }
+  if (int bad = CheckNames(invocation, 1, 2, "OBJECT and SLOT")) return bad;
   int code = kExitOk;
   NamedObject named = OpenNamedObject(invocation, Access::kWrite, code);
   if (named.object == nullptr) return code;
@@ -189,9 +185,7 @@ int RunDelete(const Invocation& invocation) {
 int RunRename(const Invocation& invocation) {
   const std::string& from = invocation.Arg(1);
   const std::string& to = invocation.Arg(2);
-  if (from.empty() || to.empty()) {
-    return Report(invocation, kExitUsage, "OBJECT and NEW must not be empty");
-  }
+  if (int bad = CheckNames(invocation, 1, 2, "OBJECT and NEW")) return bad;
   if (to.find('\n') != std::string::npos) {
     return Report(invocation, kExitUsage, "NEW must not hold a line feed");
   }

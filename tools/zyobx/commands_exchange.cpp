@@ -52,7 +52,7 @@ int RunLoad(const Invocation& invocation) {
   if (!ReadDump(text, names, values, facets, error)) {
     return Report(invocation, kExitUsage, "%s: %s", file.c_str(), error.c_str());
   }
-  if (invocation.Arg(1).empty()) return Report(invocation, kExitUsage, "OBJECT must not be empty");
+  if (int bad = CheckNames(invocation, 1, 1, "OBJECT")) return bad;
 
   Access access = invocation.Has("create") ? Access::kCreate : Access::kWrite;
   auto db = OpenDatabase(invocation, invocation.Arg(0), access, code);

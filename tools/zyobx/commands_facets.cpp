@@ -108,9 +108,7 @@ int CheckFacetArguments(const Invocation& invocation, ZY_FACET_TYPE type) {
                   "unknown --type '%s' (text, number, list, bool or integer)",
                   invocation.Value("type").c_str());
   }
-  if (invocation.Arg(1).empty() || invocation.Arg(2).empty() || invocation.Arg(3).empty()) {
-    return Report(invocation, kExitUsage, "OBJECT, SLOT and FACET must not be empty");
-  }
+  if (int bad = CheckNames(invocation, 1, 3, "OBJECT, SLOT and FACET")) return bad;
   std::size_t values = invocation.args.size() - 4;
   if (values == 0) return Report(invocation, kExitUsage, "VALUE is missing");
   if (values > 1 && type != ZY_FACET_LIST) {

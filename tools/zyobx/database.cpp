@@ -169,17 +169,24 @@ std::unique_ptr<CzyGenericObject> ObjectToWrite(const Invocation& invocation, Cz
                                                 const std::string& object,
                                                 const std::string& parents, int& exitCode) {
   if (!invocation.Has("create")) return OpenObject(invocation, db, object, exitCode);
-  // The store keeps names one to a line in its listings, so it refuses such a name.
-  if (object.find('\n') != std::string::npos) {
-    exitCode = Report(invocation, kExitUsage, "an object name may not hold a line feed");
-    return nullptr;
-  }
   std::unique_ptr<CzyGenericObject> made(db.InstantiateObject(object.c_str(), 1, parents.c_str()));
   if (made == nullptr) {
     exitCode = ReportNotWritten(invocation, db.DB(), parents.size(),
                                 "cannot create object '" + object + "'", kStoreFailed);
   }
   return made;
+}
+
+int CheckNames(const Invocation& invocation, std::size_t first, std::size_t last,
+               const char* what) {
+  for (std::size_t i = first; i <= last && invocation.HasArg(i); ++i) {
+    const std::string& name = invocation.Arg(i);
+    if (name.empty()) return Report(invocation, kExitUsage, "%s must not be empty", what);
+    if (name.find('\n') != std::string::npos) {
+      return Report(invocation, kExitUsage, "%s may not hold a line feed", what);
+    }
+  }
+  return kExitOk;
 }
 
 NamedObject OpenNamedObject(const Invocation& invocation, Access access, int& exitCode) {

@@ -40,6 +40,11 @@ std::unique_ptr<CzyGenericObject> OpenObject(const Invocation& invocation, CzyOD
 // The object of db that a writing command writes: the existing one, or, when the command was
 // given --create, one made when missing, with parents (lines; when not empty they replace the
 // parents of an existing object). Null after the failure was reported.
+// Checks the names a command is given as its arguments first to last (those present), spelled
+// what in the message: none may be empty, nor hold a line feed, which the store's listings of
+// one name a line cannot carry. kExitOk, or kExitUsage with the reason reported.
+int CheckNames(const Invocation& invocation, std::size_t first, std::size_t last, const char* what);
+
 std::unique_ptr<CzyGenericObject> ObjectToWrite(const Invocation& invocation, CzyODB& db,
                                                 const std::string& object,
                                                 const std::string& parents, int& exitCode);
