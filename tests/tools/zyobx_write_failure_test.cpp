@@ -56,7 +56,7 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
   Ok({"set", source, "Spec", "Text", "--file", TextFile("text", 150000), "--create"});
   std::string document = Db("source.json");
   Ok({"export", source, document});
-  std::string dump = Db("spec.dump");
+  std::string dump = Db("pump.dump");
   {
     FILE* out = std::fopen(dump.c_str(), "w");
     ASSERT_NE(out, nullptr);
