@@ -18,8 +18,9 @@ int StoreFoundNothing() {
 
 StoreTransaction::StoreTransaction(const char* db)
     : db_(db ? db : ""), begun_(zy_store_begin(db_.c_str()) != 0) {
-  // The store answers ZY_LD_ERROR when a transaction is running already: the writes join it.
-  usable_ = begun_ || _zy_ld_55() == ZY_LD_ERROR;
+  // Within a transaction the caller runs, the writes join it; a begin that the engine failed
+  // leaves nothing to write in, since the writes would land one by one.
+  usable_ = begun_ || _zy_ld_55() == ZY_LD_IN_TRANSACTION;
 }
 
 StoreTransaction::~StoreTransaction() { Finish(); }

@@ -51,7 +51,8 @@ class StoreTransaction {
   StoreTransaction& operator=(const StoreTransaction&) = delete;
 
   // False when the store refused to begin for another reason than a transaction already
-  // running: the database is not open here, or open read-only.
+  // running (the database is not open here, open read-only, or the engine failed): the
+  // caller writes nothing, since its writes would land one by one.
   bool Usable() const { return usable_; }
   // Counts a write's result: 0 fails the transaction.
   void Check(int result);

@@ -254,6 +254,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   CallBracket bracket(*this);
   // The holder and the slot's blank value land together: a set killed half-way leaves neither.
   StoreTransaction transaction(FnWithPath());
+  if (!transaction.Usable()) return 0;
   const int listed = HasFacets(slot);
   std::unique_ptr<CzyGenericSlot> holder =
       OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed);
@@ -318,6 +319,7 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
   CallBracket bracket(*this);
   // The holder's new text and the removal of an emptied holder land together.
   StoreTransaction transaction(FnWithPath());
+  if (!transaction.Usable()) return 0;
   std::unique_ptr<CzyGenericSlot> holder =
       OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), HasFacets(slot));
   if (holder == nullptr) {

@@ -207,6 +207,7 @@ int CzyValueObject::dS(void* names) {
   CStrList* list = AsList(names);
   CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
+  if (!transaction.Usable()) return 0;
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
     // An empty name (the end of a text of lines) names nothing to delete.
@@ -225,6 +226,7 @@ int CzyValueObject::aS(void* names) {
   CStrList* list = AsList(names);
   CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
+  if (!transaction.Usable()) return 0;
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
     if (!zytext::HasText(name) || IsBlankText(name)) continue;

@@ -121,6 +121,7 @@ int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
   if (_zy_ld_55() != ZY_LD_NO_SLOT) return StoreFoundNothing();
   // All chunks or none: a surviving later chunk would join the next long value of the slot.
   StoreTransaction transaction(FnWithPath());
+  if (!transaction.Usable()) return 0;
   transaction.Check(DeleteSplitChunks(slot));
   return transaction.Finish() ? 1 : 0;
 }
@@ -187,6 +188,7 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   const std::string db = FnWithPath() ? FnWithPath() : "";
   if (length <= static_cast<size_t>(kChunkLength)) {
     StoreTransaction transaction(db.c_str());
+    if (!transaction.Usable()) return 0;
     transaction.Check(DeleteSplitChunks(slot));
     transaction.Check(_zy_ld_13(db.c_str(), obj, slot, text));
     return transaction.Finish() ? 1 : 0;
@@ -198,6 +200,7 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   // The last chunk has the longest name: when it fits, every chunk name does.
   if (!GetSplitSlotName(slot, chunks, chunk)) return 0;
   StoreTransaction transaction(db.c_str());
+  if (!transaction.Usable()) return 0;
   transaction.Check(_zy_ld_24(db.c_str(), obj, slot) || StoreFoundNothing());
   transaction.Check(DeleteSplitChunks(slot));
   for (int i = 1; i <= chunks; ++i) {

@@ -215,6 +215,7 @@ int CzyValueSlot::Delete() {
     existed = _zy_ld_27(db, ObjectName()) ? 1 : 0;
     if (existed) {
       zyvalue::StoreTransaction transaction(db);
+      if (!transaction.Usable()) return 0;
       // Only the holders of the pairs held now are known by name.
       CStrList names;
       GetSlots(names, 0, 1);

@@ -222,6 +222,7 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
     // One open of the file and one transaction for every holder and the dictionary.
     CallBracket bracket(*this);
     zyvalue::StoreTransaction transaction(FnWithPath());
+    if (!transaction.Usable()) return 0;
     for (int i = 0; i < nameList.GetLength(); ++i) {
       CzyString holder = gSFN(nameList.GetTextAt(i));
       if (holder.IsEmpty()) continue;

@@ -577,7 +577,8 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
 }
 
 int Database::Begin() {
-  if (InTransaction() || snapshot_) return ZY_LD_ERROR;
+  if (InTransaction()) return ZY_LD_IN_TRANSACTION;
+  if (snapshot_) return ZY_LD_ERROR;
   int status = Run(kBegin);
   SetTransaction(status == ZY_LD_OK, false);
   return status;

@@ -76,16 +76,17 @@
 // Status codes of _zy_ld_55().
 enum ZY_LD_STATUS {
   ZY_LD_OK = 0,
-  ZY_LD_ERROR = 1,         // the engine failed (I/O, damaged file, out of memory)
-  ZY_LD_NOT_OPEN = 2,      // the database is not open in this process, or does not exist
-  ZY_LD_NO_SLOT = 3,       // the slot is absent or has no value
-  ZY_LD_NO_OBJECT = 4,     // the object is absent
-  ZY_LD_TOO_SMALL = 5,     // the result does not fit in the buffer given
-  ZY_LD_READ_ONLY = 6,     // a write to a database open read-only
-  ZY_LD_BAD_ARGUMENT = 7,  // a null or empty name, or a bad mode
-  ZY_LD_LOCKED = 8,        // another process holds the update lock
-  ZY_LD_EXISTS = 9,        // the database to be created already exists
-  ZY_LD_NOT_WRITABLE = 10  // this process may not write the file or its folder, as the work needs
+  ZY_LD_ERROR = 1,           // the engine failed (I/O, damaged file, out of memory)
+  ZY_LD_NOT_OPEN = 2,        // the database is not open in this process, or does not exist
+  ZY_LD_NO_SLOT = 3,         // the slot is absent or has no value
+  ZY_LD_NO_OBJECT = 4,       // the object is absent
+  ZY_LD_TOO_SMALL = 5,       // the result does not fit in the buffer given
+  ZY_LD_READ_ONLY = 6,       // a write to a database open read-only
+  ZY_LD_BAD_ARGUMENT = 7,    // a null or empty name, or a bad mode
+  ZY_LD_LOCKED = 8,          // another process holds the update lock
+  ZY_LD_EXISTS = 9,          // the database to be created already exists
+  ZY_LD_NOT_WRITABLE = 10,   // this process may not write the file or its folder, as the work needs
+  ZY_LD_IN_TRANSACTION = 11  // zy_store_begin: a transaction is running on the database already
 };
 
 // What a repair found (zy_store_repair). Counts are of what could be read: where damage hid
@@ -251,11 +252,12 @@ ZYBASE_API int lo_load_list2_all(const char* db, const char* obj, CStrList** nam
 
 // Transactions over one database open for update (ZY_LD_READ_ONLY otherwise): the writes
 // between begin and commit land together or not at all, also when the process is killed.
-// Begin fails with ZY_LD_ERROR when one is already running on the database, commit and
-// rollback when none is; rollback drops the writes since begin. Closing a database rolls back
-// a transaction left running. A write that fails with an engine error (a full disk, an I/O
-// error) may end the transaction at once: its earlier writes are dropped, and every operation
-// on the database fails with ZY_LD_ERROR, commit included, until rollback.
+// Begin fails with ZY_LD_IN_TRANSACTION when one is already running on the database (its
+// writes would join that one), and with ZY_LD_ERROR when the engine could not begin; commit
+// and rollback fail with ZY_LD_ERROR when none is running; rollback drops the writes since begin.
+// Closing a database rolls back a transaction left running. A write that fails with an engine error
+// (a full disk, an I/O error) may end the transaction at once: its earlier writes are dropped, and
+// every operation on the database fails with ZY_LD_ERROR, commit included, until rollback.
 ZYBASE_API int zy_store_begin(const char* db);
 ZYBASE_API int zy_store_commit(const char* db);
 ZYBASE_API int zy_store_rollback(const char* db);

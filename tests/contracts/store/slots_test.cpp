@@ -364,6 +364,7 @@ TEST_F(StoreSlotsTest, TransactionsLandWholeOrNotAtAll) {
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "base", "old"), 1);
   ASSERT_EQ(zy_store_begin(db()), 1);
   EXPECT_EQ(zy_store_begin(db()), 0);  // one at a time
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_IN_TRANSACTION);
   ASSERT_EQ(_zy_ld_24(db(), "Pump", "base"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "chunk1", "new"), 1);
   ASSERT_EQ(zy_store_rollback(db()), 1);
