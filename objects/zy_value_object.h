@@ -252,8 +252,10 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int lAF(void* names, void* facets, int add);
   virtual int uAF(void* names, void* facets, int replace);
 
-  // Facet presence and deletion.
+  // Facet presence and deletion. hFs asks the store whether the holder is listed, without
+  // listing; hFsByListing looks for it in gS's listing (for kinds whose gS lists otherwise).
   virtual int hFs(const char* slot);
+  int hFsByListing(const char* slot);
   virtual int dF(const char* slot, const char* facet);
   virtual int dFfM(const char* slot, const char* facet);
 
@@ -395,6 +397,12 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // The index of a chunk name; 0 when it has none (index -1 for a chunk name whose index is
   // not a number, untouched for a name without the marker).
   int GetSplitIndexFromName(const char* name, int& index);
+  // 1 when the listings take name for a chunk of a long value (a marker, a numeric index, not
+  // blank), with its index; 0 otherwise.
+  int ChunkIndex(const char* name, int& index);
+  // 1 when the object holds a first chunk whose slot name is slot: a name the listings fold
+  // into slot. One store query, however many slots the object has; inside a call bracket.
+  int HasFirstChunk(const char* slot);
 
   // Deletes chunk slots 1, 2, ... of slot, stopping at the first that is absent and after
   // kMaxChunks. Inside a call bracket; 1 when no chunk is left to delete, 0 when the store

@@ -7,8 +7,10 @@
 **
 ** Every facet operation is whole-holder work: a generic slot is built on the holder for the
 ** one call, which reads the holder's dictionary (one stored row), changes it in memory and,
-** after a change, writes it back whole. Whether a slot has facets is one listing of the
-** object's slot names. A holder is made with a slot's first facet and removed with its last;
+** after a change, writes it back whole. Whether a slot has facets is a point question to the
+** store (is the holder's row there, or the first chunk of a long text under its name), never a
+** listing of the object's slots: it costs the same however many slots the object has. A holder is
+*made with a slot's first facet and removed with its last;
 ** a set that the holder refuses (a facet name or value that the dictionary text cannot carry,
 ** a facet without a value text) leaves no new holder behind. A slot that gets a facet and has
 ** no value is given the value " " so that it exists beside its holder.
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <memory>
 
+#include "contracts/store/slot_probe.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
@@ -138,6 +141,19 @@ int CzyValueObject::HasFacets(const char* slot) {
 }
 
 int CzyValueObject::hFs(const char* slot) {
+  if (m_inMemory) return hFsByListing(slot);
+  CzyString holder = GetSlotFacetName(slot);
+  if (holder.IsEmpty() || !IsValid() || !IsUsable()) return 0;
+  // Listed means a row under the holder's name (an empty holder too) or a long text under it,
+  // which the listing shows at its first chunk.
+  CallBracket bracket(*this);
+  return zystore::SlotExists(FnWithPath(), ObjectName(), holder.Text()) ||
+                 HasFirstChunk(holder.Text())
+             ? 1
+             : 0;
+}
+
+int CzyValueObject::hFsByListing(const char* slot) {
   CzyString holder = GetSlotFacetName(slot);
   if (holder.IsEmpty()) return 0;
   CStrList names;

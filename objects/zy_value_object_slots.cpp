@@ -144,11 +144,7 @@ void CzyValueObject::FoldChunkNames(CStrList* names) {
     std::uint64_t data = 0;
     const char* name = list2_get_item(names, i, &data);
     int index = 0;
-    // The marker test first: it is the cheap one, and most names fail it.
-    if (!zytext::HasText(name) || !IsSplitSlot(name) || IsBlankText(name) ||
-        !GetSplitIndexFromName(name, index)) {
-      continue;
-    }
+    if (!ChunkIndex(name, index)) continue;
     CzyString slot;
     if (index == 1 && GetSlotNameFromSplit(CzyString(name), slot)) {
       list2_replace_data_location(names, i, slot.Text(), data);

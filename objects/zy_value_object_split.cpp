@@ -30,6 +30,7 @@
 #include <new>
 #include <string>
 
+#include "contracts/store/slot_probe.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/store_transaction.h"
@@ -104,7 +105,31 @@ int CzyValueObject::GetSplitIndexFromName(const char* name, int& index) {
   return 1;
 }
 
+int CzyValueObject::ChunkIndex(const char* name, int& index) {
+  // The marker test first: it is the cheap one, and most names fail it.
+  return zytext::HasText(name) && IsSplitSlot(name) && !CzyString(name).IsBlank() &&
+                 GetSplitIndexFromName(name, index)
+             ? 1
+             : 0;
+}
+
 // ---- store work, inside a call bracket ----
+
+int CzyValueObject::HasFirstChunk(const char* slot) {
+  // Every chunk name this library writes begins with the marker and the slot's name.
+  const std::string prefix = std::string(kSplitMarker) + slot;
+  int found = 0;
+  zystore::ListSlotNamesWithPrefix(
+      FnWithPath(), ObjectName(), prefix.c_str(), [&](const char* name) {
+        int index = 0;
+        CzyString base;
+        if (!found && ChunkIndex(name, index) && index == 1 &&
+            GetSlotNameFromSplit(CzyString(name), base) && std::strcmp(base.Text(), slot) == 0) {
+          found = 1;
+        }
+      });
+  return found;
+}
 
 int CzyValueObject::DeleteSplitChunks(const char* slot) {
   const char* db = FnWithPath();
@@ -128,6 +153,8 @@ int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
 
 int CzyValueObject::JoinChunks(const char* slot, const ChunkReader& read, std::string& out) {
   std::string joined;
+  // Grown once: appending 26 chunks to a growing text would copy it again and again.
+  joined.reserve(static_cast<size_t>(kLongValueLimit));
   std::string piece;
   int chunks = 0;
   CzyString chunk;

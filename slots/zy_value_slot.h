@@ -95,6 +95,8 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // Pair names into the CStrList names (added with add nonzero, else replacing its items);
   // with withHolders, followed by the names of the facet holders that exist for them.
   int gS(void* names, int add, int withHolders) override;
+  // A pair has facets when its holder is in gS's listing with holders.
+  int hFs(const char* pair) override;
   // Removes / adds (with empty values) the pairs named in the CStrList names.
   int dS(void* names) override;
   int aS(void* names) override;

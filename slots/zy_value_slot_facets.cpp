@@ -11,6 +11,8 @@
 */
 #include "slots/zy_value_slot.h"
 
+int CzyValueSlot::hFs(const char* pair) { return hFsByListing(pair); }
+
 int CzyValueSlot::sSF(const char* pair, const char* facet, int value, int append) {
   CzyFacet flag(value, ZY_FACET_BOOL);
   return sSF(pair, facet, flag, append);

@@ -12,6 +12,10 @@
 #include "contracts/store/serial.h"
 #include "contracts/store/zy_store.h"
 
+// Told of every statement the store steps (its SQL text); defined only by test programs that
+// count the store's work. The library refers to it weakly and exports nothing for it.
+extern "C" __attribute__((weak, visibility("default"))) void zybase_note_statement(const char* sql);
+
 namespace zystore {
 
 namespace {
@@ -47,6 +51,8 @@ constexpr const char* kStatements[] = {
     "DELETE FROM slots WHERE object = ?1 AND name = ?2",
     "DELETE FROM slots WHERE object = ?1",
     "SELECT name FROM slots WHERE object = ?1 ORDER BY seq",
+    "SELECT name FROM slots WHERE object = ?1 AND name >= ?2 AND name < ?3 ORDER BY name",
+    "SELECT 1 FROM slots WHERE object = ?1 AND name = ?2",
     "SELECT name, value FROM slots WHERE object = ?1 ORDER BY seq",
     "SELECT 1 FROM objects WHERE name = ?1",
     "INSERT INTO objects(name) VALUES(?1) ON CONFLICT(name) DO NOTHING",
@@ -187,6 +193,7 @@ class Database::Use {
   int Step() {
     if (database_.transactionLost_) return SQLITE_ERROR;
     if (result_ != SQLITE_OK) return result_;
+    if (zybase_note_statement != nullptr) zybase_note_statement(sqlite3_sql(statement_));
     const int result = sqlite3_step(statement_);
     if (result != SQLITE_ROW && result != SQLITE_DONE) database_.NoteAutocommit();
     return result;
@@ -433,6 +440,14 @@ int Database::ObjectExists(const char* obj) {
   return result == SQLITE_DONE ? ZY_LD_NO_OBJECT : StatusOf(result);
 }
 
+int Database::SlotExists(const char* obj, const char* slot) {
+  Use use(*this, kSlotExists);
+  use.Bind(1, obj).Bind(2, slot);
+  int result = use.Step();
+  if (result == SQLITE_ROW) return ZY_LD_OK;
+  return result == SQLITE_DONE ? ZY_LD_NO_SLOT : StatusOf(result);
+}
+
 int Database::MissingSlotStatus(const char* obj) {
   int status = ObjectExists(obj);
   return status == ZY_LD_OK ? ZY_LD_NO_SLOT : status;
@@ -448,6 +463,13 @@ int Database::ListObjects(const std::function<void(const char*)>& each) {
 int Database::ListSlotNames(const char* obj, const std::function<void(const char*)>& each) {
   Use use(*this, kListSlotNames);
   use.Bind(1, obj);
+  return use.EachText(each);
+}
+
+int Database::ListSlotNamesBetween(const char* obj, const char* first, const char* end,
+                                   const std::function<void(const char*)>& each) {
+  Use use(*this, kListSlotRange);
+  use.Bind(1, obj).Bind(2, first).Bind(3, end);
   return use.EachText(each);
 }
 

@@ -85,9 +85,15 @@ class Database {
   // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
   int MissingSlotStatus(const char* obj);
   int ObjectExists(const char* obj);  // ZY_LD_OK or ZY_LD_NO_OBJECT
+  // ZY_LD_OK when obj has a slot row of that name (an empty slot has one), else ZY_LD_NO_SLOT.
+  int SlotExists(const char* obj, const char* slot);
   // Listings hand each text over as it is read; it is valid during the call only.
   int ListObjects(const std::function<void(const char*)>& each);
   int ListSlotNames(const char* obj, const std::function<void(const char*)>& each);
+  // The names of obj's slots from first up to (not including) end, in byte order: one range
+  // of the slots' key.
+  int ListSlotNamesBetween(const char* obj, const char* first, const char* end,
+                           const std::function<void(const char*)>& each);
   int ListSlots(const char* obj, const std::function<void(const char*, const char*)>& each);
   int ReadObject(const char* obj, ObjectRecord& record);  // ZY_LD_NO_OBJECT when absent
   // Every object in creation order, read from one snapshot.
@@ -148,6 +154,8 @@ class Database {
     kDeleteSlot,
     kDeleteSlots,
     kListSlotNames,
+    kListSlotRange,
+    kSlotExists,
     kListSlots,
     kObjectExists,
     kInsertObject,

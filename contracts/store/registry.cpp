@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "contracts/store/library_call.h"
 #include "contracts/store/path.h"
 #include "contracts/store/zy_store.h"
 
@@ -15,9 +16,14 @@ bool Registry::forked_ = false;
 
 StoreFile::StoreFile(std::string file) : file_(std::move(file)), lock_(LockFile(file_)) {}
 
-bool StoreFile::StillInPlace() const {
+bool StoreFile::StillInPlace() {
+  const unsigned long call = CurrentLibraryCall();
+  if (call != 0 && call == checkedInCall_) return true;
   struct stat info;
-  return stat(file_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  const bool inPlace =
+      stat(file_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  checkedInCall_ = inPlace ? call : 0;
+  return inPlace;
 }
 
 Registry& Registry::Instance() {
@@ -116,6 +122,7 @@ int Registry::Open(const char* db, OpenMode mode) {
     }
     entry->device_ = info.st_dev;
     entry->inode_ = info.st_ino;
+    entry->checkedInCall_ = 0;
   }
   if (mode == OpenMode::kUpdate && !entry->database_->Writable()) {
     entry->lock_.Release();
@@ -150,6 +157,7 @@ int Registry::Create(const char* db) {
   }
   entry->device_ = info.st_dev;
   entry->inode_ = info.st_ino;
+  entry->checkedInCall_ = 0;
   entry->mode_ = OpenMode::kUpdate;
   return ZY_LD_OK;
 }

@@ -47,8 +47,9 @@ class StoreFile {
   bool IsOpen() const { return mode_ != OpenMode::kClosed; }
   bool ReadOnly() const { return mode_ == OpenMode::kReadOnly; }
   // False when the file was deleted or replaced since the connection was made: a write
-  // would then land in a file that nobody can open again.
-  bool StillInPlace() const;
+  // would then land in a file that nobody can open again. Checked once per library call
+  // (library_call.h).
+  bool StillInPlace();
   // The connection; only while IsOpen().
   Database& database() { return *database_; }
 
@@ -59,6 +60,7 @@ class StoreFile {
   std::unique_ptr<Database> database_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  unsigned long checkedInCall_ = 0;  // the library call whose check found the file in place
   UpdateLock lock_;
   OpenMode mode_ = OpenMode::kClosed;
 };

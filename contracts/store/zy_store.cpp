@@ -19,11 +19,13 @@
 #include "contracts/store/buffer.h"
 #include "contracts/store/exchange.h"
 #include "contracts/store/inherit.h"
+#include "contracts/store/library_call.h"
 #include "contracts/store/lock.h"
 #include "contracts/store/path.h"
 #include "contracts/store/registry.h"
 #include "contracts/store/repair.h"
 #include "contracts/store/serial.h"
+#include "contracts/store/slot_probe.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
 
@@ -161,7 +163,31 @@ int ReadValue(Database& database, const char* obj, const char* slot, const char*
 
 using zystore::IsStoreName;
 
+// The least text that follows every text beginning with prefix; empty when none does.
+std::string PrefixEnd(std::string prefix) {
+  while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
+  if (!prefix.empty()) prefix.back() = static_cast<char>(prefix.back() + 1);
+  return prefix;
+}
+
 }  // namespace
+
+namespace zystore {
+
+int SlotExists(const char* db, const char* obj, const char* slot) {
+  return ReadFrom(db, zytext::HasText(obj) && zytext::HasText(slot),
+                  [&](Database& database) { return database.SlotExists(obj, slot); });
+}
+
+int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
+                            const std::function<void(const char*)>& each) {
+  const std::string end = prefix != nullptr ? PrefixEnd(prefix) : std::string();
+  return ReadFrom(db, zytext::HasText(obj) && !end.empty(), [&](Database& database) {
+    return database.ListSlotNamesBetween(obj, prefix, end.c_str(), each);
+  });
+}
+
+}  // namespace zystore
 
 extern "C" {
 
@@ -517,14 +543,17 @@ int zy_store_end_read(const char* db) {
   return ReadFrom(db, true, [](Database& database) { return database.EndRead(); });
 }
 
+// A hold brackets one call of the library above (library_call.h).
 int zy_store_hold() {
   zystore::HoldStore();
   ++heldByThisThread;
+  zystore::EnterLibraryCall();
   return 1;
 }
 
 int zy_store_release() {
   if (heldByThisThread == 0) return 0;
+  zystore::LeaveLibraryCall();
   --heldByThisThread;
   zystore::ReleaseStore();
   return 1;

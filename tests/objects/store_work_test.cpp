@@ -1,0 +1,121 @@
+// How much store work the value objects' operations make, counted in statements: facet calls
+// cost the same whatever the object's slot count, and facet presence answers as the listing
+// does without listing.
+#include <string>
+#include <vector>
+
+#include "tests/objects/value_object_fixture.h"
+#include "tests/support/case_name.h"
+#include "tests/support/statement_count.h"
+
+namespace objtest {
+namespace {
+
+using zytest::Listed;
+using zytest::StatementsOf;
+
+const char kPriceHolder[] = "__$$_SLOT_Price_FACET__";
+
+class PresenceProbe : public Probe {
+ public:
+  using CzyValueObject::hFsByListing;
+  using Probe::Probe;
+};
+
+class StoreWorkTest : public StoreTest {
+ protected:
+  // The database open for update with "Pump" holding count plain slots and a facet on "Price".
+  void MakePump(int count) {
+    ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+    ASSERT_TRUE(zy_store_begin(db_.c_str()));
+    for (int i = 0; i < count; ++i) {
+      const std::string slot = "Slot" + std::to_string(i);
+      ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", slot.c_str(), "value"));
+    }
+    ASSERT_TRUE(zy_store_commit(db_.c_str()));
+    Probe pump(db_, "Pump");
+    ASSERT_EQ(pump.SetFacet("Price", "Source", "catalog", 0), 1);
+  }
+
+  // The statements of each facet operation on "Price" of a pump with count slots.
+  std::vector<std::vector<std::string>> FacetWork(int count) {
+    MakePump(count);
+    Probe pump(db_, "Pump");
+    std::vector<std::vector<std::string>> work;
+    char text[256];
+    work.push_back(StatementsOf([&] { EXPECT_EQ(pump.HasFacets("Price"), 1); }));
+    work.push_back(StatementsOf([&] { EXPECT_EQ(pump.GetFacet("Price", "Source", text), 1); }));
+    work.push_back(
+        StatementsOf([&] { EXPECT_EQ(pump.SetFacet("Price", "Source", "list", 0), 1); }));
+    work.push_back(StatementsOf([&] { EXPECT_EQ(pump.DeleteFacet("Price", "Source"), 1); }));
+    _zy_ld_4();
+    _zy_ld_26(db_.c_str());
+    return work;
+  }
+};
+
+TEST_F(StoreWorkTest, FacetOperationsMakeTheSameStatementsAtTenAndTenThousandSlots) {
+  const auto few = FacetWork(10);
+  const auto many = FacetWork(10000);
+  ASSERT_EQ(few.size(), many.size());
+  for (size_t i = 0; i < few.size(); ++i) {
+    EXPECT_EQ(Listed(few[i]), Listed(many[i])) << "operation " << i;
+    for (const std::string& sql : many[i]) {
+      EXPECT_EQ(sql.find("ORDER BY seq"), std::string::npos) << "a listing in operation " << i;
+    }
+  }
+}
+
+// Raw store contents against which facet presence must answer as the listing with holders does.
+struct PresenceCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> slots;  // written in order
+  int expected;
+};
+
+std::vector<PresenceCase> PresenceCases() {
+  const std::string holder = kPriceHolder;
+  const std::string chunk1 = "_#SPLIT__" + holder + "__#1_";
+  return {
+      {"NoHolder", {{"Price", "12"}}, 0},
+      {"HolderWithText", {{holder, "Source#@!@#_$_F_TYPE__Tcatalog"}}, 1},
+      {"EmptyHolderRow", {{holder, ""}}, 1},
+      {"HolderAsFirstChunk", {{chunk1, "a"}, {"_#SPLIT__" + holder + "__#2_", "b"}}, 1},
+      {"HolderAsLaterChunkOnly", {{"_#SPLIT__" + holder + "__#2_", "b"}}, 0},
+      {"FirstChunkIndexWithLeadingZero", {{"_#SPLIT__" + holder + "__#01_", "a"}}, 1},
+      {"FirstChunkOfALongerName", {{"_#SPLIT__" + holder + "x__#1_", "a"}}, 0},
+      {"HolderOfAnotherSlot", {{"__$$_SLOT_Price2_FACET__", "x"}}, 0},
+      {"HolderNameInAnotherCase", {{"__$$_SLOT_price_FACET__", "x"}}, 0},
+      {"ChunkMarkerAloneBeforeTheHolder", {{"_#SPLIT__" + holder, "a"}}, 0},
+  };
+}
+
+class FacetPresenceTest : public StoreTest, public ::testing::WithParamInterface<PresenceCase> {};
+
+TEST_P(FacetPresenceTest, AnswersAsTheListingWithHolders) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  for (const auto& slot : GetParam().slots) {
+    ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", slot.first.c_str(), slot.second.c_str()));
+  }
+  PresenceProbe pump(db_, "Pump", 0);
+  EXPECT_EQ(pump.hFsByListing("Price"), GetParam().expected) << "the listing's answer";
+  EXPECT_EQ(pump.HasFacets("Price"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, FacetPresenceTest, ::testing::ValuesIn(PresenceCases()),
+                         ZYTEST_CASE_NAMES(name));
+
+TEST_F(StoreWorkTest, FacetPresenceOfAMissingObjectOrAClosedFileIsNone) {
+  PresenceProbe ghost(db_, "Ghost", 0);
+  EXPECT_EQ(ghost.HasFacets("Price"), 0) << "no file";
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", kPriceHolder, "x"));
+  ASSERT_TRUE(_zy_ld_34(db_.c_str()));
+  PresenceProbe pump(db_, "Pump", 0);
+  EXPECT_EQ(pump.HasFacets("Price"), 1) << "a closed file is opened for the question";
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "and closed again";
+  EXPECT_EQ(ghost.HasFacets("Price"), 0);
+}
+
+}  // namespace
+}  // namespace objtest
