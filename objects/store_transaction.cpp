@@ -1,5 +1,5 @@
 /*
-** StoreTransaction and WriteBatch: see store_transaction.h.
+** StoreTransaction, StoreSnapshot and WriteBatch: see store_transaction.h.
 */
 #include "objects/store_transaction.h"
 
@@ -37,6 +37,13 @@ bool StoreTransaction::Finish() {
   zy_store_rollback(db_.c_str());
   failed_ = true;
   return false;
+}
+
+StoreSnapshot::StoreSnapshot(const char* db)
+    : db_(db ? db : ""), begun_(zy_store_begin_read(db_.c_str())) {}
+
+StoreSnapshot::~StoreSnapshot() {
+  if (begun_) zy_store_end_read(db_.c_str());
 }
 
 WriteBatch::WriteBatch(CzyValueObject& object)

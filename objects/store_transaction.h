@@ -12,6 +12,9 @@
 ** already running on the database (a caller grouping writes), the writes join it: they land
 ** with the caller's, and only the caller can undo them.
 **
+** A StoreSnapshot holds one store read snapshot over the reads of a scope: they see one commit,
+** and the engine takes its read lock once for them all rather than once per read.
+**
 ** A WriteBatch serves the bulk writers (the write-back of memory mode, UnLoadAllSlots,
 ** UnLoadAllFacets). In store mode it is a store transaction that refuses to start on a
 ** database that cannot take writes (read-only, not open), so that nothing is deleted before a
@@ -65,6 +68,19 @@ class StoreTransaction {
   bool usable_;
   bool failed_ = false;
   bool finished_ = false;
+};
+
+class StoreSnapshot {
+ public:
+  // Without a snapshot (the store refused one) the reads go ahead as they are.
+  explicit StoreSnapshot(const char* db);
+  ~StoreSnapshot();
+  StoreSnapshot(const StoreSnapshot&) = delete;
+  StoreSnapshot& operator=(const StoreSnapshot&) = delete;
+
+ private:
+  std::string db_;
+  int begun_;
 };
 
 class WriteBatch {

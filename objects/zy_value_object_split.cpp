@@ -37,6 +37,7 @@
 #include "objects/zy_value_object.h"
 
 using zyvalue::StoreFoundNothing;
+using zyvalue::StoreSnapshot;
 using zyvalue::StoreTransaction;
 
 namespace {
@@ -45,22 +46,6 @@ const char kSplitMarker[] = "_#SPLIT__";
 const int kSplitMarkerLength = 9;
 const int kChunkNameSize = 256;
 const int kChunkBufferSize = 65536;
-
-// One store read snapshot for the reads of a scope; without one (the store refused) the reads
-// go ahead as they are.
-class StoreSnapshot {
- public:
-  explicit StoreSnapshot(const char* db) : db_(db ? db : ""), begun_(zy_store_begin_read(db)) {}
-  ~StoreSnapshot() {
-    if (begun_) zy_store_end_read(db_.c_str());
-  }
-  StoreSnapshot(const StoreSnapshot&) = delete;
-  StoreSnapshot& operator=(const StoreSnapshot&) = delete;
-
- private:
-  std::string db_;
-  int begun_;
-};
 
 }  // namespace
 
@@ -153,8 +138,6 @@ int CzyValueObject::DeleteSlotOrChunks(const char* slot) {
 
 int CzyValueObject::JoinChunks(const char* slot, const ChunkReader& read, std::string& out) {
   std::string joined;
-  // Grown once: appending 26 chunks to a growing text would copy it again and again.
-  joined.reserve(static_cast<size_t>(kLongValueLimit));
   std::string piece;
   int chunks = 0;
   CzyString chunk;
@@ -163,6 +146,9 @@ int CzyValueObject::JoinChunks(const char* slot, const ChunkReader& read, std::s
     // Chunks that this library wrote never pass the limit; foreign oversized ones end the join
     // so that a caller's long-value buffer always holds the result.
     if (joined.size() + piece.size() > static_cast<size_t>(kLongValueLimit)) break;
+    // Grown once, at the first chunk: appending 26 chunks to a growing text would copy it
+    // again and again, and a slot without chunks needs no room at all.
+    if (chunks == 0) joined.reserve(static_cast<size_t>(kLongValueLimit));
     joined += piece;
     ++chunks;
   }

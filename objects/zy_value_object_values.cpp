@@ -15,12 +15,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "contracts/platform/zy_utility.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
+#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
 namespace {
@@ -123,6 +125,10 @@ int CzyValueObject::ReadStoreText(const char* slot, const char* mode, int typed,
 int CzyValueObject::ReadSlotText(const char* slot, int inherit, int* inherited, int typed,
                                  int splitFallback, std::string& text, char& type, double& number) {
   CallBracket bracket(*this);
+  // The reads through the parents in one snapshot: the engine takes its read lock once for
+  // them all instead of once per read.
+  std::optional<zyvalue::StoreSnapshot> snapshot;
+  if (inherit) snapshot.emplace(FnWithPath());
   int found = ReadStoreText(slot, "", typed, text, type, number);
   // A split value is the object's own and is never inherited; it is looked for only when the
   // base slot is plainly absent, and before the parents, so that a parent's value does not

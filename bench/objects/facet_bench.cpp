@@ -1,11 +1,8 @@
-// Facets of one object of N slots: one facet set on each slot, then each read back through
-// GetFacet, on a database file held open across the calls. Every facet call lists the object's
-// slot names once (to learn whether the slot has facets) and reads the holder's one row, so the
-// work per call grows with N and the whole pass with N squared; the counters give the time per
-// slot so the growth can be read directly.
-#include <memory>
+// Facets of one object of N slots (100 to 100,000), on a database file held open: the cost of
+// one GetFacet and of one SetFacet on a slot whose holder exists, each beside a GetValue of the
+// same object (their reference: facet presence is a point question, so none of them should
+// grow with N), and a slot's first facet beside one slot write (each round on a new slot).
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -16,79 +13,88 @@ namespace {
 
 const unsigned long kUser = 10001;
 
-std::vector<std::string> SlotNames(int count) {
-  std::vector<std::string> names;
-  names.reserve(count);
-  for (int i = 0; i < count; ++i) names.push_back("Slot" + std::to_string(i));
-  return names;
-}
-
-// An object of count slots with a value each, its file open.
+// An object Pump of count slots with a value each and a facet on "Price", its file open.
 class FacetObject {
  public:
-  explicit FacetObject(int count) : db_(folder_.file("plant")), names_(SlotNames(count)) {
+  explicit FacetObject(int count) : db_(folder_.file("plant")) {
     _zy_ld_3();
+    _zy_ld_22(db_.c_str());
+    zy_store_begin(db_.c_str());
+    for (int i = 0; i < count; ++i) {
+      _zy_ld_13(db_.c_str(), "Pump", ("Slot" + std::to_string(i)).c_str(), "10");
+    }
+    zy_store_commit(db_.c_str());
     object_ = new CzyGenericObject(kUser, db_.c_str(), "Pump", 1, nullptr, 0);
-    object_->OpenFile();
-    for (const std::string& name : names_) object_->SetValue(name.c_str(), "10", 0);
+    object_->SetValue("Price", "12", 0);
+    object_->SetFacet("Price", "Source", "catalog", 0);
   }
   ~FacetObject() {
-    object_->CloseFile(1, 0);
     delete object_;
     _zy_ld_4();
   }
   CzyGenericObject& object() { return *object_; }
-  const std::vector<std::string>& names() const { return names_; }
 
  private:
   zybench::ScratchFolder folder_;
   std::string db_;
-  std::vector<std::string> names_;
   CzyGenericObject* object_ = nullptr;
 };
 
-void SetAndGetOneFacetPerSlot(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  char text[CzyValueObject::kValueBufferSize];
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto pump = std::make_unique<FacetObject>(count);
-    state.ResumeTiming();
-    for (const std::string& name : pump->names()) {
-      pump->object().SetFacet(name.c_str(), "Source", "catalog", 0);
-    }
-    for (const std::string& name : pump->names()) {
-      pump->object().GetFacet(name.c_str(), "Source", text);
-      benchmark::DoNotOptimize(text[0]);
-    }
-    state.PauseTiming();
-    pump.reset();
-    state.ResumeTiming();
-  }
-  state.counters["per_slot"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+void SlotCounts(benchmark::internal::Benchmark* bench) {
+  for (int count : {100, 1000, 10000, 100000}) bench->Arg(count);
 }
-BENCHMARK(SetAndGetOneFacetPerSlot)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The read side alone, on an object whose slots already carry their facet.
-void GetOneFacetPerSlot(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  FacetObject pump(count);
-  for (const std::string& name : pump.names()) {
-    pump.object().SetFacet(name.c_str(), "Source", "catalog", 0);
-  }
+void GetFacet(benchmark::State& state) {
+  FacetObject pump(static_cast<int>(state.range(0)));
   char text[CzyValueObject::kValueBufferSize];
   for (auto _ : state) {
-    for (const std::string& name : pump.names()) {
-      pump.object().GetFacet(name.c_str(), "Source", text);
-      benchmark::DoNotOptimize(text[0]);
+    if (!pump.object().GetFacet("Price", "Source", text)) state.SkipWithError("get");
+    benchmark::DoNotOptimize(text[0]);
+  }
+}
+BENCHMARK(GetFacet)->Apply(SlotCounts);
+
+void SetFacetHolderExists(benchmark::State& state) {
+  FacetObject pump(static_cast<int>(state.range(0)));
+  long round = 0;
+  for (auto _ : state) {
+    if (!pump.object().SetFacet("Price", "Source", ++round % 2 ? "list" : "catalog", 0)) {
+      state.SkipWithError("set");
     }
   }
-  state.counters["per_slot"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
 }
-BENCHMARK(GetOneFacetPerSlot)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetFacetHolderExists)->Apply(SlotCounts);
+
+void GetValueBesideFacets(benchmark::State& state) {
+  FacetObject pump(static_cast<int>(state.range(0)));
+  char text[CzyValueObject::kValueBufferSize];
+  for (auto _ : state) {
+    if (!pump.object().GetValue("Price", text)) state.SkipWithError("get");
+    benchmark::DoNotOptimize(text[0]);
+  }
+}
+BENCHMARK(GetValueBesideFacets)->Apply(SlotCounts);
+
+void FirstFacetOnANewSlot(benchmark::State& state) {
+  FacetObject pump(100);
+  long round = 0;
+  std::string slot;
+  for (auto _ : state) {
+    slot = "Fresh" + std::to_string(++round);
+    if (!pump.object().SetFacet(slot.c_str(), "Source", "catalog", 0)) state.SkipWithError("set");
+  }
+}
+BENCHMARK(FirstFacetOnANewSlot);
+
+void SlotWriteOnANewSlot(benchmark::State& state) {
+  FacetObject pump(100);
+  long round = 0;
+  std::string slot;
+  for (auto _ : state) {
+    slot = "Fresh" + std::to_string(++round);
+    if (!pump.object().SetValue(slot.c_str(), "catalog", 0)) state.SkipWithError("set");
+  }
+}
+BENCHMARK(SlotWriteOnANewSlot);
 
 }  // namespace

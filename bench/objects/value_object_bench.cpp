@@ -1,11 +1,15 @@
-// Value object figures beside raw SQLite doing the same logical work on a table of the same
-// shape (object, slot, value; WAL journal, synchronous NORMAL, prepared statements kept):
-//   - a short text written and read back on an open database;
-//   - the same on a closed database, which the call bracket opens and closes for each call
-//     (raw: open, statement, close per call);
-//   - a 150,000-character value written and read (the library splits it over 25 chunks);
-//   - a read through a chain of 10 parents (raw: own lookup, then one parent lookup and one
-//     value lookup per level).
+// Value object figures, each beside its raw twin: SQLite doing the same logical work with
+// prepared statements kept, in WAL mode with synchronous=NORMAL. Every write alternates between
+// two values (or writes a new slot each round), so that both sides really write pages.
+//   - a short text written to an existing slot and to a new slot on an open database (raw: the
+//     upsert on the store's own schema, and on a plain two-key table);
+//   - the same written and read back on a closed database, which the call bracket opens and
+//     closes for each call (raw: open, statement, close per call);
+//   - a 150,000-character value written (the library splits it over 25 chunks; raw: the same
+//     chunks deleted and inserted again in one transaction) and read (raw: one row of the same
+//     bytes);
+//   - a read through a chain of 10 and of 100 parents (raw: the same walk, own lookup then the
+//     parent's "type" per level, inside one read transaction).
 #include <sqlite3.h>
 
 #include <string>
@@ -20,21 +24,32 @@ namespace {
 
 const unsigned long kUser = 10001;
 const char kShortText[] = "centrifugal pump, 12 stages";
+const char kOtherText[] = "centrifugal pump, 14 stages";
 const int kLongLength = 150000;
-const int kChainLength = 10;
+const int kChunkLength = 6000;
 
 using zybench::ScratchFolder;
 
+const char* Alternate(long round) { return round % 2 ? kOtherText : kShortText; }
+
 // ---- raw SQLite ----
+
+// The store's own table of slots, or a plain table of two keys and a value.
+enum class RawSchema { kStoreSlots, kTwoKeys };
 
 class RawStore {
  public:
-  explicit RawStore(const std::string& file) : file_(file) {
+  RawStore(const std::string& file, RawSchema schema) : file_(file), schema_(schema) {
     Open();
-    sqlite3_exec(db_,
-                 "CREATE TABLE IF NOT EXISTS slots(object TEXT NOT NULL, name TEXT NOT NULL,"
-                 " value TEXT NOT NULL, PRIMARY KEY(object, name)) WITHOUT ROWID;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db_,
+        schema_ == RawSchema::kStoreSlots
+            ? "CREATE TABLE IF NOT EXISTS slots(object TEXT NOT NULL, name TEXT NOT NULL,"
+              " value TEXT NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(object, name))"
+              " WITHOUT ROWID; CREATE INDEX IF NOT EXISTS slots_order ON slots(object, seq);"
+            : "CREATE TABLE IF NOT EXISTS slots(object TEXT NOT NULL, name TEXT NOT NULL,"
+              " value TEXT NOT NULL, PRIMARY KEY(object, name)) WITHOUT ROWID;",
+        nullptr, nullptr, nullptr);
     Prepare();
   }
   ~RawStore() { Close(); }
@@ -46,42 +61,77 @@ class RawStore {
   }
   void Prepare() {
     sqlite3_prepare_v2(db_,
-                       "INSERT INTO slots(object, name, value) VALUES(?1, ?2, ?3)"
-                       " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
+                       schema_ == RawSchema::kStoreSlots
+                           ? "INSERT INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
+                             " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1))"
+                             " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
+                           : "INSERT INTO slots(object, name, value) VALUES(?1, ?2, ?3)"
+                             " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
                        -1, &put_, nullptr);
     sqlite3_prepare_v2(db_, "SELECT value FROM slots WHERE object = ?1 AND name = ?2", -1, &get_,
                        nullptr);
+    sqlite3_prepare_v2(db_, "DELETE FROM slots WHERE object = ?1 AND name = ?2", -1, &delete_,
+                       nullptr);
+    sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr);
+    sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &beginWrite_, nullptr);
+    sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
   }
   void Close() {
-    sqlite3_finalize(put_);
-    sqlite3_finalize(get_);
-    put_ = get_ = nullptr;
+    for (sqlite3_stmt* statement : {put_, get_, delete_, begin_, beginWrite_, commit_}) {
+      sqlite3_finalize(statement);
+    }
+    put_ = get_ = delete_ = begin_ = beginWrite_ = commit_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
   }
+  // A read / write transaction and its commit, through statements prepared once.
+  void BeginRead() { Step(begin_); }
+  void BeginWrite() { Step(beginWrite_); }
+  void Commit() { Step(commit_); }
 
-  void Put(const char* object, const char* slot, const std::string& value) {
+  bool Put(const char* object, const char* slot, const char* value, int length = -1) {
     sqlite3_bind_text(put_, 1, object, -1, SQLITE_STATIC);
     sqlite3_bind_text(put_, 2, slot, -1, SQLITE_STATIC);
-    sqlite3_bind_text(put_, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    sqlite3_step(put_);
+    sqlite3_bind_text(put_, 3, value, length, SQLITE_STATIC);
+    bool done = sqlite3_step(put_) == SQLITE_DONE;
     sqlite3_reset(put_);
+    return done;
+  }
+  bool Delete(const char* object, const char* slot) {
+    sqlite3_bind_text(delete_, 1, object, -1, SQLITE_STATIC);
+    sqlite3_bind_text(delete_, 2, slot, -1, SQLITE_STATIC);
+    bool done = sqlite3_step(delete_) == SQLITE_DONE;
+    sqlite3_reset(delete_);
+    return done;
   }
   // The value into out; false when absent.
   bool Get(const char* object, const char* slot, std::string& out) {
     sqlite3_bind_text(get_, 1, object, -1, SQLITE_STATIC);
     sqlite3_bind_text(get_, 2, slot, -1, SQLITE_STATIC);
     bool found = sqlite3_step(get_) == SQLITE_ROW;
-    if (found) out.assign(reinterpret_cast<const char*>(sqlite3_column_text(get_, 0)));
+    if (found) {
+      out.assign(reinterpret_cast<const char*>(sqlite3_column_text(get_, 0)),
+                 static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
+    }
     sqlite3_reset(get_);
     return found;
   }
 
  private:
   std::string file_;
+  RawSchema schema_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* beginWrite_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+
+  static void Step(sqlite3_stmt* statement) {
+    sqlite3_step(statement);
+    sqlite3_reset(statement);
+  }
 };
 
 // ---- library set-up ----
@@ -97,55 +147,90 @@ class Library {
   std::string db_;
 };
 
-void ShortTextOpen(benchmark::State& state) {
-  Library library;
-  CzyGenericObject pump(kUser, library.db().c_str(), "Pump", 1, nullptr, 0);
-  pump.OpenFile();
-  char buffer[CzyValueObject::kValueBufferSize];
-  for (auto _ : state) {
-    pump.SetValue("Price", kShortText, 0);
-    pump.GetValue("Price", buffer);
-    benchmark::DoNotOptimize(buffer[0]);
+// An object Pump with the slot Price, its file open.
+class OpenPump {
+ public:
+  OpenPump() : pump_(kUser, library_.db().c_str(), "Pump", 1, nullptr, 0) {
+    pump_.OpenFile();
+    pump_.SetValue("Price", kShortText, 0);
   }
-  pump.CloseFile(1, 0);
-}
-BENCHMARK(ShortTextOpen);
+  ~OpenPump() { pump_.CloseFile(1, 0); }
+  CzyGenericObject& pump() { return pump_; }
 
-void RawShortTextOpen(benchmark::State& state) {
-  ScratchFolder folder;
-  RawStore raw(folder.file("raw.db"));
-  const std::string text = kShortText;
-  std::string out;
+ private:
+  Library library_;
+  CzyGenericObject pump_;
+};
+
+void SlotWriteExisting(benchmark::State& state) {
+  OpenPump open;
+  long round = 0;
   for (auto _ : state) {
-    raw.Put("Pump", "Price", text);
-    raw.Get("Pump", "Price", out);
-    benchmark::DoNotOptimize(out.data());
+    if (!open.pump().SetValue("Price", Alternate(++round), 0)) state.SkipWithError("write");
   }
 }
-BENCHMARK(RawShortTextOpen);
+BENCHMARK(SlotWriteExisting);
+
+void RawUpsertExisting(benchmark::State& state, RawSchema schema) {
+  ScratchFolder folder;
+  RawStore raw(folder.file("raw.db"), schema);
+  raw.Put("Pump", "Price", kShortText);
+  long round = 0;
+  for (auto _ : state) {
+    if (!raw.Put("Pump", "Price", Alternate(++round))) state.SkipWithError("write");
+  }
+}
+BENCHMARK_CAPTURE(RawUpsertExisting, RawUpsertStoreSchema, RawSchema::kStoreSlots);
+BENCHMARK_CAPTURE(RawUpsertExisting, RawUpsertTwoKeyTable, RawSchema::kTwoKeys);
+
+void SlotWriteNew(benchmark::State& state) {
+  OpenPump open;
+  long round = 0;
+  std::string slot;
+  for (auto _ : state) {
+    slot = "Slot" + std::to_string(++round);
+    if (!open.pump().SetValue(slot.c_str(), kShortText, 0)) state.SkipWithError("write");
+  }
+}
+BENCHMARK(SlotWriteNew);
+
+void RawUpsertNew(benchmark::State& state, RawSchema schema) {
+  ScratchFolder folder;
+  RawStore raw(folder.file("raw.db"), schema);
+  raw.Put("Pump", "Price", kShortText);
+  long round = 0;
+  std::string slot;
+  for (auto _ : state) {
+    slot = "Slot" + std::to_string(++round);
+    if (!raw.Put("Pump", slot.c_str(), kShortText)) state.SkipWithError("write");
+  }
+}
+BENCHMARK_CAPTURE(RawUpsertNew, RawUpsertStoreSchema, RawSchema::kStoreSlots);
+BENCHMARK_CAPTURE(RawUpsertNew, RawUpsertTwoKeyTable, RawSchema::kTwoKeys);
 
 void ShortTextClosed(benchmark::State& state) {
   Library library;
   CzyGenericObject pump(kUser, library.db().c_str(), "Pump", 1, nullptr, 0);
   char buffer[CzyValueObject::kValueBufferSize];
+  long round = 0;
   for (auto _ : state) {
-    pump.SetValue("Price", kShortText, 0);
+    pump.SetValue("Price", Alternate(++round), 0);
     pump.GetValue("Price", buffer);
     benchmark::DoNotOptimize(buffer[0]);
   }
 }
 BENCHMARK(ShortTextClosed);
 
-void RawShortTextClosed(benchmark::State& state) {
+void RawOpenPerCallShortText(benchmark::State& state) {
   ScratchFolder folder;
-  RawStore raw(folder.file("raw.db"));
+  RawStore raw(folder.file("raw.db"), RawSchema::kStoreSlots);
   raw.Close();
-  const std::string text = kShortText;
   std::string out;
+  long round = 0;
   for (auto _ : state) {
     raw.Open();
     raw.Prepare();
-    raw.Put("Pump", "Price", text);
+    raw.Put("Pump", "Price", Alternate(++round));
     raw.Close();
     raw.Open();
     raw.Prepare();
@@ -156,83 +241,123 @@ void RawShortTextClosed(benchmark::State& state) {
   raw.Open();
   raw.Prepare();
 }
-BENCHMARK(RawShortTextClosed);
+BENCHMARK(RawOpenPerCallShortText);
 
-void LongValue(benchmark::State& state) {
-  Library library;
-  CzyGenericObject pump(kUser, library.db().c_str(), "Pump", 1, nullptr, 0);
-  pump.OpenFile();
-  const std::string text(kLongLength, 'n');
+// Two long texts that differ in every chunk.
+std::vector<std::string> LongTexts() {
+  return {std::string(kLongLength, 'n'), std::string(kLongLength, 'm')};
+}
+
+void LongValueWrite(benchmark::State& state) {
+  OpenPump open;
+  const std::vector<std::string> texts = LongTexts();
+  long round = 0;
+  for (auto _ : state) {
+    if (!open.pump().SetValue("Notes", texts[++round % 2].c_str(), 0)) state.SkipWithError("write");
+  }
+  state.SetBytesProcessed(state.iterations() * kLongLength);
+}
+BENCHMARK(LongValueWrite);
+
+std::string ChunkName(int index) { return "_#SPLIT__Notes__#" + std::to_string(index) + "_"; }
+
+void RawDeleteAndReinsertChunks(benchmark::State& state) {
+  ScratchFolder folder;
+  RawStore raw(folder.file("raw.db"), RawSchema::kStoreSlots);
+  const std::vector<std::string> texts = LongTexts();
+  const int chunks = kLongLength / kChunkLength;
+  std::vector<std::string> names;
+  for (int i = 1; i <= chunks; ++i) names.push_back(ChunkName(i));
+  long round = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[++round % 2];
+    raw.BeginWrite();
+    for (const std::string& name : names) raw.Delete("Pump", name.c_str());
+    for (int i = 0; i < chunks; ++i) {
+      raw.Put("Pump", names[static_cast<size_t>(i)].c_str(), text.data() + i * kChunkLength,
+              kChunkLength);
+    }
+    raw.Commit();
+  }
+  state.SetBytesProcessed(state.iterations() * kLongLength);
+}
+BENCHMARK(RawDeleteAndReinsertChunks);
+
+void LongValueRead(benchmark::State& state) {
+  OpenPump open;
+  const std::string text = LongTexts()[0];
+  open.pump().SetValue("Notes", text.c_str(), 0);
   std::vector<char> buffer(CzyValueObject::kLongValueBufferSize);
   for (auto _ : state) {
-    pump.SetValue("Notes", text.c_str(), 0);
-    pump.GetValue("Notes", buffer.data());
+    if (!open.pump().GetValue("Notes", buffer.data())) state.SkipWithError("read");
     benchmark::DoNotOptimize(buffer[0]);
   }
-  pump.CloseFile(1, 0);
-  state.SetBytesProcessed(state.iterations() * kLongLength * 2);
+  state.SetBytesProcessed(state.iterations() * kLongLength);
 }
-BENCHMARK(LongValue);
+BENCHMARK(LongValueRead);
 
-void RawLongValue(benchmark::State& state) {
+void RawOneRowReadOfTheSameBytes(benchmark::State& state) {
   ScratchFolder folder;
-  RawStore raw(folder.file("raw.db"));
-  const std::string text(kLongLength, 'n');
+  RawStore raw(folder.file("raw.db"), RawSchema::kStoreSlots);
+  const std::string text = LongTexts()[0];
+  raw.Put("Pump", "Notes", text.c_str());
   std::string out;
   for (auto _ : state) {
-    raw.Put("Pump", "Notes", text);
-    raw.Get("Pump", "Notes", out);
+    if (!raw.Get("Pump", "Notes", out)) state.SkipWithError("read");
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * kLongLength * 2);
+  state.SetBytesProcessed(state.iterations() * kLongLength);
 }
-BENCHMARK(RawLongValue);
+BENCHMARK(RawOneRowReadOfTheSameBytes);
 
 std::string ChainName(int level) { return "Level" + std::to_string(level); }
 
-void InheritedThroughTenParents(benchmark::State& state) {
+void InheritedRead(benchmark::State& state) {
+  const int length = static_cast<int>(state.range(0));
   Library library;
   {
     CzyGenericObject root(kUser, library.db().c_str(), ChainName(0).c_str(), 1, nullptr, 0);
     root.SetValue("Maker", "Acme", 0);
   }
-  for (int level = 1; level <= kChainLength; ++level) {
+  for (int level = 1; level <= length; ++level) {
     CzyGenericObject child(kUser, library.db().c_str(), ChainName(level).c_str(), 1,
                            ChainName(level - 1).c_str(), 0);
   }
-  CzyGenericObject leaf(kUser, library.db().c_str(), ChainName(kChainLength).c_str(), 0, nullptr,
-                        0);
+  CzyGenericObject leaf(kUser, library.db().c_str(), ChainName(length).c_str(), 0, nullptr, 0);
   leaf.OpenFile();
   char buffer[CzyValueObject::kValueBufferSize];
   int inherited = 0;
   for (auto _ : state) {
-    leaf.GetValueWithInheritance("Maker", buffer, &inherited);
+    if (!leaf.GetValueWithInheritance("Maker", buffer, &inherited)) state.SkipWithError("read");
     benchmark::DoNotOptimize(buffer[0]);
   }
   leaf.CloseFile(1, 0);
 }
-BENCHMARK(InheritedThroughTenParents);
+BENCHMARK(InheritedRead)->Arg(10)->Arg(100);
 
-void RawInheritedThroughTenParents(benchmark::State& state) {
+void RawInheritedWalkInOneReadTransaction(benchmark::State& state) {
+  const int length = static_cast<int>(state.range(0));
   ScratchFolder folder;
-  RawStore raw(folder.file("raw.db"));
+  RawStore raw(folder.file("raw.db"), RawSchema::kStoreSlots);
   raw.Put(ChainName(0).c_str(), "Maker", "Acme");
-  for (int level = 1; level <= kChainLength; ++level) {
-    raw.Put(ChainName(level).c_str(), "type", ChainName(level - 1));
+  for (int level = 1; level <= length; ++level) {
+    raw.Put(ChainName(level).c_str(), "type", ChainName(level - 1).c_str());
   }
-  const std::string leaf = ChainName(kChainLength);
+  const std::string leaf = ChainName(length);
   std::string object;
   std::string out;
   for (auto _ : state) {
+    raw.BeginRead();
     object = leaf;
     while (!raw.Get(object.c_str(), "Maker", out)) {
       std::string parent;
       if (!raw.Get(object.c_str(), "type", parent)) break;
       object = parent;
     }
+    raw.Commit();
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(RawInheritedThroughTenParents);
+BENCHMARK(RawInheritedWalkInOneReadTransaction)->Arg(10)->Arg(100);
 
 }  // namespace
