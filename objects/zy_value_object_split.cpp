@@ -121,7 +121,9 @@ int CzyValueObject::DeleteSplitChunks(const char* slot) {
   CzyString chunk;
   for (int i = 1; i <= kMaxChunks; ++i) {
     if (!GetSplitSlotName(slot, i, chunk)) break;
-    if (!_zy_ld_24(db, ObjectName(), chunk.Text())) return StoreFoundNothing();
+    int deleted = 0;
+    if (!zystore::DeleteSlotIfPresent(db, ObjectName(), chunk.Text(), &deleted)) return 0;
+    if (!deleted) break;
   }
   return 1;
 }

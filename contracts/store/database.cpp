@@ -539,9 +539,13 @@ int Database::InsertSlot(const char* obj, const char* slot, const char* text) {
 
 int Database::DeleteSlot(const char* obj, const char* slot) {
   int changed = 0;
-  int status = Change(kDeleteSlot, obj, slot, nullptr, &changed);
+  int status = DeleteSlotIfPresent(obj, slot, &changed);
   if (status == ZY_LD_OK && !changed) status = MissingSlotStatus(obj);
   return status;
+}
+
+int Database::DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted) {
+  return Change(kDeleteSlot, obj, slot, nullptr, deleted);
 }
 
 int Database::CreateObject(const char* obj, const char* parents) {

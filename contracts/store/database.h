@@ -105,6 +105,9 @@ class Database {
   int AppendSlot(const char* obj, const char* slot, const char* text);
   int AddSlot(const char* obj, const char* slot);
   int DeleteSlot(const char* obj, const char* slot);
+  // DeleteSlot without the question why nothing was deleted: ZY_LD_OK either way, *deleted
+  // tells.
+  int DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted);
   // Creates obj with parents as its "type" slot when parents is not empty; ZY_LD_OK without a
   // change when obj exists.
   int CreateObject(const char* obj, const char* parents);

@@ -1,7 +1,8 @@
 /*
 ** Point questions about one object's slots for the layers above the store, answered without
-** listing the object: whether a slot row exists, and which slot names begin with a text. Each
-** costs the same however many slots the object has.
+** listing the object: whether a slot row exists, and which slot names begin with a text; and
+** the delete that is itself a question (is there a chunk to remove?). Each costs the same
+** however many slots the object has.
 **
 ** They follow the rules of the store's entry points (zy_store.h): the database must be open in
 ** this process, the status of _zy_ld_55 tells why one failed, and nothing is thrown.
@@ -22,6 +23,11 @@ int SlotExists(const char* db, const char* obj, const char* slot);
 // (empty, or of bytes 0xFF only) fails with ZY_LD_BAD_ARGUMENT.
 int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
                             const std::function<void(const char*)>& each);
+
+// Deletes the slot when obj has it; *deleted tells whether it had. Unlike _zy_ld_24 an absent
+// slot (or object) is no failure and costs no further question. 0 when the store refused or
+// failed the delete.
+int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted);
 
 }  // namespace zystore
 

@@ -187,6 +187,13 @@ int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
   });
 }
 
+int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted) {
+  *deleted = 0;
+  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot), [&](Database& database) {
+    return database.DeleteSlotIfPresent(obj, slot, deleted);
+  });
+}
+
 }  // namespace zystore
 
 extern "C" {

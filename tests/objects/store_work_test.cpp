@@ -66,6 +66,34 @@ TEST_F(StoreWorkTest, FacetOperationsMakeTheSameStatementsAtTenAndTenThousandSlo
   }
 }
 
+// How many of the statements begin with head.
+int CountOf(const std::vector<std::string>& statements, const std::string& head) {
+  int count = 0;
+  for (const std::string& sql : statements) count += sql.compare(0, head.size(), head) == 0;
+  return count;
+}
+
+TEST_F(StoreWorkTest, AShortWriteIsOneCommitWithOneChunkProbeAndNoQuestions) {
+  MakePump(10);
+  Probe pump(db_, "Pump");
+  for (const char* slot : {"Slot3", "Fresh"}) {  // an existing slot and a new one
+    const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetValue(slot, "short", 0), 1); });
+    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "DELETE"), 1) << slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "SELECT"), 0) << slot << "\n" << Listed(work);
+  }
+  EXPECT_EQ(Stored("Pump", "Slot3"), "short");
+  EXPECT_EQ(Stored("Pump", "Fresh"), "short");
+}
+
+TEST_F(StoreWorkTest, AFirstFacetIsOneCommit) {
+  MakePump(10);
+  Probe pump(db_, "Pump");
+  const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetFacet("Slot3", "Source", "x", 0), 1); });
+  EXPECT_EQ(CountOf(work, "BEGIN"), 1) << Listed(work);
+  EXPECT_EQ(CountOf(work, "COMMIT"), 1) << Listed(work);
+}
+
 // Raw store contents against which facet presence must answer as the listing with holders does.
 struct PresenceCase {
   const char* name;
