@@ -70,6 +70,11 @@ TEST_F(ZyobxTest, JsonListingsReadBackAsTheValuesStored) {
   Ok({"set-facet", db, "Pump", "Flow", "Witnessed", "yes", "--type", "bool"});
   Ok({"set-facet", db, "Pump", "Flow", "Offset", "-42", "--type", "integer"});
   Ok({"set-facet", db, "Pump", "Flow", "Note", "say \"hi\"\\"});
+  const std::string flowFacets = R"([{"name":"Rated","type":"number","value":180.5,"units":"gpm"},)"
+                                 R"({"name":"Sizes","type":"list","value":["S","M"]},)"
+                                 R"({"name":"Witnessed","type":"bool","value":true},)"
+                                 R"({"name":"Offset","type":"integer","value":-42},)"
+                                 R"({"name":"Note","type":"text","value":"say \"hi\"\\"}])";
   const JsonCase cases[] = {
       {{"objects", db}, R"(["Equipment","Pump","P-101"])"},
       {{"parents", db, "P-101"}, R"(["Pump"])"},
@@ -82,13 +87,19 @@ TEST_F(ZyobxTest, JsonListingsReadBackAsTheValuesStored) {
        R"({"name":"Voltage","value":"480\nV","inherited":true})"},
       {{"dict", db, "Pump", "Spares"},
        R"([{"name":"Seal kit","value":"SK-12"},{"name":"Bearings","value":"6205\n6206"}])"},
-      {{"facets", db, "Pump", "Flow"},
-       R"([{"name":"Rated","type":"number","value":180.5,"units":"gpm"},)"
-       R"({"name":"Sizes","type":"list","value":["S","M"]},)"
-       R"({"name":"Witnessed","type":"bool","value":true},)"
-       R"({"name":"Offset","type":"integer","value":-42},)"
-       R"({"name":"Note","type":"text","value":"say \"hi\"\\"}])"},
+      {{"facets", db, "Pump", "Flow"}, flowFacets},
       {{"facets", db, "Pump", "Maker"}, "[]"},
+      {{"dump", db, "Equipment"},
+       R"([{"name":"Voltage","value":"480\nV","inherited":false,"facets":[]},)"
+       R"({"name":"Maker","value":"Acme","inherited":false,"facets":[]}])"},
+      {{"dump", db, "P-101", "--inherit"},
+       R"([{"name":"type","value":"Pump","inherited":false,"facets":[]},)"
+       R"({"name":"Tag","value":"P-101","inherited":false,"facets":[]},)"
+       R"({"name":"Flow","value":"120\ngpm","inherited":true,"facets":)" +
+           flowFacets + "}," +
+           R"({"name":"Maker","value":"Pumpco","inherited":true,"facets":[]},)"
+           R"({"name":"Spares","value":"Seal kit#@!@#SK-12#$!$#Bearings#@!@#6205\n6206",)"
+           R"("inherited":true,"facets":[]}])"},
   };
   for (const JsonCase& c : cases) {
     std::vector<std::string> args = c.args;

@@ -113,7 +113,8 @@ std::vector<Command> BuildTable() {
        "parts of long values are not listed as slots of their own.",
        {{"inherit", nullptr, false,
          "add the slots found in the object's parents, each marked with a line\n"
-         "  (inherited)"}},
+         "  (inherited)"},
+        kJson},
        RunDump},
       {"load",
        "DB OBJECT FILE",

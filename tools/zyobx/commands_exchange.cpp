@@ -4,6 +4,7 @@
 // file is read and checked before the database is opened, so a refused load changes nothing.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/zyobx/commands.h"
 #include "tools/zyobx/database.h"
@@ -29,11 +30,22 @@ int RunDump(const Invocation& invocation) {
     return Report(invocation, kExitFailed, "cannot read the slots of '%s'",
                   invocation.Arg(1).c_str());
   }
+  auto text = [](const CStrList& list, int i) {
+    const char* item = list.GetTextAt(i);
+    return item ? item : "";
+  };
+  if (invocation.Has("json")) {
+    std::vector<std::string> slots;
+    for (int i = 0; i < names.GetLength(); ++i) {
+      slots.push_back(DumpSlotJson(text(names, i), text(values, i), text(facets, i), inherit));
+    }
+    std::printf("%s\n", JsonArray(slots).c_str());
+    return kExitOk;
+  }
   std::printf("# zyobx dump of object %s\n", invocation.Arg(1).c_str());
   for (int i = 0; i < names.GetLength(); ++i) {
-    const char* facetText = facets.GetTextAt(i);
-    for (const std::string& line : DumpSlotLines(names.GetTextAt(i), values.GetTextAt(i),
-                                                 facetText ? facetText : "", inherit)) {
+    for (const std::string& line :
+         DumpSlotLines(text(names, i), text(values, i), text(facets, i), inherit)) {
       std::printf("%s\n", line.c_str());
     }
   }

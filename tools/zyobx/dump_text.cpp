@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/zyobx/dictionaries.h"
+#include "tools/zyobx/output.h"
 
 namespace zyobx {
 
@@ -139,12 +140,11 @@ CzyStrListPair FacetDictionary() {
   return dictionary;
 }
 
-}  // namespace
-
-std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
-                                       bool inheritanceMarks) {
-  std::vector<std::string> lines;
-  lines.push_back(Escape(name, true) + kSeparator + Escape(value, false));
+// Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order; with
+// inheritance marks the "Loc" facet that marks a value found in a parent is not handed on.
+// True when that mark was there.
+template <typename OnFacet>
+bool ForEachFacet(const char* facets, bool inheritanceMarks, OnFacet&& onFacet) {
   CzyStrListPair dictionary = FacetDictionary();
   dictionary.AddTextBlob(facets);
   CStrList facetNames;
@@ -159,14 +159,39 @@ std::vector<std::string> DumpSlotLines(const char* name, const char* value, cons
       inherited = true;
       continue;
     }
-    std::string type;
-    std::string text;
-    SplitTyped(typed.Text(), type, text);
-    lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
-                    Escape(text, false));
+    onFacet(facet, typed.Text());
   }
+  return inherited;
+}
+
+}  // namespace
+
+std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
+                                       bool inheritanceMarks) {
+  std::vector<std::string> lines;
+  lines.push_back(Escape(name, true) + kSeparator + Escape(value, false));
+  const bool inherited =
+      ForEachFacet(facets, inheritanceMarks, [&](const char* facet, const char* typed) {
+        std::string type;
+        std::string text;
+        SplitTyped(typed, type, text);
+        lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
+                        Escape(text, false));
+      });
   if (inherited) lines.push_back(kInheritedLine);
   return lines;
+}
+
+std::string DumpSlotJson(const char* name, const char* value, const char* facets,
+                         bool inheritanceMarks) {
+  Facets decoded;
+  const bool inherited =
+      ForEachFacet(facets, inheritanceMarks, [&](const char* facet, const char* typed) {
+        decoded.emplace_back(facet, CzyFacet(typed, ZY_FACET_NONE));
+      });
+  return "{\"name\": " + JsonText(name) + ", \"value\": " + JsonText(value) +
+         ", \"inherited\": " + (inherited ? "true" : "false") +
+         ", \"facets\": " + FacetsJson(decoded) + "}";
 }
 
 bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrList& facets,

@@ -26,6 +26,12 @@ namespace zyobx {
 std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
                                        bool inheritanceMarks);
 
+// One slot as `zyobx dump --json` prints it: {"name": NAME, "value": TEXT, "inherited": BOOL,
+// "facets": [...]}, the facets as `zyobx facets --json` gives them (with inheritance marks the
+// "Loc" mark shows only as "inherited": true).
+std::string DumpSlotJson(const char* name, const char* value, const char* facets,
+                         bool inheritanceMarks);
+
 // The slots of a dump text as parallel lists of names, values and facet texts. False on a line
 // that is not of the dump form (or a slot given twice), with its number and the reason in error.
 bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrList& facets,
