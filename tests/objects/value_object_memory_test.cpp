@@ -104,16 +104,16 @@ TEST_F(ValueObjectMemoryTest, TheWriteBackMakesTheStoreExactlyTheMemoryObject) {
   CStrList gone;
   gone.Append("Notes");
   ASSERT_EQ(pump->DeleteSlots(gone), 1) << "a loaded long value goes with its chunks";
-  ASSERT_EQ(pump->SetValue("Spec", std::string(7000, 's').c_str(), 0), 1);
+  ASSERT_EQ(pump->SetValue("Datasheet", std::string(7000, 's').c_str(), 0), 1);
   Probe other(db_, "Pump", 0);
   ASSERT_EQ(other.SetValue("Added", "meanwhile", 0), 1);
 
   ASSERT_EQ(pump->UnLoadObject(), 1);
-  EXPECT_EQ(Names(other, 1), "Price|Spec");
+  EXPECT_EQ(Names(other, 1), "Price|Datasheet");
   EXPECT_EQ(Stored("Pump", Chunk("Notes", 1)), "<absent>");
-  EXPECT_EQ(Stored("Pump", "Spec"), "<absent>") << "a long text is split at the write-back";
-  EXPECT_EQ(Stored("Pump", Chunk("Spec", 1)), std::string(kChunk, 's'));
-  EXPECT_EQ(Stored("Pump", Chunk("Spec", 2)), std::string(1000, 's'));
+  EXPECT_EQ(Stored("Pump", "Datasheet"), "<absent>") << "a long text is split at the write-back";
+  EXPECT_EQ(Stored("Pump", Chunk("Datasheet", 1)), std::string(kChunk, 's'));
+  EXPECT_EQ(Stored("Pump", Chunk("Datasheet", 2)), std::string(1000, 's'));
 
   ASSERT_EQ(pump->DeleteSlots(), 1);
   ASSERT_EQ(pump->UnLoadObject(), 1) << "an object emptied in memory is written empty";

@@ -53,14 +53,14 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
   const std::string big = std::string(60000, 'f');
   // A source far larger than the limit, for the copies and the import.
   std::string source = Db("source");
-  Ok({"set", source, "Spec", "Text", "--file", TextFile("text", 150000), "--create"});
+  Ok({"set", source, "Datasheet", "Text", "--file", TextFile("text", 150000), "--create"});
   std::string document = Db("source.json");
   Ok({"export", source, document});
   std::string dump = Db("pump.dump");
   {
     FILE* out = std::fopen(dump.c_str(), "w");
     ASSERT_NE(out, nullptr);
-    std::fputs(Ok({"dump", source, "Spec"}).c_str(), out);
+    std::fputs(Ok({"dump", source, "Datasheet"}).c_str(), out);
     std::fclose(out);
   }
 
@@ -69,9 +69,9 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
       {"set-facet", db, "Pump", "Flow", "Datasheet", big},
       {"import", db, document},
       {"copy", source, Db("copy")},
-      {"copy", source, db, "--object", "Spec"},
+      {"copy", source, db, "--object", "Datasheet"},
       {"load", db, "Pump", dump},
-      {"rename", source, "Spec", "Spec 2"},
+      {"rename", source, "Datasheet", "Datasheet 2"},
   };
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args[0] + " " + args.back());
@@ -84,7 +84,7 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
     EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
   }
 
-  EXPECT_EQ("Spec\n", Ok({"objects", source}));
+  EXPECT_EQ("Datasheet\n", Ok({"objects", source}));
 
   // Writes that fit still succeed, and say nothing.
   Result small = ZyobxIn(LimitFileSize, {"set", db, "Pump", "Flow", "130"});
