@@ -19,12 +19,12 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_folder.h"
 #include "templates/zy_template_object.h"
+#include "tests/support/raw_lists.h"
 
 namespace {
 
-// The lists of one build; the data words of names and entries hold the addresses of lists
-// owned here.
-class RawInput {
+// The lists of one build, the pick lines of an entry read from the fuzz input.
+class RawInput : public zytest::RawLists {
  public:
   void Add(const std::string& name, const std::string& entry, const std::string& picks) {
     std::uint64_t pickNames = 0;
@@ -53,22 +53,8 @@ class RawInput {
       pickNames = Address(itemNames);
       pickValues = Address(itemValues);
     }
-    names.Append(name.c_str(), pickNames);
-    entries.Append(entry.c_str(), pickValues);
+    AddEntry(name, entry, pickNames, pickValues);
   }
-
-  CStrList names;
-  CStrList entries;
-
- private:
-  CStrList* Own() {
-    lists_.push_back(std::make_unique<CStrList>());
-    return lists_.back().get();
-  }
-  static std::uint64_t Address(const CStrList* list) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(list));
-  }
-  std::vector<std::unique_ptr<CStrList>> lists_;
 };
 
 std::string Export(const std::string& db) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/raw_lists.h"
 #include "tests/support/store_test.h"
 #include "zybase.h"
 
@@ -44,16 +45,9 @@ struct Pick {
 
 // The raw input of a template: the parallel names and entries lists, whose data words hold the
 // addresses of the pick lists this object owns.
-class RawInput {
+class RawInput : public zytest::RawLists {
  public:
-  RawInput() = default;
-  RawInput(const RawInput&) = delete;
-  RawInput& operator=(const RawInput&) = delete;
-
-  void Add(const std::string& name, const std::string& entry) {
-    names.Append(name.c_str(), 0);
-    entries.Append(entry.c_str(), 0);
-  }
+  void Add(const std::string& name, const std::string& entry) { AddEntry(name, entry, 0, 0); }
   void Add(const std::string& name, const std::string& entry, const std::vector<Pick>& picks) {
     CStrList* itemNames = Own();
     CStrList* itemValues = Own();
@@ -69,22 +63,8 @@ class RawInput {
       itemNames->Append(pick.name.c_str(), sub);
       itemValues->Append(pick.value.c_str(), 0);
     }
-    names.Append(name.c_str(), Address(itemNames));
-    entries.Append(entry.c_str(), Address(itemValues));
+    AddEntry(name, entry, Address(itemNames), Address(itemValues));
   }
-
-  CStrList names;
-  CStrList entries;
-
- private:
-  CStrList* Own() {
-    lists_.push_back(std::make_unique<CStrList>());
-    return lists_.back().get();
-  }
-  static std::uint64_t Address(const CStrList* list) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(list));
-  }
-  std::vector<std::unique_ptr<CStrList>> lists_;
 };
 
 // A raw entry: sixteen fields (defaults with the given lines replaced), then the note lines.
