@@ -9,11 +9,12 @@
 ** one call, which reads the holder's dictionary (one stored row), changes it in memory and,
 ** after a change, writes it back whole. Whether a slot has facets is a point question to the
 ** store (is the holder's row there, or the first chunk of a long text under its name), never a
-** listing of the object's slots: it costs the same however many slots the object has. A holder is
-*made with a slot's first facet and removed with its last;
-** a set that the holder refuses (a facet name or value that the dictionary text cannot carry,
-** a facet without a value text) leaves no new holder behind. A slot that gets a facet and has
-** no value is given the value " " so that it exists beside its holder.
+** listing of the object's slots: it costs the same however many slots the object has. A
+** holder is made with a slot's first facet, by the write of its first dictionary (nothing is
+** read for a holder that the presence question found absent), and removed with its last; a
+** set that the holder refuses (a facet name or value that the dictionary text cannot carry, a
+** facet without a value text) leaves no new holder behind. A slot that gets a facet and has no
+** value is given the value " " so that it exists beside its holder.
 **
 ** A set or delete is one store transaction: the holder, its text and the slot's blank value
 ** land together or not at all, and a write the store refuses or fails makes the result 0. A
@@ -59,6 +60,19 @@ std::unique_ptr<CzyGenericSlot> OpenHolder(CzyValueObject& object, const char* h
   if (slot == nullptr || !slot->IsValid()) return nullptr;
   return slot;
 }
+
+// The holder of a slot that has none: the presence question has just found neither its row
+// nor its first chunk, inside the set's transaction. It is valid with an empty dictionary and
+// comes into being with its first Commit, so it asks the store nothing before then.
+class NewHolder : public CzyGenericSlot {
+ public:
+  NewHolder(CzyValueObject& object, const char* holder)
+      : CzyGenericSlot(static_cast<CzyBase*>(nullptr), object.FnWithPath(), object.ObjectName(),
+                       holder, 0, 0) {
+    SetUserInstance(object.UserInstance());
+    SetValid(1);
+  }
+};
 
 // 1 when the store answers that neither the slot nor its first chunk (when it has a name)
 // holds any text; a read that fails for another reason (damage, an I/O error) gives 0.
@@ -273,7 +287,8 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   if (!transaction.Usable()) return 0;
   const int listed = HasFacets(slot);
   std::unique_ptr<CzyGenericSlot> holder =
-      OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed);
+      listed ? OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed)
+             : std::unique_ptr<CzyGenericSlot>(new NewHolder(*this, holderName.Text()));
   if (holder == nullptr) {
     transaction.Check(0);
     return 0;

@@ -39,15 +39,28 @@ static_assert(kApplicationId == 1515802434, "the schema text spells the applicat
 
 constexpr const char* kIntegrityCheck = "PRAGMA integrity_check";
 
+// A new slot takes the place after the object's last one.
+#define INSERT_SLOT                                                \
+  "INSERT INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3," \
+  " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1))"
+
+// A slot's object comes into being with its first slot, in the same statement: so that a put
+// is one statement whether or not the slot or its object exists. The trigger belongs to the
+// connection, not to the file.
+constexpr const char* kObjectWithItsFirstSlot =
+    "CREATE TEMP TRIGGER zy_object_of_slot AFTER INSERT ON main.slots BEGIN"
+    " INSERT INTO objects(name) VALUES(new.object) ON CONFLICT(name) DO NOTHING; END";
+
 // Indexed by Database::StatementId.
 constexpr const char* kStatements[] = {
-    "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
-    "UPDATE slots SET value = ?3 WHERE object = ?1 AND name = ?2",
-    "UPDATE slots SET value = CASE value WHEN '' THEN ?3 ELSE value || char(10) || ?3 END"
-    " WHERE object = ?1 AND name = ?2",
-    "INSERT INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
-    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1))"
-    " ON CONFLICT(object, name) DO NOTHING",
+    // The value, else a null when the object exists (so a miss needs no second question).
+    "SELECT value FROM slots WHERE object = ?1 AND name = ?2 AND value <> ''"
+    " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
+    INSERT_SLOT " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
+    INSERT_SLOT
+    " ON CONFLICT(object, name) DO UPDATE SET value ="
+    " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
+    INSERT_SLOT " ON CONFLICT(object, name) DO NOTHING",
     "DELETE FROM slots WHERE object = ?1 AND name = ?2",
     "DELETE FROM slots WHERE object = ?1",
     "SELECT name FROM slots WHERE object = ?1 ORDER BY seq",
@@ -74,6 +87,7 @@ constexpr const char* kStatements[] = {
     " (SELECT name FROM slots ORDER BY object DESC, name DESC LIMIT 1),"
     " (SELECT seq FROM slots INDEXED BY slots_order ORDER BY object DESC, seq DESC LIMIT 1)",
 };
+#undef INSERT_SLOT
 
 }  // namespace
 
@@ -203,6 +217,7 @@ class Database::Use {
   }
   int Bytes(int column) { return sqlite3_column_bytes(statement_, column); }
   int Integer(int column) { return sqlite3_column_int(statement_, column); }
+  bool IsNull(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
   // Steps every row, handing its first column to each; a text SQLite cannot deliver (out of
   // memory) ends the listing with ZY_LD_ERROR.
   int EachText(const std::function<void(const char*)>& each) {
@@ -363,6 +378,9 @@ std::unique_ptr<Database> Database::Create(const std::string& file, int* status)
 int Database::Prepare() {
   static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == kStatementCount,
                 "one text per statement");
+  if (sqlite3_exec(connection_, kObjectWithItsFirstSlot, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return ZY_LD_ERROR;
+  }
   for (int i = 0; i < kStatementCount; ++i) {
     int result = sqlite3_prepare_v3(connection_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
                                     &statements_[i], nullptr);
@@ -424,11 +442,14 @@ int Database::ReadSlot(const char* obj, const char* slot, TextSink& sink) {
   Use use(*this, kReadSlot);
   use.Bind(1, obj).Bind(2, slot);
   int result = use.Step();
-  if (result == SQLITE_DONE) return ZY_LD_NO_SLOT;
+  if (result == SQLITE_DONE) return ZY_LD_NO_OBJECT;
   if (result != SQLITE_ROW) return StatusOf(result);
+  if (use.IsNull(0)) return ZY_LD_NO_SLOT;
   const char* text = use.Text(0);
   int length = use.Bytes(0);
-  if (text == nullptr || length == 0) return ZY_LD_NO_SLOT;
+  // An empty value that is not text (another program wrote it) is as good as none.
+  if (length == 0) return MissingSlotStatus(obj);
+  if (text == nullptr) return ZY_LD_ERROR;  // out of memory
   return sink.Take(text, length);
 }
 
@@ -513,28 +534,15 @@ int Database::ReadAll(std::vector<ObjectRecord>& records) {
 }
 
 int Database::SetSlot(const char* obj, const char* slot, const char* text) {
-  return Put(kUpdateSlot, obj, slot, text);
+  return Change(kPutSlot, obj, slot, text, nullptr);
 }
 
 int Database::AppendSlot(const char* obj, const char* slot, const char* text) {
-  return Put(kAppendSlot, obj, slot, text);
+  return Change(kAppendSlot, obj, slot, text, nullptr);
 }
 
-int Database::AddSlot(const char* obj, const char* slot) { return InsertSlot(obj, slot, ""); }
-
-int Database::Put(StatementId update, const char* obj, const char* slot, const char* text) {
-  int changed = 0;
-  int status = Change(update, obj, slot, text, &changed);
-  if (status != ZY_LD_OK || changed) return status;
-  return InsertSlot(obj, slot, text);
-}
-
-int Database::InsertSlot(const char* obj, const char* slot, const char* text) {
-  Scope scope(*this);
-  int status = scope.status();
-  if (status == ZY_LD_OK) status = Change(kInsertObject, obj, nullptr, nullptr, nullptr);
-  if (status == ZY_LD_OK) status = Change(kInsertSlot, obj, slot, text, nullptr);
-  return scope.Finish(status);
+int Database::AddSlot(const char* obj, const char* slot) {
+  return Change(kInsertSlot, obj, slot, "", nullptr);
 }
 
 int Database::DeleteSlot(const char* obj, const char* slot) {
@@ -549,11 +557,12 @@ int Database::DeleteSlotIfPresent(const char* obj, const char* slot, int* delete
 }
 
 int Database::CreateObject(const char* obj, const char* parents) {
+  if (parents[0] == '\0') return Change(kInsertObject, obj, nullptr, nullptr, nullptr);
   Scope scope(*this);
   int changed = 0;
   int status = scope.status();
   if (status == ZY_LD_OK) status = Change(kInsertObject, obj, nullptr, nullptr, &changed);
-  if (status == ZY_LD_OK && changed && parents[0] != '\0') {
+  if (status == ZY_LD_OK && changed) {
     status = Change(kInsertSlot, obj, "type", parents, nullptr);
   }
   return scope.Finish(status);
@@ -575,12 +584,8 @@ int Database::WriteObjectIn(const ObjectRecord& record) {
   if (status == ZY_LD_OK) status = Change(kDeleteSlots, obj, nullptr, nullptr, nullptr);
   for (const auto& slot : record.slots) {
     if (status != ZY_LD_OK) break;
-    int changed = 0;
     // A name given twice keeps its first place and takes the later text.
-    status = Change(kUpdateSlot, obj, slot.first.c_str(), slot.second.c_str(), &changed);
-    if (status == ZY_LD_OK && !changed) {
-      status = Change(kInsertSlot, obj, slot.first.c_str(), slot.second.c_str(), nullptr);
-    }
+    status = Change(kPutSlot, obj, slot.first.c_str(), slot.second.c_str(), nullptr);
   }
   return status;
 }

@@ -8,9 +8,12 @@
 ** A slot whose text is empty exists but has no value.
 **
 ** Every statement is prepared when the connection opens (which also checks that the file is a
-** database of this store) and is reused with bound values. A write made outside a transaction
-** is committed before its call returns; multi-statement writes run inside a savepoint, so that
-** they land whole or not at all whether or not a caller's transaction is running.
+** database of this store) and is reused with bound values. Setting, appending or adding a slot
+** is one statement, an upsert, whether or not the slot or its object exists: a trigger of the
+** connection's own (not stored in the file) makes the object row with its first slot. A write
+** made outside a transaction is committed before its call returns; multi-statement writes run
+** inside a savepoint, so that they land whole or not at all whether or not a caller's
+** transaction is running.
 **
 ** A new file is made whole under a name of its own and only then linked under its name, so
 ** that a process killed while creating leaves either no database or a complete, empty one.
@@ -80,7 +83,8 @@ class Database {
   // another user's folder). Such a connection is not to be kept for later opens.
   bool Frozen() const { return frozen_; }
 
-  // Reads. Each returns a ZY_LD_STATUS; ZY_LD_NO_SLOT when the slot is absent or empty.
+  // Reads. Each returns a ZY_LD_STATUS. ReadSlot hands a value that is not empty to sink; it
+  // answers ZY_LD_NO_SLOT when obj has no such value, ZY_LD_NO_OBJECT when obj is absent.
   int ReadSlot(const char* obj, const char* slot, TextSink& sink);
   // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
   int MissingSlotStatus(const char* obj);
@@ -151,7 +155,7 @@ class Database {
  private:
   enum StatementId {
     kReadSlot,
-    kUpdateSlot,
+    kPutSlot,
     kAppendSlot,
     kInsertSlot,
     kDeleteSlot,
@@ -188,9 +192,6 @@ class Database {
   // Runs a write with up to three bound texts (null ones left unbound); *changed (when given)
   // receives the number of rows it changed.
   int Change(StatementId id, const char* a, const char* b, const char* c, int* changed);
-  // Updates the slot with the statement update, or inserts it when it is absent.
-  int Put(StatementId update, const char* obj, const char* slot, const char* text);
-  int InsertSlot(const char* obj, const char* slot, const char* text);
   int WriteObjectIn(const ObjectRecord& record);
   void NoteAutocommit();
   // The transaction and snapshot flags change only here. The caller's transaction, running or

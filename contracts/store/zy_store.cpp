@@ -151,8 +151,7 @@ bool IsMode(const char* mode) {
 int ReadValue(Database& database, const char* obj, const char* slot, const char* mode,
               zystore::TextSink& sink) {
   if (mode[0] == '\0') {
-    int status = database.ReadSlot(obj, slot, sink);
-    return status == ZY_LD_NO_SLOT ? database.MissingSlotStatus(obj) : status;
+    return database.ReadSlot(obj, slot, sink);
   }
   int status = database.BeginRead();
   if (status != ZY_LD_OK) return status;
@@ -386,10 +385,9 @@ int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
   return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Database& database) {
     BufferSink sink(buf, size);
     int status = database.ReadSlot(obj, "type", sink);
+    if (status == ZY_LD_NO_OBJECT) return status;
     if (status != ZY_LD_NO_SLOT) return NoteNeeded(status, sink);
-    // No parents: an empty text, provided the object exists and the buffer holds a terminator.
-    status = database.MissingSlotStatus(obj);
-    if (status != ZY_LD_NO_SLOT) return status;
+    // No parents: an empty text, provided the buffer holds a terminator.
     return static_cast<int>(size > 0 ? ZY_LD_OK : ZY_LD_TOO_SMALL);
   });
 }

@@ -73,25 +73,41 @@ int CountOf(const std::vector<std::string>& statements, const std::string& head)
   return count;
 }
 
-TEST_F(StoreWorkTest, AShortWriteIsOneCommitWithOneChunkProbeAndNoQuestions) {
+TEST_F(StoreWorkTest, AShortWriteIsOneCommitWithOneChunkProbeAndOnePut) {
   MakePump(10);
   Probe pump(db_, "Pump");
   for (const char* slot : {"Slot3", "Fresh"}) {  // an existing slot and a new one
     const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetValue(slot, "short", 0), 1); });
-    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << slot << "\n" << Listed(work);
+    EXPECT_EQ(work.size(), 4u) << slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "BEGIN"), 1) << slot << "\n" << Listed(work);
     EXPECT_EQ(CountOf(work, "DELETE"), 1) << slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "SELECT"), 0) << slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "INSERT"), 1) << slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << slot << "\n" << Listed(work);
   }
   EXPECT_EQ(Stored("Pump", "Slot3"), "short");
   EXPECT_EQ(Stored("Pump", "Fresh"), "short");
 }
 
-TEST_F(StoreWorkTest, AFirstFacetIsOneCommit) {
+TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
   MakePump(10);
   Probe pump(db_, "Pump");
-  const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetFacet("Slot3", "Source", "x", 0), 1); });
-  EXPECT_EQ(CountOf(work, "BEGIN"), 1) << Listed(work);
-  EXPECT_EQ(CountOf(work, "COMMIT"), 1) << Listed(work);
+  struct Case {
+    const char* slot;
+    int puts;   // the holder, and the blank value of a slot without one
+    int reads;  // the presence question (row, first chunk), the slot's value and its chunk
+  } cases[] = {{"Slot3", 1, 3}, {"Fresh", 2, 4}};
+  for (const Case& c : cases) {
+    const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetFacet(c.slot, "Source", "x", 0), 1); });
+    EXPECT_EQ(CountOf(work, "BEGIN"), 1) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "SAVEPOINT"), 0) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "INSERT"), c.puts) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "SELECT"), c.reads) << c.slot << "\n" << Listed(work);
+  }
+  char text[64];
+  EXPECT_EQ(pump.GetFacet("Fresh", "Source", text), 1);
+  EXPECT_STREQ(text, "x");
+  EXPECT_EQ(Stored("Pump", "Fresh"), " ");
 }
 
 // Raw store contents against which facet presence must answer as the listing with holders does.

@@ -94,6 +94,25 @@ TEST_F(StoreFilesTest, SaveStepLeavesEverythingInTheFile) {
   EXPECT_EQ(SlotNames("Pump").size(), 50u);
 }
 
+TEST_F(StoreFilesTest, WritesLeaveTheFilesSchemaAsItWas) {
+  // The store's connection carries a trigger of its own; the file must never get it.
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* schema = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(connection,
+                               "SELECT group_concat(type || ' ' || name, ', ') FROM"
+                               " (SELECT type, name FROM sqlite_master ORDER BY name)",
+                               -1, &schema, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(schema), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(schema, 0)),
+               "table objects, table slots, index slots_order, index sqlite_autoindex_objects_1");
+  sqlite3_finalize(schema);
+  sqlite3_close(connection);
+}
+
 TEST_F(StoreFilesTest, ReadOnlyOpenRefusesEveryWrite) {
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
   ASSERT_EQ(_zy_ld_34(db()), 1);

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "tests/contracts/store/fixture.h"
+#include "tests/support/statement_count.h"
 
 namespace zytest {
 namespace {
 
 using StoreSlotsTest = StoreTest;
+using zytest::Listed;
+using zytest::StatementsOf;
 
 TEST_F(StoreSlotsTest, WritesReadBackAndReplace) {
   EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "12.5"), 1);
@@ -88,6 +91,33 @@ TEST_F(StoreSlotsTest, SlotsAndObjectsKeepCreationOrder) {
 
   for (const char* obj : {"Zed", "Abe", "Moe"}) ASSERT_EQ(_zy_ld_20(db(), obj, ""), 1);
   EXPECT_EQ(Objects(), "Pump\nZed\nAbe\nMoe");
+}
+
+TEST_F(StoreSlotsTest, AWriteOfASlotIsOneStatementThatMakesItsObject) {
+  struct Case {
+    const char* what;
+    std::function<int()> write;
+  } cases[] = {
+      {"set, new object", [&] { return _zy_ld_13(db(), "Pump", "Price", "1"); }},
+      {"set, new slot", [&] { return _zy_ld_13(db(), "Pump", "Size", "2"); }},
+      {"set, existing slot", [&] { return _zy_ld_13(db(), "Pump", "Price", "3"); }},
+      {"append, new object", [&] { return _zy_ld_14(db(), "Valve", "Notes", "a"); }},
+      {"append, existing slot", [&] { return _zy_ld_14(db(), "Valve", "Notes", "b"); }},
+      {"add, new object", [&] { return _zy_ld_21(db(), "Motor", "Power"); }},
+      {"add, existing slot", [&] { return _zy_ld_21(db(), "Motor", "Power"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int result = 0;
+    const std::vector<std::string> work = StatementsOf([&] { result = c.write(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(work.size(), 1u) << Listed(work);
+  }
+  EXPECT_EQ(Objects(), "Pump\nValve\nMotor");
+  EXPECT_EQ(SlotNames("Pump"), (std::vector<std::string>{"Price", "Size"}));
+  EXPECT_EQ(Read("Pump", "Price"), "3");
+  EXPECT_EQ(Read("Valve", "Notes"), "a\nb");
+  EXPECT_EQ(SlotNames("Motor"), (std::vector<std::string>{"Power"}));
 }
 
 TEST_F(StoreSlotsTest, AppendAddsLines) {
