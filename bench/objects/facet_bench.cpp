@@ -1,11 +1,14 @@
 // Facets of one object of N slots (100 to 100,000), on a database file held open: the cost of
 // one GetFacet and of one SetFacet on a slot whose holder exists, each beside a GetValue of the
 // same object (their reference: facet presence is a point question, so none of them should
-// grow with N), and a slot's first facet beside one slot write (each round on a new slot).
+// grow with N), and a slot's first facet, on a slot with a value and on a new one, beside one
+// write of a new slot; each of these three beside its raw twin, the same rows written by raw
+// SQLite.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/raw_store.h"
 #include "bench/support/scratch_folder.h"
 #include "zybase.h"
 
@@ -33,6 +36,7 @@ class FacetObject {
     _zy_ld_4();
   }
   CzyGenericObject& object() { return *object_; }
+  const std::string& db() const { return db_; }
 
  private:
   zybench::ScratchFolder folder_;
@@ -75,26 +79,113 @@ void GetValueBesideFacets(benchmark::State& state) {
 }
 BENCHMARK(GetValueBesideFacets)->Apply(SlotCounts);
 
-void FirstFacetOnANewSlot(benchmark::State& state) {
-  FacetObject pump(100);
+// The first-facet figures run a fixed number of rounds, each on a slot of its own: "Valued<i>"
+// has a value written before the timing starts, "Fresh<i>" does not exist.
+const int kFirstFacetRounds = 5000;
+
+class FirstFacetObject : public FacetObject {
+ public:
+  FirstFacetObject() : FacetObject(100) {
+    zy_store_begin(db().c_str());
+    for (int i = 1; i <= kFirstFacetRounds; ++i) {
+      _zy_ld_13(db().c_str(), "Pump", Valued(i).c_str(), "10");
+    }
+    zy_store_commit(db().c_str());
+  }
+  static std::string Valued(long round) { return "Valued" + std::to_string(round); }
+  static std::string Fresh(long round) { return "Fresh" + std::to_string(round); }
+};
+
+// One row written: the holder of a slot that has a value.
+void FirstFacetOnAValuedSlot(benchmark::State& state) {
+  FirstFacetObject pump;
   long round = 0;
-  std::string slot;
   for (auto _ : state) {
-    slot = "Fresh" + std::to_string(++round);
+    const std::string slot = FirstFacetObject::Valued(++round);
     if (!pump.object().SetFacet(slot.c_str(), "Source", "catalog", 0)) state.SkipWithError("set");
   }
 }
-BENCHMARK(FirstFacetOnANewSlot);
+BENCHMARK(FirstFacetOnAValuedSlot)->Iterations(kFirstFacetRounds);
 
-void SlotWriteOnANewSlot(benchmark::State& state) {
-  FacetObject pump(100);
+// Two rows written, which sort apart: the holder, and the blank value of the new slot.
+void FirstFacetOnANewSlot(benchmark::State& state) {
+  FirstFacetObject pump;
   long round = 0;
-  std::string slot;
   for (auto _ : state) {
-    slot = "Fresh" + std::to_string(++round);
+    const std::string slot = FirstFacetObject::Fresh(++round);
+    if (!pump.object().SetFacet(slot.c_str(), "Source", "catalog", 0)) state.SkipWithError("set");
+  }
+}
+BENCHMARK(FirstFacetOnANewSlot)->Iterations(kFirstFacetRounds);
+
+// The reference of both: one row written, a new slot's value.
+void SlotWriteOnANewSlot(benchmark::State& state) {
+  FirstFacetObject pump;
+  long round = 0;
+  for (auto _ : state) {
+    const std::string slot = FirstFacetObject::Fresh(++round);
     if (!pump.object().SetValue(slot.c_str(), "catalog", 0)) state.SkipWithError("set");
   }
 }
-BENCHMARK(SlotWriteOnANewSlot);
+BENCHMARK(SlotWriteOnANewSlot)->Iterations(kFirstFacetRounds);
+
+// The raw twins: the same rows written into a table of the store's schema holding the same
+// slots, each round one transaction.
+class RawFirstFacetTable {
+ public:
+  RawFirstFacetTable() : raw_(folder_.file("raw.db"), zybench::RawSchema::kStoreSlots) {
+    raw_.BeginWrite();
+    for (int i = 0; i < 100; ++i) raw_.Put("Pump", ("Slot" + std::to_string(i)).c_str(), "10");
+    for (int i = 1; i <= kFirstFacetRounds; ++i) {
+      raw_.Put("Pump", FirstFacetObject::Valued(i).c_str(), "10");
+    }
+    raw_.Commit();
+  }
+  zybench::RawStore& raw() { return raw_; }
+  static std::string Holder(const std::string& slot) { return "__$$_SLOT_" + slot + "_FACET__"; }
+
+ private:
+  zybench::ScratchFolder folder_;
+  zybench::RawStore raw_;
+};
+
+const char kStoredFacet[] = "Source#@!@#_$_F_TYPE__Tcatalog";
+
+void RawHolderRowOfAValuedSlot(benchmark::State& state) {
+  RawFirstFacetTable table;
+  long round = 0;
+  for (auto _ : state) {
+    table.raw().BeginWrite();
+    const std::string holder = RawFirstFacetTable::Holder(FirstFacetObject::Valued(++round));
+    if (!table.raw().Put("Pump", holder.c_str(), kStoredFacet)) state.SkipWithError("write");
+    table.raw().Commit();
+  }
+}
+BENCHMARK(RawHolderRowOfAValuedSlot)->Iterations(kFirstFacetRounds);
+
+void RawHolderAndBlankRowsOfANewSlot(benchmark::State& state) {
+  RawFirstFacetTable table;
+  long round = 0;
+  for (auto _ : state) {
+    const std::string slot = FirstFacetObject::Fresh(++round);
+    table.raw().BeginWrite();
+    if (!table.raw().Put("Pump", RawFirstFacetTable::Holder(slot).c_str(), kStoredFacet) ||
+        !table.raw().Put("Pump", slot.c_str(), " ")) {
+      state.SkipWithError("write");
+    }
+    table.raw().Commit();
+  }
+}
+BENCHMARK(RawHolderAndBlankRowsOfANewSlot)->Iterations(kFirstFacetRounds);
+
+void RawNewSlotRow(benchmark::State& state) {
+  RawFirstFacetTable table;
+  long round = 0;
+  for (auto _ : state) {
+    const std::string slot = FirstFacetObject::Fresh(++round);
+    if (!table.raw().Put("Pump", slot.c_str(), "catalog")) state.SkipWithError("write");
+  }
+}
+BENCHMARK(RawNewSlotRow)->Iterations(kFirstFacetRounds);
 
 }  // namespace

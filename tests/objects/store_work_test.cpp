@@ -110,11 +110,14 @@ TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
   EXPECT_EQ(Stored("Pump", "Fresh"), " ");
 }
 
-// Raw store contents against which facet presence must answer as the listing with holders does.
+// Raw store contents against which facet presence must answer as the listing with holders does,
+// but for a name that carries the chunk marker after other text: the listing folds it into the
+// holder's name, yet it is no holder of the slot (and no chunk this library writes).
 struct PresenceCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> slots;  // written in order
   int expected;
+  int listed = -1;  // the listing's answer where it differs
 };
 
 std::vector<PresenceCase> PresenceCases() {
@@ -131,6 +134,7 @@ std::vector<PresenceCase> PresenceCases() {
       {"HolderOfAnotherSlot", {{"__$$_SLOT_Price2_FACET__", "x"}}, 0},
       {"HolderNameInAnotherCase", {{"__$$_SLOT_price_FACET__", "x"}}, 0},
       {"ChunkMarkerAloneBeforeTheHolder", {{"_#SPLIT__" + holder, "a"}}, 0},
+      {"ChunkMarkerAfterOtherText", {{"X" + chunk1, "a"}}, 0, 1},
   };
 }
 
@@ -142,7 +146,8 @@ TEST_P(FacetPresenceTest, AnswersAsTheListingWithHolders) {
     ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", slot.first.c_str(), slot.second.c_str()));
   }
   PresenceProbe pump(db_, "Pump", 0);
-  EXPECT_EQ(pump.hFsByListing("Price"), GetParam().expected) << "the listing's answer";
+  const int listed = GetParam().listed >= 0 ? GetParam().listed : GetParam().expected;
+  EXPECT_EQ(pump.hFsByListing("Price"), listed) << "the listing's answer";
   EXPECT_EQ(pump.HasFacets("Price"), GetParam().expected);
 }
 
