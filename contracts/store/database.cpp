@@ -56,6 +56,7 @@ constexpr const char* kStatements[] = {
     // The value, else a null when the object exists (so a miss needs no second question).
     "SELECT value FROM slots WHERE object = ?1 AND name = ?2 AND value <> ''"
     " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
+    "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
     INSERT_SLOT " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
@@ -439,16 +440,26 @@ int Database::Change(StatementId id, const char* a, const char* b, const char* c
 }
 
 int Database::ReadSlot(const char* obj, const char* slot, TextSink& sink) {
-  Use use(*this, kReadSlot);
+  return Read(kReadSlot, obj, slot, sink);
+}
+
+int Database::ReadSlotOnly(const char* obj, const char* slot, TextSink& sink) {
+  return Read(kReadSlotOnly, obj, slot, sink);
+}
+
+int Database::Read(StatementId id, const char* obj, const char* slot, TextSink& sink) {
+  const bool tellsWhy = id == kReadSlot;
+  Use use(*this, id);
   use.Bind(1, obj).Bind(2, slot);
   int result = use.Step();
-  if (result == SQLITE_DONE) return ZY_LD_NO_OBJECT;
+  if (result == SQLITE_DONE) return tellsWhy ? ZY_LD_NO_OBJECT : ZY_LD_NO_SLOT;
   if (result != SQLITE_ROW) return StatusOf(result);
   if (use.IsNull(0)) return ZY_LD_NO_SLOT;
   const char* text = use.Text(0);
   int length = use.Bytes(0);
-  // An empty value that is not text (another program wrote it) is as good as none.
-  if (length == 0) return MissingSlotStatus(obj);
+  // An empty value is none; one that is not text (another program wrote it) passed the
+  // statement's test.
+  if (length == 0) return tellsWhy ? MissingSlotStatus(obj) : ZY_LD_NO_SLOT;
   if (text == nullptr) return ZY_LD_ERROR;  // out of memory
   return sink.Take(text, length);
 }

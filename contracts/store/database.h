@@ -86,6 +86,9 @@ class Database {
   // Reads. Each returns a ZY_LD_STATUS. ReadSlot hands a value that is not empty to sink; it
   // answers ZY_LD_NO_SLOT when obj has no such value, ZY_LD_NO_OBJECT when obj is absent.
   int ReadSlot(const char* obj, const char* slot, TextSink& sink);
+  // ReadSlot without the question why nothing was read: ZY_LD_NO_SLOT for every miss, which
+  // costs one lookup less (a walk through parents asks it at every level).
+  int ReadSlotOnly(const char* obj, const char* slot, TextSink& sink);
   // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
   int MissingSlotStatus(const char* obj);
   int ObjectExists(const char* obj);  // ZY_LD_OK or ZY_LD_NO_OBJECT
@@ -155,6 +158,7 @@ class Database {
  private:
   enum StatementId {
     kReadSlot,
+    kReadSlotOnly,
     kPutSlot,
     kAppendSlot,
     kInsertSlot,
@@ -189,6 +193,8 @@ class Database {
   int Prepare();
   int Probe();
   int Run(StatementId id);
+  // A read by kReadSlot or kReadSlotOnly.
+  int Read(StatementId id, const char* obj, const char* slot, TextSink& sink);
   // Runs a write with up to three bound texts (null ones left unbound); *changed (when given)
   // receives the number of rows it changed.
   int Change(StatementId id, const char* a, const char* b, const char* c, int* changed);

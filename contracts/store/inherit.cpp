@@ -14,8 +14,8 @@ static int PushParents(Database& database, const std::string& obj,
                        std::vector<std::string>& pending) {
   std::string parents;
   StringSink sink(parents);
-  int status = database.ReadSlot(obj.c_str(), "type", sink);
-  if (status == ZY_LD_NO_SLOT || status == ZY_LD_NO_OBJECT) return ZY_LD_OK;
+  int status = database.ReadSlotOnly(obj.c_str(), "type", sink);
+  if (status == ZY_LD_NO_SLOT) return ZY_LD_OK;
   if (status != ZY_LD_OK) return status;
   std::vector<std::string> lines = ParentLines(parents);
   pending.insert(pending.end(), lines.rbegin(), lines.rend());
@@ -25,20 +25,16 @@ static int PushParents(Database& database, const std::string& obj,
 int ReadInherited(Database& database, const char* obj, const char* slot, TextSink& sink) {
   std::vector<std::string> pending{obj};
   std::unordered_set<std::string> visited;
-  int missing = ZY_LD_NO_SLOT;  // why obj itself has no value: a slot or the object missing
   while (!pending.empty()) {
     std::string next = std::move(pending.back());
     pending.pop_back();
     if (!visited.insert(next).second) continue;
-    int status = database.ReadSlot(next.c_str(), slot, sink);
-    if (visited.size() == 1) missing = status;
-    // A parent that does not exist has nothing to give: the walk goes on past it.
-    if (status == ZY_LD_NO_OBJECT) continue;
+    int status = database.ReadSlotOnly(next.c_str(), slot, sink);
     if (status != ZY_LD_NO_SLOT) return status;  // found, too small, or an engine failure
     status = PushParents(database, next, pending);
     if (status != ZY_LD_OK) return status;
   }
-  return missing;
+  return database.MissingSlotStatus(obj);
 }
 
 }  // namespace zystore

@@ -333,6 +333,18 @@ TEST_F(StoreInheritTest, SearchesDepthFirstInParentOrder) {
   EXPECT_EQ(Read("Pump", "Colour", "inherit"), "grey");
 }
 
+TEST_F(StoreInheritTest, EachLevelOfTheWalkIsTwoPointReads) {
+  // Pump, Motor, Electric, Equipment: the value and the parents of each level, in one snapshot,
+  // and no question of whether the objects exist.
+  ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Voltage", "400"), 1);
+  std::string value;
+  const std::vector<std::string> work =
+      StatementsOf([&] { value = Read("Pump", "Voltage", "inherit"); });
+  EXPECT_EQ(value, "400");
+  EXPECT_EQ(work.size(), 2u + 3 * 2 + 1) << Listed(work);
+  for (const std::string& sql : work) EXPECT_EQ(sql.find("objects"), std::string::npos) << sql;
+}
+
 TEST_F(StoreInheritTest, CyclesEndAndMissingParentsAreSkipped) {
   ASSERT_EQ(_zy_ld_13(db(), "Equipment", "type", "Pump\nMotor\nEquipment"), 1);  // cycles
   ASSERT_EQ(_zy_ld_13(db(), "Missing2", "x", "1"), 1);
