@@ -545,7 +545,14 @@ int zy_store_begin_read(const char* db) {
 }
 
 int zy_store_end_read(const char* db) {
-  return ReadFrom(db, true, [](Database& database) { return database.EndRead(); });
+  // The snapshot's end is no read: the status stays the one its last read left, which is what
+  // a caller asks about after a failed read.
+  const int status = lastStatus;
+  const int needed = lastNeeded;
+  if (!ReadFrom(db, true, [](Database& database) { return database.EndRead(); })) return 0;
+  lastStatus = status;
+  lastNeeded = needed;
+  return 1;
 }
 
 // A hold brackets one call of the library above (library_call.h).

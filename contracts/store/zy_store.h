@@ -266,7 +266,8 @@ ZYBASE_API int zy_store_rollback(const char* db);
 // the database as one commit left it, whatever other processes write meanwhile. Snapshots
 // nest; inside a transaction they see that transaction. While a snapshot of its own is held
 // the database refuses writes and zy_store_begin with ZY_LD_ERROR (they would wait for its
-// end); end fails with ZY_LD_ERROR when none is held. Closing the database ends it.
+// end); end fails with ZY_LD_ERROR when none is held. A successful end leaves _zy_ld_55() and
+// zy_store_needed_size() as the last read inside left them. Closing the database ends it.
 ZYBASE_API int zy_store_begin_read(const char* db);
 ZYBASE_API int zy_store_end_read(const char* db);
 

@@ -134,6 +134,24 @@ TEST_F(ValueObjectValuesTest, AbsentSlotLeavesOutputsAlone) {
   EXPECT_EQ(pump_->GetValue("Missing", empty), 0);
 }
 
+TEST_F(ValueObjectValuesTest, AFailedReadLeavesTheStoreSayingWhy) {
+  // The long-value and inherited reads end in a read snapshot, whose end must not hide why.
+  // (On a file the call opens itself, its closing is the last store call.)
+  ASSERT_TRUE(pump_->OpenFile());
+  char buffer[CzyValueObject::kValueBufferSize];
+  int inherited = 0;
+  EXPECT_EQ(pump_->GetValue("Missing", buffer), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_SLOT);
+  EXPECT_EQ(pump_->GetValueWithInheritance("Missing", buffer, &inherited), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_SLOT);
+  ASSERT_TRUE(zy_store_begin_read(db_.c_str()));
+  EXPECT_EQ(_zy_ld_10(db_.c_str(), "Nobody", "Price", buffer, ""), 0);
+  EXPECT_TRUE(zy_store_end_read(db_.c_str()));
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NO_OBJECT);
+  EXPECT_FALSE(zy_store_end_read(db_.c_str())) << "none held";
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+}
+
 TEST_F(ValueObjectValuesTest, EmptyTextIsWritten) {
   EXPECT_EQ(pump_->SetValue("Blank", "", 0), 1);
   EXPECT_EQ(HasSlot("Blank"), 1);
