@@ -403,6 +403,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // 1 when the object holds a first chunk whose slot name is slot: a name the listings fold
   // into slot. One store query, however many slots the object has; inside a call bracket.
   int HasFirstChunk(const char* slot);
+  // 1 when the store holds the slot holder: its row (an empty one too) or its first chunk.
+  // Two point queries; inside a call bracket.
+  int HolderInStore(const char* holder);
 
   // Deletes chunk slots 1, 2, ... of slot, stopping at the first that is absent and after
   // kMaxChunks. Inside a call bracket; 1 when no chunk is left to delete, 0 when the store

@@ -158,13 +158,14 @@ int CzyValueObject::hFs(const char* slot) {
   if (m_inMemory) return hFsByListing(slot);
   CzyString holder = GetSlotFacetName(slot);
   if (holder.IsEmpty() || !IsValid() || !IsUsable()) return 0;
+  CallBracket bracket(*this);
+  return HolderInStore(holder.Text());
+}
+
+int CzyValueObject::HolderInStore(const char* holder) {
   // Listed means a row under the holder's name (an empty holder too) or a long text under it,
   // which the listing shows at its first chunk.
-  CallBracket bracket(*this);
-  return zystore::SlotExists(FnWithPath(), ObjectName(), holder.Text()) ||
-                 HasFirstChunk(holder.Text())
-             ? 1
-             : 0;
+  return zystore::SlotExists(FnWithPath(), ObjectName(), holder) || HasFirstChunk(holder) ? 1 : 0;
 }
 
 int CzyValueObject::hFsByListing(const char* slot) {
@@ -286,9 +287,12 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) return 0;
   const int listed = HasFacets(slot);
+  // Without facets is not always without a stored holder (a value slot's pair that its
+  // dictionary no longer holds can leave one): only a holder the store lacks is new.
   std::unique_ptr<CzyGenericSlot> holder =
-      listed ? OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed)
-             : std::unique_ptr<CzyGenericSlot>(new NewHolder(*this, holderName.Text()));
+      !listed && !HolderInStore(holderName.Text())
+          ? std::unique_ptr<CzyGenericSlot>(new NewHolder(*this, holderName.Text()))
+          : OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed);
   if (holder == nullptr) {
     transaction.Check(0);
     return 0;

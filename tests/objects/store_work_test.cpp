@@ -94,8 +94,8 @@ TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
   struct Case {
     const char* slot;
     int puts;   // the holder, and the blank value of a slot without one
-    int reads;  // the presence question (row, first chunk), the slot's value and its chunk
-  } cases[] = {{"Slot3", 1, 3}, {"Fresh", 2, 4}};
+    int reads;  // presence (row, first chunk), the holder's absence, the value and its chunk
+  } cases[] = {{"Slot3", 1, 5}, {"Fresh", 2, 6}};
   for (const Case& c : cases) {
     const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetFacet(c.slot, "Source", "x", 0), 1); });
     EXPECT_EQ(CountOf(work, "BEGIN"), 1) << c.slot << "\n" << Listed(work);

@@ -46,6 +46,21 @@ TEST_F(ValueSlotFacetsTest, TheFirstFacetMakesTheHolderAndTheLastTakesItAway) {
   EXPECT_EQ(Pair(slot, "P"), " ");
 }
 
+TEST_F(ValueSlotFacetsTest, AFirstFacetOfAPairJoinsTheFacetsOfAHolderLeftInTheStore) {
+  // A holder whose pair the dictionary no longer holds: the pair has no facets, yet its next
+  // first facet is added to what the stored holder keeps.
+  {
+    FacetProbe slot(db_, kSlot);
+    ASSERT_EQ(slot.SetFacet("P", "Source", "catalog", 0), 1);
+  }
+  Put(kSlot, "");  // the dictionary without P
+  FacetProbe slot(db_, kSlot);
+  ASSERT_EQ(slot.HasFacets("P"), 0);
+  ASSERT_EQ(slot.SetFacet("P", "Units", "m", 0), 1);
+  EXPECT_EQ(FacetText(slot, "P", "Source"), "catalog");
+  EXPECT_EQ(FacetText(slot, "P", "Units"), "m");
+}
+
 TEST_F(ValueSlotFacetsTest, BooleanAndIntegerFacetsReadBackThroughTheirOwnForms) {
   FacetProbe slot(db_, kSlot);
   ASSERT_EQ(slot.sSF("P", "Checked", 1, 0), 1);
