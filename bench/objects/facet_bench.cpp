@@ -96,27 +96,19 @@ class FirstFacetObject : public FacetObject {
   static std::string Fresh(long round) { return "Fresh" + std::to_string(round); }
 };
 
-// One row written: the holder of a slot that has a value.
-void FirstFacetOnAValuedSlot(benchmark::State& state) {
+// One row written on a slot that has a value (the holder), two on a new slot (the holder and
+// the slot's blank value, which sort apart).
+void FirstFacet(benchmark::State& state, std::string (*slotOfRound)(long)) {
   FirstFacetObject pump;
   long round = 0;
   for (auto _ : state) {
-    const std::string slot = FirstFacetObject::Valued(++round);
+    const std::string slot = slotOfRound(++round);
     if (!pump.object().SetFacet(slot.c_str(), "Source", "catalog", 0)) state.SkipWithError("set");
   }
 }
-BENCHMARK(FirstFacetOnAValuedSlot)->Iterations(kFirstFacetRounds);
-
-// Two rows written, which sort apart: the holder, and the blank value of the new slot.
-void FirstFacetOnANewSlot(benchmark::State& state) {
-  FirstFacetObject pump;
-  long round = 0;
-  for (auto _ : state) {
-    const std::string slot = FirstFacetObject::Fresh(++round);
-    if (!pump.object().SetFacet(slot.c_str(), "Source", "catalog", 0)) state.SkipWithError("set");
-  }
-}
-BENCHMARK(FirstFacetOnANewSlot)->Iterations(kFirstFacetRounds);
+BENCHMARK_CAPTURE(FirstFacet, OnAValuedSlot, &FirstFacetObject::Valued)
+    ->Iterations(kFirstFacetRounds);
+BENCHMARK_CAPTURE(FirstFacet, OnANewSlot, &FirstFacetObject::Fresh)->Iterations(kFirstFacetRounds);
 
 // The reference of both: one row written, a new slot's value.
 void SlotWriteOnANewSlot(benchmark::State& state) {
