@@ -110,6 +110,8 @@ constexpr double kPoundForce = kPound * kGravity;
 constexpr double kPsi = kPoundForce / (kInch * kInch);
 constexpr double kAtmosphere = 101325;
 constexpr double kBtu = 1055.05585262;
+// The conventional mercury column: 13,595.1 kg/m3 under standard gravity, in Pa per metre.
+constexpr double kMercuryColumn = 13595.1 * kGravity;
 constexpr double kMinute = 60;
 constexpr double kHour = 3600;
 constexpr double kDay = 86400;
@@ -176,13 +178,15 @@ const Unit kUnits[] = {
     {"PSI", kPressure, kPsi, 0}, {"PSIA", kPressure, kPsi, 0},
     {"KSI", kPressure, 1000 * kPsi, 0}, {"PSF", kPressure, kPoundForce / kSquareFoot, 0},
     {"KG/CM2", kPressure, kGravity * 1e4, 0}, {"IN H2O", kPressure, 249.08891, 0},
-    {"MM H2O", kPressure, kGravity, 0}, {"IN HG", kPressure, 3386.389, 0},
-    {"MM HG", kPressure, 133.322387415, 0}, {"TORR", kPressure, kAtmosphere / 760, 0},
+    {"MM H2O", kPressure, kGravity, 0}, {"IN HG", kPressure, kInch * kMercuryColumn, 0},
+    {"MM HG", kPressure, 1e-3 * kMercuryColumn, 0}, {"TORR", kPressure, kAtmosphere / 760, 0},
     GAUGE("PSIG", kPsi), GAUGE("KPAG", 1e3), GAUGE("BARG", 1e5),
     // Energy, and torque, which shares its units.
     {"J", kEnergy, 1, 0}, {"KJ", kEnergy, 1e3, 0}, {"MJ", kEnergy, 1e6, 0},
     {"GJ", kEnergy, 1e9, 0}, {"N-M", kEnergy, 1, 0}, {"KN-M", kEnergy, 1e3, 0},
     {"FT-LBF", kEnergy, kFoot * kPoundForce, 0}, {"IN-LBF", kEnergy, kInch * kPoundForce, 0},
+    // THERM is 100,000 IT Btu exactly: neither the US therm nor the EC one, which differ from it
+    // in the sixth figure.
     {"BTU", kEnergy, kBtu, 0}, {"MMBTU", kEnergy, 1e6 * kBtu, 0},
     {"THERM", kEnergy, 1e5 * kBtu, 0}, {"CAL", kEnergy, 4.1868, 0},
     {"KCAL", kEnergy, 4186.8, 0}, {"WH", kEnergy, kHour, 0}, {"W-HR", kEnergy, kHour, 0},

@@ -116,7 +116,6 @@ TEST(UnitsTest, ConvertsByTheDefinitionsOfTheUnits) {
       {"ATM", "PSI", 1, 14.69594877551},
       {"TORR", "ATM", 760, 1},
       {"MM HG", "PA", 1, 133.322387415},
-      {"IN HG", "KPA", 1, 3.386389},
       {"PSIG", "PSIA", 0, 14.69594877551},
       {"KPAG", "KPA", 0, 101.325},
       {"PSIG", "KPAG", 10, 68.94757293168},
@@ -154,6 +153,15 @@ TEST(UnitsTest, ConvertsByTheDefinitionsOfTheUnits) {
     EXPECT_NEAR(c.expected, converted.value, 1e-9 * std::fabs(c.expected) + 1e-12);
     EXPECT_EQ(c.to, converted.units);
   }
+}
+
+// The mercury columns follow the conventional definition (13,595.1 kg/m3 under standard
+// gravity) to the last figure; the inch column was once rounded to 3386.389 Pa.
+TEST(UnitsTest, MercuryColumnsFollowTheirDefinitionExactly) {
+  const double inch = 0.0254 * 13595.1 * 9.80665;
+  EXPECT_NEAR(inch, Adjust("IN HG", "PA", 1).value, 1e-12 * inch);
+  EXPECT_NEAR(3386.388640341, inch, 1e-9);
+  EXPECT_NEAR(25.4, Adjust("IN HG", "MM HG", 1).value, 1e-12 * 25.4);
 }
 
 TEST(UnitsTest, TemperaturesConvertWithTheirOffsetsAndDifferencesWithout) {
