@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
@@ -30,10 +31,14 @@ std::unordered_map<std::string, std::string>& DisplayNames() {
   return *names;
 }
 
-std::string& ProductName() {
-  static auto* name = new std::string;
-  return *name;
+// Every product name registered, each kept for the life of the process: a pointer that
+// ZyRegGetProduct handed out stays valid after the next registration, on any thread.
+std::unordered_set<std::string>& ProductNames() {
+  static auto* names = new std::unordered_set<std::string>;
+  return *names;
 }
+
+const char* registeredProduct = "";
 
 // The value of an environment variable that is set and not empty, else null.
 const char* NonEmptyEnv(const char* name) {
@@ -114,13 +119,13 @@ extern "C" {
 int ZyRegInitializeProduct(const char* product, int) {
   if (!zytext::HasText(product)) return 0;
   std::lock_guard<std::mutex> guard(TableLock());
-  ProductName() = product;
+  registeredProduct = ProductNames().insert(product).first->c_str();
   return 1;
 }
 
 const char* ZyRegGetProduct() {
   std::lock_guard<std::mutex> guard(TableLock());
-  return ProductName().c_str();
+  return registeredProduct;
 }
 
 int VLXRegGetInstallDir(const char* key, char* buffer, int size) {

@@ -26,7 +26,8 @@ extern "C" {
 // Registers the product with the product registry (flags are reserved); 1, or 0 for a null or
 // empty name, which leaves the registered product as it was.
 ZYBASE_API int ZyRegInitializeProduct(const char* product, int flags);
-// The product last registered; empty before the first registration.
+// The product last registered; empty before the first registration. The text stays valid for
+// the life of the process, whatever is registered later.
 ZYBASE_API const char* ZyRegGetProduct();
 // Writes the directory of key into buffer: "SystemCacheDir" from ZY_SYSTEM_CACHE_DIR, else the
 // user's cache folder ($XDG_CACHE_HOME, else $HOME/.cache) + "/zybase"; "UserDataDir" from

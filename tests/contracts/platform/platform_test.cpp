@@ -1,8 +1,11 @@
 // The display-name mapper, the product registry and the install-directory lookup.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,33 @@ TEST(ProductRegistryTest, KeepsTheLastValidProduct) {
   EXPECT_EQ(0, ZyRegInitializeProduct("", 0));
   EXPECT_EQ(0, ZyRegInitializeProduct(nullptr, 0));
   EXPECT_STREQ("Estimator", ZyRegGetProduct());
+}
+
+// A name handed out stays readable after later registrations (AddressSanitizer reports a read
+// of a name that a registration freed).
+TEST(ProductRegistryTest, AHandedOutNameOutlivesTheNextRegistration) {
+  ASSERT_EQ(1, ZyRegInitializeProduct("Estimator with a name too long to be stored inline", 0));
+  const char* first = ZyRegGetProduct();
+  ASSERT_EQ(1, ZyRegInitializeProduct("Assessor, registered after the first one was read", 0));
+  EXPECT_STREQ("Estimator with a name too long to be stored inline", first);
+  EXPECT_STREQ("Assessor, registered after the first one was read", ZyRegGetProduct());
+}
+
+TEST(ProductRegistryTest, ThreadsRegisterAndReadNamesThatStayWhole) {
+  std::vector<std::thread> threads;
+  std::atomic<int> torn{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &torn] {
+      const std::string own = "Product of thread " + std::to_string(t) + std::string(40, 'x');
+      for (int i = 0; i < 2000; ++i) {
+        ZyRegInitializeProduct(own.c_str(), 0);
+        const std::string read = ZyRegGetProduct();
+        if (read.rfind("Product of thread ", 0) != 0 || read.size() != own.size()) ++torn;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(0, torn.load());
 }
 
 // Sets the variables of one case and puts every variable back as it was afterwards.
