@@ -23,6 +23,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
+#include "objects/slot_text_rule.h"
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
@@ -139,9 +140,8 @@ int CzyValueObject::ReadMemorySplitText(const char* slot, std::string& out) {
 
 int CzyValueObject::MemoryText(const char* slot, std::string& text) {
   CzyString held;
-  if (m_memory.GetValue(slot, held)) {
-    // An empty text is no value, as in the store.
-    if (held.IsEmpty()) return 0;
+  // An empty text is no value, as in the store, where a long value's chunks are read then.
+  if (m_memory.GetValue(slot, held) && !held.IsEmpty()) {
     text.assign(held.Text());
     return 1;
   }
@@ -185,7 +185,10 @@ int CzyValueObject::aStM(void* names) {
   CStrList added;
   for (int i = 0; i < list.GetLength(); ++i) {
     const char* name = list.GetTextAt(i);
-    if (zytext::HasText(name) && !CzyString(name).IsBlank()) added.Append(name);
+    if (!zytext::HasText(name) || CzyString(name).IsBlank()) continue;
+    // All or none, as in the store: a name the write-back could not store adds nothing.
+    if (!zyvalue::StoreTakesSlotName(name)) return 0;
+    added.Append(name);
   }
   const int result = m_memory.AddSlots(added);
   if (result) m_modified = 1;
@@ -194,14 +197,19 @@ int CzyValueObject::aStM(void* names) {
 
 int CzyValueObject::gSVfM(const char* slot, CzySlot& value) {
   std::string text;
-  if (!IsValid() || !zytext::HasText(slot) || !MemoryText(slot, text)) return 0;
+  // A slot held with an empty text (one made by AddSlots) is found, and reads as "".
+  if (!IsValid() || !zytext::HasText(slot) ||
+      (!MemoryText(slot, text) && !m_memory.HasSlot(slot))) {
+    return 0;
+  }
   value.SetValue(text.c_str(), ZY_SLOT_NONE);
   return 1;
 }
 
 int CzyValueObject::gSVfM(const char* slot, char* text) {
   std::string value;
-  if (text == nullptr || !IsValid() || !zytext::HasText(slot) || !MemoryText(slot, value)) {
+  if (text == nullptr || !IsValid() || !zytext::HasText(slot) ||
+      (!MemoryText(slot, value) && !m_memory.HasSlot(slot))) {
     return 0;
   }
   std::memcpy(text, value.c_str(), value.size() + 1);
@@ -226,7 +234,7 @@ int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
     value = text;
   }
   // What the write-back could not store is refused now, as the store-mode setter refuses it.
-  if (value.size() > static_cast<size_t>(kLongValueLimit)) return 0;
+  if (!zyvalue::StoreTakesSlotText(slot, value.size())) return 0;
   DropMemoryChunks(slot);
   const int result = m_memory.SetValue(slot, value.c_str(), 0);
   if (result) m_modified = 1;

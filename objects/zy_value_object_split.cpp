@@ -23,7 +23,6 @@
 */
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,6 +32,7 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/slot_text_rule.h"
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
@@ -40,11 +40,10 @@ using zyvalue::StoreFoundNothing;
 using zyvalue::StoreSnapshot;
 using zyvalue::StoreTransaction;
 
+using zyvalue::kChunkMarker;
+
 namespace {
 
-const char kSplitMarker[] = "_#SPLIT__";
-const int kSplitMarkerLength = 9;
-const int kChunkNameSize = 256;
 const int kChunkBufferSize = 65536;
 
 }  // namespace
@@ -52,24 +51,22 @@ const int kChunkBufferSize = 65536;
 // ---- naming ----
 
 int CzyValueObject::IsSplitSlot(const char* name) {
-  return (zytext::HasText(name) && std::strstr(name, kSplitMarker) != nullptr) ? 1 : 0;
+  return (zytext::HasText(name) && std::strstr(name, kChunkMarker) != nullptr) ? 1 : 0;
 }
 
 int CzyValueObject::GetSplitSlotName(const char* slot, int index, CzyString& out) {
-  if (index < 0 || !zytext::HasText(slot)) return 0;
-  char name[kChunkNameSize];
-  int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kSplitMarker, slot, index);
-  if (length < 0 || length >= kChunkNameSize) return 0;  // a cut name would be another slot's
-  out = name;
-  return (!out.IsEmpty() && !out.IsBlank()) ? 1 : 0;
+  std::string name;
+  if (!zyvalue::ChunkName(slot, index, name)) return 0;
+  out = name.c_str();
+  return 1;
 }
 
 int CzyValueObject::GetSlotNameFromSplit(CzyString name, CzyString& out) {
   if (name.IsEmpty() || name.IsBlank() || !IsSplitSlot(name.Text())) return 0;
-  int marker = name.Find(kSplitMarker);
+  int marker = name.Find(kChunkMarker);
   int hash = name.ReverseFind('#');
   if (marker < 0 || hash - 2 < 0 || marker >= hash - 2) return 0;
-  int start = marker + kSplitMarkerLength;
+  int start = marker + zyvalue::kChunkMarkerLength;
   out = name.Mid(start, hash - 2 - start);
   return 1;
 }
@@ -78,7 +75,7 @@ int CzyValueObject::GetSplitIndexFromName(const char* name, int& index) {
   if (!zytext::HasText(name) || !IsSplitSlot(name)) return 0;
   index = -1;
   CzyString text(name);
-  int marker = text.Find(kSplitMarker);
+  int marker = text.Find(kChunkMarker);
   int start = text.ReverseFind('#') + 1;
   int end = text.ReverseFind('_');
   if (marker < 0 || marker >= start || end < 0 || start >= end) return 0;
@@ -102,7 +99,7 @@ int CzyValueObject::ChunkIndex(const char* name, int& index) {
 
 int CzyValueObject::HasFirstChunk(const char* slot) {
   // Every chunk name this library writes begins with the marker and the slot's name.
-  const std::string prefix = std::string(kSplitMarker) + slot;
+  const std::string prefix = std::string(kChunkMarker) + slot;
   int found = 0;
   zystore::ListSlotNamesWithPrefix(
       FnWithPath(), ObjectName(), prefix.c_str(), [&](const char* name) {
@@ -197,6 +194,8 @@ int CzyValueObject::AppendText(const char* slot, const char* text) {
 
 int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   const size_t length = std::strlen(text);
+  // What the store would refuse is refused before any work, in both modes alike.
+  if (!zyvalue::StoreTakesSlotText(slot, length)) return 0;
   if (length <= static_cast<size_t>(kChunkLength) && append) return AppendText(slot, text);
 
   const char* obj = ObjectName();
@@ -209,11 +208,8 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
     return transaction.Finish() ? 1 : 0;
   }
 
-  if (length > static_cast<size_t>(kLongValueLimit)) return 0;
   const int chunks = static_cast<int>((length + kChunkLength - 1) / kChunkLength);
   CzyString chunk;
-  // The last chunk has the longest name: when it fits, every chunk name does.
-  if (!GetSplitSlotName(slot, chunks, chunk)) return 0;
   StoreTransaction transaction(db.c_str());
   if (!transaction.Usable()) return 0;
   transaction.Check(_zy_ld_24(db.c_str(), obj, slot) || StoreFoundNothing());

@@ -223,12 +223,6 @@ int StatusOf(int sqliteResult);
 // The version of SQLite that the store runs on.
 const char* EngineVersion();
 
-// True when name may name an object or slot: not empty, and without a line feed, which would
-// break the one-name-a-line listings.
-inline bool IsStoreName(const char* name) {
-  return name != nullptr && name[0] != '\0' && std::strchr(name, '\n') == nullptr;
-}
-
 // True when a read-only connection to the file finds it sound by SQLite's integrity check.
 // The file is not changed (a writable connection would fold its log into it on closing).
 bool FileIsSound(const std::string& file);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "contracts/store/inherit.h"
+#include "contracts/text/text_check.h"
 
 namespace zystore {
 
@@ -102,7 +103,7 @@ class Reader {
     if (!IsText(name) || name->text.empty()) {
       return Refuse(name != nullptr ? *name : object, "an object needs a \"name\" text");
     }
-    if (!IsStoreName(name->text.c_str())) {
+    if (!zytext::IsOneLineName(name->text.c_str())) {
       return Refuse(*name, "a name must not hold a line feed");
     }
     if (slots != nullptr && slots->kind != JsonValue::kArray) {
@@ -120,7 +121,7 @@ class Reader {
         if (!IsText(slotName) || slotName->text.empty() || !IsText(value)) {
           return Refuse(slot, "a slot needs a \"name\" text and a \"value\" text");
         }
-        if (!IsStoreName(slotName->text.c_str())) {
+        if (!zytext::IsOneLineName(slotName->text.c_str())) {
           return Refuse(*slotName, "a name must not hold a line feed");
         }
         if (value->text.size() > kLongestValue) {

@@ -160,7 +160,7 @@ int ReadValue(Database& database, const char* obj, const char* slot, const char*
   return status != ZY_LD_OK ? status : ended;
 }
 
-using zystore::IsStoreName;
+using zytext::IsOneLineName;
 
 // The least text that follows every text beginning with prefix; empty when none does.
 std::string PrefixEnd(std::string prefix) {
@@ -346,7 +346,7 @@ int _zy_ld_5(const char* db, char* buf, int size) {
 }
 
 int _zy_ld_20(const char* db, const char* obj, const char* parents) {
-  return WriteTo(db, IsStoreName(obj) && parents != nullptr,
+  return WriteTo(db, IsOneLineName(obj) && parents != nullptr,
                  [&](Database& database) { return database.CreateObject(obj, parents); });
 }
 
@@ -363,7 +363,7 @@ int _zy_ld_27(const char* db, const char* obj) {
 int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
   return Safely([&] {
     if (!zytext::HasText(db) || !zytext::HasText(obj) || !zytext::HasText(toDb) ||
-        !IsStoreName(newObj)) {
+        !IsOneLineName(newObj)) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
     int status;
@@ -447,17 +447,17 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
 }
 
 int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, IsStoreName(obj) && IsStoreName(slot) && text != nullptr,
+  return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
                  [&](Database& database) { return database.SetSlot(obj, slot, text); });
 }
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, IsStoreName(obj) && IsStoreName(slot) && text != nullptr,
+  return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
                  [&](Database& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
-  return WriteTo(db, IsStoreName(obj) && IsStoreName(slot),
+  return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot),
                  [&](Database& database) { return database.AddSlot(obj, slot); });
 }
 

@@ -27,6 +27,7 @@ class Probe : public CzyGenericObject {
   using CzyValueObject::GetSplitIndexFromName;
   using CzyValueObject::GetSplitSlotName;
   using CzyValueObject::InMemory;
+  using CzyValueObject::MemoryPairs;
   using CzyValueObject::IsSplitSlot;
   using CzyValueObject::Modified;
   using CzyValueObject::ReadOnly;

@@ -205,5 +205,91 @@ TEST_F(ValueObjectMemoryTest, AnObjectThatCannotBeLoadedStaysInStoreMode) {
   EXPECT_EQ(pump->Modified(), 0);
 }
 
+// What the store would refuse, memory refuses at the call: both modes answer 0 and change
+// nothing, and the good changes made beside it still reach the store at the write-back (a
+// change the store refuses would fail every write-back, and the destructor would drop them all).
+struct Refusal {
+  const char* what;
+  int (*write)(Probe& object);
+};
+
+const std::string kLongName(300, 'n');
+const std::string kFullValue(CzyValueObject::kLongValueLimit, 'f');
+
+const Refusal kRefusals[] = {
+    {"a null slot name", [](Probe& o) { return o.SetValue(nullptr, "x", 0); }},
+    {"an empty slot name", [](Probe& o) { return o.SetValue("", "x", 0); }},
+    {"a slot name with a line feed", [](Probe& o) { return o.SetValue("Bad\nName", "x", 0); }},
+    {"a number under a name with a line feed",
+     [](Probe& o) { return o.SetValue("Bad\nName", 2.5, "m", 0); }},
+    {"a value past 156,000 characters",
+     [](Probe& o) { return o.SetValue("Huge", (kFullValue + "h").c_str(), 0); }},
+    {"a long value whose chunk names do not fit",
+     [](Probe& o) { return o.SetValue(kLongName.c_str(), std::string(7000, 'v').c_str(), 0); }},
+    {"an append past 156,000 characters", [](Probe& o) { return o.SetValue("Full", "a", 1); }},
+    {"a facet of a slot named with a line feed",
+     [](Probe& o) { return o.SetFacet("Bad\nName", "Source", "catalog", 0); }},
+    {"a set of slots with a name holding a line feed",
+     [](Probe& o) {
+       CStrList names;
+       names.Append("Good");
+       names.Append("Bad\nName");
+       return o.AddSlots(names);
+     }},
+};
+
+TEST_F(ValueObjectMemoryTest, WhatTheStoreRefusesMemoryRefusesAtTheCall) {
+  ASSERT_EQ(Probe(db_, "Pump", 0).SetValue("Full", kFullValue.c_str(), 0), 1);
+  for (const Refusal& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.what);
+    Probe stored(db_, "Pump", 0);
+    EXPECT_EQ(refusal.write(stored), 0) << "store mode";
+
+    std::unique_ptr<Probe> pump = InMemory();
+    ASSERT_EQ(pump->SetValue("Price", "11", 0), 1);
+    CzyString before;
+    pump->MemoryPairs().GetTextBlob(before);
+    EXPECT_EQ(refusal.write(*pump), 0) << "memory mode";
+    CzyString after;
+    pump->MemoryPairs().GetTextBlob(after);
+    EXPECT_STREQ(before.Text(), after.Text()) << "memory is unchanged";
+    ASSERT_EQ(pump->UnLoadObject(), 1) << "the good change is written back";
+    EXPECT_EQ(Stored("Pump", "Price"), "11");
+    EXPECT_EQ(Stored("Pump", "Good"), "<absent>");
+    ASSERT_EQ(pump->SetValue("Price", "10", 0), 1);
+  }
+}
+
+TEST_F(ValueObjectMemoryTest, ADestructorWhoseWriteBackFailsLeavesTheStoreAsItWas) {
+  {
+    zytest::UpdateLockHolder lock(db_);
+    ASSERT_TRUE(lock.holds());
+    std::unique_ptr<Probe> pump = InMemory();
+    ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
+    ASSERT_EQ(pump->DeleteSlots("Notes"), 1);
+    ASSERT_EQ(pump->SetValue("Maker", "a", 0), 1);
+  }  // the object first, while the lock is held elsewhere
+  EXPECT_EQ(Stored("Pump", "Price"), "10");
+  EXPECT_EQ(Stored("Pump", Chunk("Notes", 1)), std::string(kChunk, 'n'));
+  EXPECT_EQ(Stored("Pump", "Maker"), "<absent>");
+}
+
+// A slot that memory holds with an empty text (AddSlots makes one) is found and reads as "",
+// as its empty text; in store mode such a slot has no value.
+TEST_F(ValueObjectMemoryTest, AnEmptySlotInMemoryIsFoundWithAnEmptyText) {
+  std::unique_ptr<Probe> pump = InMemory();
+  ASSERT_EQ(pump->AddSlots("Empty"), 1);
+  char text[CzyValueObject::kValueBufferSize] = "untouched";
+  ASSERT_EQ(pump->GetValue("Empty", text), 1);
+  EXPECT_STREQ(text, "");
+  CzySlot value;
+  EXPECT_EQ(pump->GetValue("Empty", value), 1);
+  double number = 7;
+  EXPECT_EQ(pump->GetValue("Empty", number, nullptr), 0) << "no number";
+  EXPECT_EQ(pump->GetValue("Absent", text), 0);
+  ASSERT_EQ(pump->SetValue("Empty", "a", 1), 1);
+  EXPECT_EQ(Text(*pump, "Empty"), "a") << "an append to an empty slot is the text alone";
+}
+
 }  // namespace
 }  // namespace objtest

@@ -1,0 +1,41 @@
+/*
+** Which slot writes the store takes: see slot_text_rule.h.
+*/
+#include "objects/slot_text_rule.h"
+
+#include <cstdio>
+
+#include "contracts/text/text_check.h"
+#include "objects/zy_value_object.h"
+
+namespace zyvalue {
+
+namespace {
+
+const int kChunkNameSize = 256;
+
+}  // namespace
+
+bool ChunkName(const char* slot, int index, std::string& out) {
+  if (index < 0 || !zytext::HasText(slot)) return false;
+  char name[kChunkNameSize];
+  const int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kChunkMarker, slot, index);
+  if (length < 0 || length >= kChunkNameSize) return false;
+  out.assign(name, static_cast<std::size_t>(length));
+  return true;
+}
+
+bool StoreTakesSlotName(const char* slot) { return zytext::IsOneLineName(slot); }
+
+bool StoreTakesSlotText(const char* slot, std::size_t length) {
+  if (!StoreTakesSlotName(slot)) return false;
+  if (length <= static_cast<std::size_t>(CzyValueObject::kChunkLength)) return true;
+  if (length > static_cast<std::size_t>(CzyValueObject::kLongValueLimit)) return false;
+  const std::size_t chunk = static_cast<std::size_t>(CzyValueObject::kChunkLength);
+  const int chunks = static_cast<int>((length + chunk - 1) / chunk);
+  // The last chunk has the longest name: when it fits, every chunk name does.
+  std::string last;
+  return ChunkName(slot, chunks, last);
+}
+
+}  // namespace zyvalue

@@ -1,0 +1,37 @@
+/*
+** Which slot writes the store takes, asked by both modes of a value object: the store-mode
+** writer before it writes, and memory mode when it takes a change, so that memory never holds a
+** change that its write-back could not store (which would fail the whole write-back, again and
+** again, and lose the good changes with the bad).
+**
+** A text is stored under the slot's own name when it has at most 6000 characters, else as chunk
+** slots named "_#SPLIT__" + slot + "__#" + index + "_" (index from 1); at most 26 chunks are
+** read back, so a text of more than 156,000 characters is no value. Internal to the library.
+*/
+#ifndef ZYBASE_OBJECTS_SLOT_TEXT_RULE_H
+#define ZYBASE_OBJECTS_SLOT_TEXT_RULE_H
+
+#include <cstddef>
+#include <string>
+
+namespace zyvalue {
+
+// The text with which every chunk name begins.
+constexpr char kChunkMarker[] = "_#SPLIT__";
+constexpr int kChunkMarkerLength = sizeof kChunkMarker - 1;
+
+// The chunk name of slot and index into out; false for a negative index, a missing or empty
+// slot name, or a name longer than 255 characters (a cut name would be another slot's).
+bool ChunkName(const char* slot, int index, std::string& out);
+
+// True when the store takes a text of length characters as the value of slot: the name is
+// given and holds no line feed, the text is at most 156,000 characters long, and a text that
+// is split has names for all its chunks.
+bool StoreTakesSlotText(const char* slot, std::size_t length);
+
+// True when the store takes slot as the name of a new empty slot.
+bool StoreTakesSlotName(const char* slot);
+
+}  // namespace zyvalue
+
+#endif
