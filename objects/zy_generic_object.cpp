@@ -15,19 +15,14 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
+#include "objects/database_for_call.h"
 #include "objects/store_transaction.h"
+
+using zyvalue::DatabaseForCall;
 
 namespace {
 
 const char kParentSlot[] = "type";
-
-std::string DbName(const char* name) { return name ? name : ""; }
-
-// Opens db for the call unless the store has it open; tells whether it did.
-int OpenForCall(const std::string& db, int readOnly) {
-  if (_zy_ld_57(db.c_str())) return 0;
-  return readOnly ? _zy_ld_31(db.c_str()) : _zy_ld_32(db.c_str());
-}
 
 }  // namespace
 
@@ -68,7 +63,7 @@ void CzyGenericObject::Init() {}
 int CzyGenericObject::Create() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   zyvalue::StoreHold hold;
-  const std::string db = DbName(FnWithPath());
+  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
   int openedHere = 0;
   if (!_zy_ld_57(db.c_str())) {
     if (!_zy_ld_32(db.c_str())) {
@@ -85,31 +80,23 @@ int CzyGenericObject::Create() {
 
 int CzyGenericObject::Exists() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
-  zyvalue::StoreHold hold;
-  const std::string db = DbName(FnWithPath());
-  int openedHere = 0;
-  if (!_zy_ld_57(db.c_str())) {
-    if (!_zy_ld_31(db.c_str())) return 0;
-    openedHere = 1;
-  }
-  int exists = _zy_ld_27(db.c_str(), ObjectName()) ? 1 : 0;
-  if (openedHere) _zy_ld_33(db.c_str());
-  return exists;
+  DatabaseForCall call(FnWithPath(), DatabaseForCall::Open::kReadOnly,
+                       DatabaseForCall::Close::kWithoutSave);
+  return call.Ready() && _zy_ld_27(call.db(), ObjectName()) ? 1 : 0;
 }
 
 int CzyGenericObject::Delete() {
   if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
-  zyvalue::StoreHold hold;
-  const std::string db = DbName(FnWithPath());
-  int openedHere = 0;
-  if (!_zy_ld_57(db.c_str())) {
-    if (!_zy_ld_32(db.c_str())) return 0;
-    openedHere = 1;
+  int existed = 0;
+  int deleted = 0;
+  {
+    DatabaseForCall call(FnWithPath(), DatabaseForCall::Open::kForUpdate,
+                         DatabaseForCall::Close::kWithSave);
+    if (!call.Ready()) return 0;
+    existed = _zy_ld_27(call.db(), ObjectName()) ? 1 : 0;
+    // A delete the store refused (a file open read-only) leaves the object, and so its validity.
+    deleted = existed && _zy_ld_25(call.db(), ObjectName()) ? 1 : 0;
   }
-  const int existed = _zy_ld_27(db.c_str(), ObjectName()) ? 1 : 0;
-  // A delete the store refused (a file open read-only) leaves the object, and so its validity.
-  const int deleted = existed && _zy_ld_25(db.c_str(), ObjectName()) ? 1 : 0;
-  if (openedHere) _zy_ld_34(db.c_str());
   if (deleted || !existed) SetValid(0);
   return deleted;
 }
@@ -141,26 +128,13 @@ int CzyGenericObject::GetParents(CStrList& parents) {
 
 int CzyGenericObject::CopyObject(const char* newName, const char* target) {
   if (!IsValid() || !zytext::HasText(newName)) return 0;
-  zyvalue::StoreHold hold;
-  const std::string source = DbName(FnWithPath());
-  int sourceOpened = 0;
-  if (!_zy_ld_57(source.c_str())) {
-    if (!_zy_ld_32(source.c_str())) return 0;
-    sourceOpened = 1;
-  }
-  const std::string destination = target ? std::string(target) : source;
-  int destinationOpened = 0;
-  if (!_zy_ld_57(destination.c_str())) {
-    if (!_zy_ld_32(destination.c_str())) {
-      if (sourceOpened) _zy_ld_33(source.c_str());
-      return 0;
-    }
-    destinationOpened = 1;
-  }
-  int result = _zy_ld_38(source.c_str(), ObjectName(), destination.c_str(), newName);
-  if (sourceOpened) _zy_ld_33(source.c_str());
-  if (destinationOpened) _zy_ld_34(destination.c_str());
-  return result;
+  DatabaseForCall source(FnWithPath(), DatabaseForCall::Open::kForUpdate,
+                         DatabaseForCall::Close::kWithoutSave);
+  if (!source.Ready()) return 0;
+  DatabaseForCall destination(target != nullptr ? target : source.db(),
+                              DatabaseForCall::Open::kForUpdate, DatabaseForCall::Close::kWithSave);
+  if (!destination.Ready()) return 0;
+  return _zy_ld_38(source.db(), ObjectName(), destination.db(), newName);
 }
 
 // ---- CzySysGenericObject ----
@@ -175,27 +149,26 @@ CzySysGenericObject::~CzySysGenericObject() = default;
 
 int CzySlotUtil::SetParents(const char* file, const char* object, const char* parents, int append) {
   if (!zytext::HasText(file) || !zytext::HasText(object) || parents == nullptr) return 0;
-  zyvalue::StoreHold hold;
-  const std::string db(file);
-  int openedHere = OpenForCall(db, 0);
-  int result = append ? _zy_ld_14(db.c_str(), object, kParentSlot, parents)
-                      : _zy_ld_13(db.c_str(), object, kParentSlot, parents);
-  if (openedHere) _zy_ld_33(db.c_str());
-  return result;
+  // The write goes ahead when the open failed: the store's refusal is the answer then.
+  DatabaseForCall call(file, DatabaseForCall::Open::kForUpdate,
+                       DatabaseForCall::Close::kWithoutSave);
+  return append ? _zy_ld_14(call.db(), object, kParentSlot, parents)
+                : _zy_ld_13(call.db(), object, kParentSlot, parents);
 }
 
 char* CzySlotUtil::GetParents(const char* file, const char* object) {
   if (!zytext::HasText(file) || !zytext::HasText(object)) return nullptr;
-  zyvalue::StoreHold hold;
-  const std::string db(file);
-  int openedHere = OpenForCall(db, 1);
   std::string text;
-  int found = zystore::ReadWhole(
-      [&](char* buffer, int size) {
-        return _zy_ld_10(db.c_str(), object, kParentSlot, buffer, "", size);
-      },
-      text);
-  if (openedHere) _zy_ld_33(db.c_str());
+  int found = 0;
+  {
+    DatabaseForCall call(file, DatabaseForCall::Open::kReadOnly,
+                         DatabaseForCall::Close::kWithoutSave);
+    found = zystore::ReadWhole(
+        [&](char* buffer, int size) {
+          return _zy_ld_10(call.db(), object, kParentSlot, buffer, "", size);
+        },
+        text);
+  }
   if (!found || text.empty()) return nullptr;
   return CzyStringLib::Duplicate(text.c_str());
 }

@@ -15,7 +15,10 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
+#include "objects/database_for_call.h"
 #include "objects/zy_generic_object.h"
+
+using zyvalue::DatabaseForCall;
 
 namespace {
 
@@ -33,6 +36,23 @@ int AppendListing(CStrList& list, Listing listing) {
   int result = zystore::ReadWhole(listing, text);
   list.AddTextList(text.c_str(), '\n');
   return result;
+}
+
+// The open flag: set by this handle's Create or Open; kFoundOpen when the Open found the
+// database open in the store already (another handle's or object's), which the destructor
+// then leaves open.
+const int kOpenedHere = 1;
+const int kFoundOpen = 2;
+
+// Runs work with db open, opened for the call (read-only, or for update when the work writes)
+// when it is not open in this process; 0 when it cannot be opened so. A handle on an existing
+// database counts as open without Open, and its operations then work on it as on one it opened.
+template <typename Work>
+int OnDatabase(const char* db, bool writes, Work work) {
+  DatabaseForCall call(
+      db, writes ? DatabaseForCall::Open::kForUpdate : DatabaseForCall::Open::kReadOnly,
+      writes ? DatabaseForCall::Close::kWithSave : DatabaseForCall::Close::kWithoutSave);
+  return call.Ready() ? work() : 0;
 }
 
 // Hands out a newly built object only when it is valid; an invalid one is destroyed. The
@@ -90,7 +110,9 @@ CzyODB& CzyODB::operator=(const CzyODB& other) {
 }
 
 CzyODB::~CzyODB() {
-  if (IsOpen()) Close(0);
+  // Only what this handle opened: a database that merely exists, or that was open when this
+  // handle's Open came, may be another handle's, whose update lock would go with it.
+  if (m_open == kOpenedHere) Close(0);
   CzyStringLib::Free(m_db);
   m_db = nullptr;
 }
@@ -166,7 +188,7 @@ int CzyODB::CopyDB(const char* db, const char* newDb) {
 int CzyODB::Create() {
   int result = _zy_ld_22(DB());
   if (result) {
-    SetOpen(1);
+    SetOpen(kOpenedHere);
     SetReadOnly(0);
   }
   return result;
@@ -175,10 +197,12 @@ int CzyODB::Create() {
 int CzyODB::Delete() { return Delete(DB()); }
 
 int CzyODB::Open(int readOnly) {
-  if (IsOpen()) Close(0);
+  // Only its own open: closing a database that merely exists could end another handle's.
+  if (m_open) Close(0);
+  const bool foundOpen = _zy_ld_57(DB()) != 0;
   int result = readOnly ? _zy_ld_31(DB()) : _zy_ld_32(DB());
   if (result) {
-    SetOpen(1);
+    SetOpen(foundOpen ? kFoundOpen : kOpenedHere);
     SetReadOnly(readOnly);
   }
   return result;
@@ -239,27 +263,33 @@ int CzyODB::SendMessageA(const char* object, const char* message) {
 
 int CzyODB::GetObjects(CStrList& names) {
   if (!CanReachObjects()) return 0;
-  return AppendListing(names, [&](char* buffer, int size) { return _zy_ld_5(DB(), buffer, size); });
+  return OnDatabase(DB(), false, [&] {
+    return AppendListing(names,
+                         [&](char* buffer, int size) { return _zy_ld_5(DB(), buffer, size); });
+  });
 }
 
 int CzyODB::ObjectExists(const char* object) {
   if (!CanReachObjects() || !zytext::HasText(object)) return 0;
-  return _zy_ld_27(DB(), object);
+  return OnDatabase(DB(), false, [&] { return _zy_ld_27(DB(), object); });
 }
 
 int CzyODB::CreateObject(const char* object, const char* parents) {
   if (!CanReachObjects() || !zytext::HasText(object) || IsReadOnly()) return 0;
-  return _zy_ld_20(DB(), object, parents != nullptr ? parents : "");
+  return OnDatabase(DB(), true,
+                    [&] { return _zy_ld_20(DB(), object, parents != nullptr ? parents : ""); });
 }
 
 int CzyODB::DeleteObjects(CStrList& objects) {
   if (!CanReachObjects() || IsReadOnly()) return 0;
-  int result = 0;
-  for (int i = 0; i < objects.GetLength(); ++i) {
-    const char* name = objects.GetTextAt(i);
-    if (!!zytext::HasText(name)) result = _zy_ld_25(DB(), name);
-  }
-  return result;
+  return OnDatabase(DB(), true, [&] {
+    int result = 0;
+    for (int i = 0; i < objects.GetLength(); ++i) {
+      const char* name = objects.GetTextAt(i);
+      if (zytext::HasText(name)) result = _zy_ld_25(DB(), name);
+    }
+    return result;
+  });
 }
 
 int CzyODB::DeleteObjects(const char* objects) {
@@ -273,13 +303,19 @@ int CzyODB::CopyObject(const char* object, const char* newObject, const char* ta
   if (!CanReachObjects() || !zytext::HasText(object) || !zytext::HasText(newObject)) return 0;
   int sameDatabase = !zytext::HasText(targetDb);
   if (sameDatabase && IsReadOnly()) return 0;
-  return _zy_ld_38(DB(), object, sameDatabase ? DB() : targetDb, newObject);
+  const char* target = sameDatabase ? DB() : targetDb;
+  // The target first: a source opened read-only here would refuse a copy onto itself.
+  return OnDatabase(target, true, [&] {
+    return OnDatabase(DB(), false, [&] { return _zy_ld_38(DB(), object, target, newObject); });
+  });
 }
 
 int CzyODB::GetParents(const char* object, CStrList& parents) {
   if (!CanReachObjects() || !zytext::HasText(object)) return 0;
-  return AppendListing(
-      parents, [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
+  return OnDatabase(DB(), false, [&] {
+    return AppendListing(
+        parents, [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
+  });
 }
 
 CzyGenericObject* CzyODB::InstantiateObject(const char* object, int create, const char* parents) {

@@ -9,13 +9,16 @@
 **
 ** Open state. The handle keeps its own open flag, set when it created or opened the database
 ** and cleared when it closed it; but a handle on an existing file counts as open (IsOpen) even
-** without Open. The generic objects it hands out open the file for each call themselves; its
-** own object operations reach the store directly and so need the database open in the store
-** (Create, Open, or another handle or object that opened it). The read-only flag is
-** that of the last successful Open and stays across Close. Operations that need the file
-** closed in the store while it works on it (Copy, ReadObjects, WriteObjects, SendMessageA)
-** close it, do the work, and open it again in the mode it had; the destructor closes the
-** database in the store, without the save step, whenever the handle counts as open.
+** without Open. The generic objects it hands out open the file for each call themselves, and
+** so do its own object operations: on a database that is not open in this process, a read opens
+** it read-only and a write for update, for the one call (a write fails while another process
+** holds the update lock). The read-only flag is that of the last successful Open and stays
+** across Close. Operations that need the file closed in the store while it works on it (Copy,
+** ReadObjects, WriteObjects, SendMessageA) close it, do the work, and open it again in the mode
+** it had; Open closes first only what this handle opened, and the destructor closes the
+** database in the store, without the save step, only when this handle created it or its Open
+** opened it (it was not open in the process before), so that destroying one handle never ends
+** another's open.
 **
 ** Results: 1 or the store's nonzero result for success, 0 for failure, null for an object that
 ** could not be handed out. Nothing is printed and nothing is thrown.
@@ -48,8 +51,8 @@ class ZYBASE_API CzyODB : public CzyBase {
   CzyODB(unsigned long instance, const char* file, int create);
   CzyODB(const CzyODB& other);
   CzyODB& operator=(const CzyODB& other);
-  // Closes the database in the store (without the save step) when IsOpen(), then frees the
-  // database name.
+  // Closes the database in the store (without the save step) when this handle created it or
+  // its Open opened it, and has not closed it; then frees the database name.
   ~CzyODB() override;
 
   // Creates the database file, leaving it open for update; on success the open flag is set
@@ -83,9 +86,9 @@ class ZYBASE_API CzyODB : public CzyBase {
   // or empty name or when db does not exist, else the store's result.
   static int CopyDB(const char* db, const char* newDb);
 
-  // Opens the database for update (readOnly 0) or read-only, closing it first when IsOpen().
-  // On success the open flag is set and the read-only flag becomes readOnly. The store's
-  // result.
+  // Opens the database for update (readOnly 0) or read-only, closing it first when this handle
+  // has it open. On success the open flag is set and the read-only flag becomes readOnly. The
+  // store's result.
   int Open(int readOnly);
   // Closes the database with the save step (save nonzero) or without it and clears the open
   // flag; 0 when IsOpen() is false, else the store's result.
@@ -124,7 +127,8 @@ class ZYBASE_API CzyODB : public CzyBase {
   int DeleteObjects(const char* objects);
   // Copies object as newObject into targetDb (this database when null or empty). 0 when
   // either object name is null or empty, or when the copy stays in this database while the
-  // read-only flag is set; else the store's result. The target must be open for update.
+  // read-only flag is set; else the store's result. The target is opened for update for the
+  // call when it is not open in this process.
   int CopyObject(const char* object, const char* newObject, const char* targetDb);
   // Appends the object's parent names to parents (the list is not emptied). 0 for a null or
   // empty name; else the store's result.

@@ -13,6 +13,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
+#include "objects/database_for_call.h"
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
@@ -107,16 +108,10 @@ int CzyValueObject::DeleteAttribute(CStrList& slots) {
 
 int CzyValueObject::SendMessageA(const char* message) {
   if (!IsValid() || !zytext::HasText(message)) return 0;
-  const std::string db = FnWithPath() ? FnWithPath() : "";
-  zyvalue::StoreHold hold;
-  int openedHere = 0;
-  if (!_zy_ld_57(db.c_str())) {
-    _zy_ld_32(db.c_str());
-    openedHere = 1;
-  }
-  int result = _zy_ld_30(db.c_str(), ObjectName(), message);
-  if (openedHere) _zy_ld_33(db.c_str());
-  return result;
+  // The message goes ahead when the open failed: the store answers for a closed database too.
+  zyvalue::DatabaseForCall call(FnWithPath(), zyvalue::DatabaseForCall::Open::kForUpdate,
+                                zyvalue::DatabaseForCall::Close::kWithoutSave);
+  return _zy_ld_30(call.db(), ObjectName(), message);
 }
 
 int CzyValueObject::GetDimension(char* units, CzyString& out, int whole) {

@@ -51,10 +51,42 @@ TEST_F(OdbTest, ExistingDatabaseIsValidAndCountsAsOpenBeforeOpen) {
   EXPECT_TRUE(handle.CanWrite());
   EXPECT_STREQ(name.c_str(), handle.DB());
   EXPECT_EQ(kUser, handle.UserInstance());
-  // Counting as open does not open the file in the store: object operations need Open.
-  EXPECT_FALSE(handle.ObjectExists("Pump"));
-  ASSERT_TRUE(handle.Open(1));
+}
+
+// A handle that counts as open works without Open: each operation opens the database for the
+// one call (read-only to read, for update to write) and leaves it closed again.
+TEST_F(OdbTest, AHandleThatCountsAsOpenWorksWithoutOpen) {
+  std::string name = MakePlant();
+  std::string other = MakePlant("other");
+  CzyODB handle(kUser, name.c_str(), 0);
+  CStrList names;
+  EXPECT_TRUE(handle.GetObjects(names));
+  EXPECT_EQ("Base\nPump\nMotor", Lines(names));
   EXPECT_TRUE(handle.ObjectExists("Pump"));
+  CStrList parents;
+  EXPECT_TRUE(handle.GetParents("Pump", parents));
+  EXPECT_EQ("Base", Lines(parents));
+  EXPECT_TRUE(handle.CreateObject("Valve", "Base"));
+  EXPECT_TRUE(handle.CopyObject("Valve", "Valve 2", nullptr));
+  EXPECT_TRUE(handle.CopyObject("Valve", "Valve 3", other.c_str()));
+  EXPECT_TRUE(handle.DeleteObjects("Motor"));
+  std::unique_ptr<CzyGenericObject> pump(handle.InstantiateObject("Pump", 0, nullptr));
+  EXPECT_NE(nullptr, pump);
+  EXPECT_EQ(0, _zy_ld_57(name.c_str())) << "opened for each call only";
+  EXPECT_EQ(0, _zy_ld_57(other.c_str()));
+
+  names.RemoveAll();
+  ASSERT_TRUE(handle.GetObjects(names));
+  EXPECT_EQ("Base\nPump\nValve\nValve 2", Lines(names));
+  CzyODB target(kUser, other.c_str(), 0);
+  EXPECT_TRUE(target.ObjectExists("Valve 3"));
+
+  zytest::UpdateLockHolder lock(name);
+  ASSERT_TRUE(lock.holds());
+  EXPECT_TRUE(handle.ObjectExists("Valve")) << "reads beside another process's update open";
+  EXPECT_FALSE(handle.CreateObject("Gauge", nullptr)) << "the update lock is elsewhere";
+  EXPECT_FALSE(handle.DeleteObjects("Valve"));
+  EXPECT_TRUE(handle.ObjectExists("Valve"));
 }
 
 TEST_F(OdbTest, MissingDatabaseIsCreatedOnlyOnRequest) {
@@ -189,11 +221,27 @@ TEST_F(OdbTest, OpenReopensInTheNewMode) {
   EXPECT_TRUE(handle.ObjectExists("Valve"));
 }
 
-TEST_F(OdbTest, DestructorClosesTheDatabaseWhoeverOpenedIt) {
+// A handle that never opened the database leaves it open when destroyed, so that another
+// handle of the process keeps its update lock; one that opened it closes it.
+TEST_F(OdbTest, TheDestructorClosesOnlyWhatTheHandleOpened) {
   std::string name = MakePlant();
-  ASSERT_TRUE(_zy_ld_32(name.c_str()));
-  { CzyODB handle(kUser, name.c_str(), 0); }
-  EXPECT_EQ(0, _zy_ld_57(name.c_str()));
+  CzyODB first(kUser, name.c_str(), 0);
+  ASSERT_TRUE(first.Open(0));
+  { CzyODB second(kUser, name.c_str(), 0); }
+  EXPECT_EQ(1, _zy_ld_57(name.c_str()));
+  zytest::UpdateLockHolder lock(name);
+  EXPECT_FALSE(lock.holds()) << "the first handle still holds the update lock";
+  {
+    CzyODB joiner(kUser, name.c_str(), 0);
+    ASSERT_TRUE(joiner.Open(1)) << "the database is open already: it keeps its mode";
+  }
+  EXPECT_TRUE(first.CreateObject("Valve", nullptr)) << "still open for update";
+  ASSERT_TRUE(first.Close(0));
+  {
+    CzyODB opener(kUser, name.c_str(), 0);
+    ASSERT_TRUE(opener.Open(1));
+  }
+  EXPECT_EQ(0, _zy_ld_57(name.c_str())) << "a handle that opened the database closes it";
 }
 
 TEST_F(OdbTest, ObjectListsAppendToTheCallersList) {
