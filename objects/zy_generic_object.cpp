@@ -50,8 +50,12 @@ void CzyGenericObject::Construct(const char* file, const char* name, int create,
   SetObjectName(name);
   SetClassId(kClassId);
   if (validate) Validate(create);
-  // Parents asked for and not written: the object is not what was asked for.
-  if (IsValid() && create && zytext::HasText(parents) && !SetParents(parents, 0)) SetValid(0);
+  // Parents asked for and not written: the object is not what was asked for, unless the file
+  // is open read-only, where nothing can be written and the object stands as it is stored.
+  if (IsValid() && create && zytext::HasText(parents) && !SetParents(parents, 0) &&
+      _zy_ld_55() != ZY_LD_READ_ONLY) {
+    SetValid(0);
+  }
   // Memory mode holds only for an object that could be loaded.
   if (InMemory() && !LoadObject()) SetInMemory(0);
 }

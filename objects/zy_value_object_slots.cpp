@@ -5,11 +5,13 @@
 ** once, under the slot's name at the place of the first chunk, and facet holders appear only
 ** when asked for. Adding or deleting a set of slots is one store transaction: every slot is
 ** added or deleted, or, when the store refuses or fails one, none is and the result is 0. A
-** name that is absent is nothing to delete, no failure.
+** name that is absent is nothing to delete, and one that is present nothing to add: a set with
+** nothing to do succeeds, also on a database that takes no writes now.
 */
 #include <string>
 #include <vector>
 
+#include "contracts/store/slot_probe.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
@@ -36,6 +38,24 @@ bool StoredValueEquals(const CzySlot& stored, const CzySlot& sought) {
   CzySlot detected(stored.Text(), ZY_SLOT_NONE);
   return detected == sought;
 }
+
+// True when no name of the list asks for work: each one is skipped, or already stands as the
+// set asks. A set with nothing to do succeeds, also on a database that takes no writes.
+template <typename Skipped, typename AlreadyDone>
+bool NothingToDo(const CStrList& list, Skipped skipped, AlreadyDone alreadyDone) {
+  for (int i = 0; i < list.GetLength(); ++i) {
+    const char* name = list.GetTextAt(i);
+    if (!skipped(name) && !alreadyDone(name)) return false;
+  }
+  return true;
+}
+
+bool NotAsked(const char*) { return false; }
+
+// An empty name (the end of a text of lines) names nothing to delete.
+bool SkippedByDelete(const char* name) { return !zytext::HasText(name); }
+// Nor does an empty or blank one name a slot to add.
+bool SkippedByAdd(const char* name) { return !zytext::HasText(name) || IsBlankText(name); }
 
 }  // namespace
 
@@ -196,13 +216,18 @@ int CzyValueObject::dS(void* names) {
   if (names == nullptr || !IsUsable()) return 0;
   if (m_inMemory) return dSfM(names);
   CStrList* list = AsList(names);
+  if (NothingToDo(*list, SkippedByDelete, NotAsked)) return 1;
   CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
-  if (!transaction.Usable()) return 0;
+  if (!transaction.Usable()) {
+    return NothingToDo(*list, SkippedByDelete, [this](const char* name) {
+      return !zystore::SlotExists(FnWithPath(), ObjectName(), name) &&
+             zyvalue::StoreFoundNothing() && !HasFirstChunk(name);
+    });
+  }
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
-    // An empty name (the end of a text of lines) names nothing to delete.
-    if (!zytext::HasText(name)) continue;
+    if (SkippedByDelete(name)) continue;
     const int deleted = DeleteSlotOrChunks(name);
     transaction.Check(deleted);
     if (!deleted) break;
@@ -215,12 +240,17 @@ int CzyValueObject::aS(void* names) {
   if (!IsValid() || (Fn() == nullptr && !m_inMemory)) return 0;
   if (m_inMemory) return aStM(names);
   CStrList* list = AsList(names);
+  if (NothingToDo(*list, SkippedByAdd, NotAsked)) return 1;
   CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
-  if (!transaction.Usable()) return 0;
+  if (!transaction.Usable()) {
+    return NothingToDo(*list, SkippedByAdd, [this](const char* name) {
+      return zystore::SlotExists(FnWithPath(), ObjectName(), name) != 0;
+    });
+  }
   for (int i = 0; i < list->GetLength(); ++i) {
     const char* name = list->GetTextAt(i);
-    if (!zytext::HasText(name) || IsBlankText(name)) continue;
+    if (SkippedByAdd(name)) continue;
     const int added = _zy_ld_21(FnWithPath(), ObjectName(), name);
     transaction.Check(added);
     if (!added) break;

@@ -414,6 +414,12 @@ TEST_F(OdbTest, ReadOnlyHandleRefusesWritesAndKeepsReads) {
   EXPECT_EQ(3, names.GetLength());
   std::unique_ptr<CzyGenericObject> pump(handle.InstantiateObject("Pump", 1, nullptr));
   EXPECT_NE(nullptr, pump);
+  // Parents asked for cannot be written here: the object is handed out as it is stored.
+  std::unique_ptr<CzyGenericObject> asked(handle.InstantiateObject("Pump", 1, "Z"));
+  ASSERT_NE(nullptr, asked);
+  CStrList parents;
+  EXPECT_TRUE(asked->GetParents(parents));
+  EXPECT_EQ("Base", Lines(parents));
   CzyODB target(kUser, other.c_str(), 0);
   ASSERT_TRUE(target.Open(0));
   EXPECT_TRUE(handle.CopyObject("Pump", "From read-only", other.c_str()));

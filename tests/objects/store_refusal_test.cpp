@@ -176,12 +176,49 @@ TEST_F(StoreRefusalTest, NothingToDeleteIsNoFailure) {
   EXPECT_EQ(Stored("Pump", "Price"), "10");
 }
 
+// Nothing to do is no failure where no write can be made either: the set answers 1 before it
+// asks for a writable transaction.
+TEST_F(StoreRefusalTest, NothingToDoSucceedsOnAFileThatTakesNoWrites) {
+  for (bool readOnlyHere : {true, false}) {
+    SCOPED_TRACE(readOnlyHere ? "open read-only here" : "held for update elsewhere");
+    std::unique_ptr<zytest::UpdateLockHolder> holder;
+    if (readOnlyHere) {
+      ASSERT_NE(_zy_ld_31(db_.c_str()), 0);
+    } else {
+      holder.reset(new zytest::UpdateLockHolder(db_));
+      ASSERT_TRUE(holder->holds());
+    }
+    Probe pump(db_, "Pump", 0);
+    CStrList none;
+    EXPECT_EQ(pump.DeleteSlots(none), 1);
+    EXPECT_EQ(pump.AddSlots(none), 1);
+    EXPECT_EQ(pump.DeleteSlots("Absent\n\nGone"), 1);
+    EXPECT_EQ(pump.DeleteAttribute("Absent"), 1);
+    EXPECT_EQ(pump.AddSlots("Price\n"), 1) << "a present slot needs no adding";
+    EXPECT_EQ(pump.DeleteSlots("Absent\nPrice"), 0);
+    EXPECT_EQ(pump.AddSlots("Price\nNew"), 0);
+    EXPECT_EQ(Snapshot(), before_);
+    if (readOnlyHere) {
+      ASSERT_NE(_zy_ld_33(db_.c_str()), 0);
+    }
+  }
+}
+
+// Parents that cannot be written on a file open read-only leave the object as it is stored;
+// where the write could have been made and failed, the object is not what was asked for.
 TEST_F(StoreRefusalTest, AnObjectTheStoreCannotMakeIsNeitherValidNorHandedOut) {
+  {
+    zytest::UpdateLockHolder holder(db_);
+    ASSERT_TRUE(holder.holds());
+    Probe withParents(db_, "Pump", 1, "Base");
+    EXPECT_FALSE(withParents.IsValid()) << "the parents asked for were not written";
+  }
   ASSERT_NE(_zy_ld_31(db_.c_str()), 0);
   Probe made(db_, "Valve", 1);
   EXPECT_FALSE(made.IsValid());
   Probe withParents(db_, "Pump", 1, "Base");
-  EXPECT_FALSE(withParents.IsValid()) << "the parents asked for were not written";
+  EXPECT_TRUE(withParents.IsValid()) << "read-only: the object stands as it is stored";
+  EXPECT_EQ(Snapshot(), before_);
   CzySysODB handle(kUser, db_.c_str(), 0);
   ASSERT_TRUE(handle.IsValid());
   ASSERT_NE(handle.Open(1), 0);
