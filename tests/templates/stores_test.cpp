@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/templates/template_fixture.h"
@@ -119,7 +120,7 @@ TEST_F(StoresTest, UserDataFolderThatDoesNotFitItsBufferIsNoFolder) {
 
 // Templates of the same names in the working folder, where a store file without folder is
 // looked for, are not taken for the store's.
-TEST_F(StoresTest, SystemCacheFolderThatDoesNotFitItsBufferIsNoFolder) {
+TEST_F(StoresTest, StoreFoldersThatDoNotFitFindNothingInTheWorkingFolder) {
   Probe store(kUser, "EqTplIP", "Pump", 8000, 1, 1, 0);
   RawInput raw;
   raw.Add("Kind", Entry({{kScroll, "2"}}), {{"K", "k", {"From the working folder"}, 1001}});
@@ -129,15 +130,13 @@ TEST_F(StoresTest, SystemCacheFolderThatDoesNotFitItsBufferIsNoFolder) {
   const std::string tooLong = FolderOfLength(600);
   setenv("ZY_SYSTEM_CACHE_DIR", tooLong.c_str(), 1);
   setenv("ZY_USER_DATA_DIR", tooLong.c_str(), 1);
-  const std::vector<std::function<std::unique_ptr<CzyTemplateObject>()>> stores = {
-      [] { return std::make_unique<CzyTemplateObject>(8000, "Pump", 1, 0); },
-      [] { return std::make_unique<CzyTemplateExtObject>(8000, "Pump", 1, 0); },
-      [] { return std::make_unique<CzyTemplateUserObject>(8000, "Pump", 1, 0); },
-  };
-  for (const auto& open : stores) {
-    auto form = open();
-    EXPECT_FALSE(form->IsValid()) << typeid(*form).name();
-  }
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<CzyTemplateObject>()>>>
+      stores = {
+          {"EqTplIP", [] { return std::make_unique<CzyTemplateObject>(8000, "Pump", 1, 0); }},
+          {"IpExt", [] { return std::make_unique<CzyTemplateExtObject>(8000, "Pump", 1, 0); }},
+          {"IpUser", [] { return std::make_unique<CzyTemplateUserObject>(8000, "Pump", 1, 0); }},
+      };
+  for (const auto& [file, open] : stores) EXPECT_FALSE(open()->IsValid()) << file;
   CStrList names;
   EXPECT_EQ(store.GetSubScrollListsByNumber(1001, names), 0);
 }
