@@ -5,7 +5,7 @@
 ** template's family. Every builder runs the same loop (BuildFields): each entry empties the
 ** dictionary; a header name of the family is skipped; any other becomes the current field,
 ** gets the family's attributes before and after the parse, and is committed when its raw
-** entry parsed. Cost-API templates then get three fixed fields.
+** entry parsed and the field has a name. Cost-API templates then get three fixed fields.
 **
 ** The whole build is one store transaction on the template's file (opened for the build when
 ** it is closed), which holds the fields, the pick lists, the second-level lists and the
@@ -181,14 +181,15 @@ int CzyTemplateObject::BuildFields(const CStrList& names, const CStrList& entrie
   for (int i = 0; i < names.GetLength(); ++i) {
     EmptySlot();
     const CzyString name = names.GetTextAt(i);
-    // An entry without a name can be no field.
-    if (name.IsEmpty() || skip(name)) continue;
+    if (skip(name)) continue;
     SetSlotName(name.Text());
     before(name);
     if (!ParseRawEntries(static_cast<unsigned long>(i), names, entries)) continue;
     result = 1;
     after(name);
-    CommitField();
+    // An entry without a name gets one only from the cross reference; without it there is no
+    // field to store, which fails nothing (its pick list and notes are stored all the same).
+    if (!CzyString(SlotName()).IsEmpty()) CommitField();
   }
   return result;
 }

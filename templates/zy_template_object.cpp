@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "contracts/platform/zy_platform.h"
+#include "contracts/platform/install_dir.h"
 #include "contracts/platform/zy_utility.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
@@ -85,9 +85,16 @@ void CzyTemplateObject::SetIdentity(unsigned long instance, const char* name,
 
 void CzyTemplateObject::BindStore(const char* file, const char* directoryKey) {
   char directory[kDirectoryBufferSize] = {0};
+  const zyplatform::InstallDirLookup lookup =
+      zyplatform::LookUpInstallDir(directoryKey, directory, kDirectoryBufferSize);
+  // A directory too long for the buffer is no directory. The bare file name in its place would
+  // find, or make, a store of that name in the working folder; so there is no file at all.
+  if (lookup == zyplatform::InstallDirLookup::kDoesNotFit) {
+    SetFn(nullptr);
+    SetPath(nullptr);
+    return;
+  }
   // Without a directory the store file is looked for under its bare name.
-  VLXRegGetInstallDir(directoryKey, directory, kDirectoryBufferSize);
-  directory[kDirectoryBufferSize - 1] = '\0';
   SetFn(file);
   SetPath(directory);
 }

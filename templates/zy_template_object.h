@@ -53,7 +53,8 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
                     unsigned long templateType, int inchPound, int create, int inMemory);
   // The template name (trailing blanks removed) of the template store: "EqTplIP" (inchPound
   // nonzero) or "EqTplMet" in the "SystemCacheDir" directory, user instance 1. Never creates:
-  // a template that is not there stays not valid.
+  // a template that is not there stays not valid, and so does one whose directory does not
+  // fit kDirectoryBufferSize.
   CzyTemplateObject(unsigned long templateType, const char* name, int inchPound, int inMemory);
   // Copy the value slot and the inch-pound flag.
   CzyTemplateObject(const CzyTemplateObject& other);
@@ -190,7 +191,8 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   int CreateNoteInfo(const char* pointer, unsigned long first, CStrList lines);
 
   // For the templates of the other stores: the inch-pound flag; the identity; the store file (no
-  // extension) in the directory the install-directory helper gives for key; the opening steps
+  // extension) in the directory the install-directory helper gives for key (no file at all
+  // when that directory does not fit kDirectoryBufferSize); the opening steps
   // after the file is known (first stored slot as current slot, Validate(create), memory
   // mode, current slot emptied, the file closed when opened here).
   void SetIP(int inchPound);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "contracts/platform/zy_utility.h"
@@ -277,9 +278,13 @@ int CzyTemplateObject::GetNotesByPointer(long pointer, CzyString& notes) {
   CreateNotesSlotName(std::to_string(pointer).c_str(), slot);
   const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
   CzyGenericObject noteLists(UserInstance(), db.c_str(), kNoteLists, 0, "", 0);
-  CzySlot value;
-  if (!noteLists.IsValid() || !noteLists.GetValue(slot.Text(), value)) return 0;
-  return value.GetValue(notes);
+  if (!noteLists.IsValid()) return 0;
+  // Read as the text it is stored as: a typed read would take lines such as "12" and "m" for
+  // a number with units and give them back changed.
+  std::unique_ptr<char[]> text(new (std::nothrow) char[CzyValueObject::kLongValueBufferSize]);
+  if (!text || !noteLists.GetValue(slot.Text(), text.get())) return 0;
+  notes = text.get();
+  return 1;
 }
 
 int CzyTemplateObject::GetSlotNotes(const char* slot, CzyString& notes) {

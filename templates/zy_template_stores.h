@@ -5,7 +5,9 @@
 **
 ** Everything a template does is inherited; only construction differs. Unlike the
 ** CzyTemplateObject constructors these keep the object name as given, trailing blanks
-** included. Second-level pick lists are still read from the CzyTemplateObject store.
+** included. Second-level pick lists are still read from the CzyTemplateObject store. A store
+** directory that does not fit kDirectoryBufferSize leaves the template without a file: not
+** valid, and nothing is made in its place.
 */
 #ifndef ZYBASE_TEMPLATES_ZY_TEMPLATE_STORES_H
 #define ZYBASE_TEMPLATES_ZY_TEMPLATE_STORES_H

@@ -6,6 +6,7 @@
 ** rules, with one environment variable per key to point a test or an installation elsewhere.
 */
 #include "contracts/platform/zy_platform.h"
+#include "contracts/platform/install_dir.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -129,8 +130,17 @@ const char* ZyRegGetProduct() {
 }
 
 int VLXRegGetInstallDir(const char* key, char* buffer, int size) {
-  std::string dir = key != nullptr ? InstallDir(key) : std::string();
-  return CopyIfFits(dir, buffer, size) != 0 && !dir.empty();
+  using zyplatform::InstallDirLookup;
+  return zyplatform::LookUpInstallDir(key, buffer, size) == InstallDirLookup::kWritten ? 1 : 0;
 }
 
 }  // extern "C"
+
+zyplatform::InstallDirLookup zyplatform::LookUpInstallDir(const char* key, char* buffer, int size) {
+  const std::string dir = key != nullptr ? InstallDir(key) : std::string();
+  if (dir.empty()) {
+    CopyIfFits({}, buffer, size);
+    return InstallDirLookup::kNoFolder;
+  }
+  return CopyIfFits(dir, buffer, size) ? InstallDirLookup::kWritten : InstallDirLookup::kDoesNotFit;
+}

@@ -196,6 +196,30 @@ TEST_F(BuildersTest, CrossReferenceRenamesFields) {
   EXPECT_EQ(Stored("Low", "Length"), "_$T$_N10");
 }
 
+// An entry without a name is parsed like any other; only a field that still has no name
+// afterwards is not committed, and that fails nothing.
+TEST_F(BuildersTest, EntryWithoutNameIsParsedAndStoredOnceItHasOne) {
+  MakeCrossReference({{7, {"Capacity", "Pump capacity"}}});
+  RawInput raw;
+  raw.Add("", Entry({{kNewNumber, "250007"}}));
+  raw.Add("", Entry({{kNotes, "9"}, {kNewNumber, "1200"}}, {"__#NOTE#__Kept"}));
+  auto pump = Open(8000);
+  EXPECT_EQ(pump->CreateInfoFromRaw(raw.names, raw.entries), 1);
+  EXPECT_EQ(Stored("Capacity", "Display Name"), "Pump capacity");
+  EXPECT_EQ(Stored("Capacity", "Length"), "_$T$_N10");
+  CzyString notes;
+  EXPECT_EQ(pump->GetNotesByPointer(9, notes), 1) << "the unnamed entry's notes are stored";
+  EXPECT_STREQ(notes, "Kept");
+  CStrList slots;
+  ASSERT_EQ(pump->GetObjectSlots(slots, 0, 0), 1);
+  EXPECT_EQ(slots.GetLength(), 4) << "Capacity and the three fixed fields";
+
+  RawInput unnamed;
+  unnamed.Add("", Entry());
+  auto bulk = Open(8020, "Bulk");
+  EXPECT_EQ(bulk->CreateInfoFromRaw(unnamed.names, unnamed.entries), 1);
+}
+
 TEST_F(BuildersTest, MissingCrossReferenceIsReportedForEachEntry) {
   auto pump = Open(8000);
   RawInput raw;

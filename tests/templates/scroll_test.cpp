@@ -180,5 +180,38 @@ TEST_F(ScrollTest, NotesNeedTheirMarker) {
   EXPECT_EQ(pump->GetSlotNotes(nullptr, notes), 0);
 }
 
+// Note lines that a typed read would take for a number with units, a list or a long value.
+TEST_F(ScrollTest, NoteLinesReadBackAsWritten) {
+  auto pump = Open(8000);
+  const std::vector<std::vector<std::string>> cases = {
+      {"12", "m"},
+      {"12.5", "FT"},
+      {"1e3"},
+      {"7", "8"},
+      {" 12 ", "m "},
+      {"First", ""},
+      {"", "Second"},
+      {"12", std::string(7000, 'x')},
+      {"_$T$_N5", "units"},
+      {"-3", "\tKG"},
+      {"0x10", "m", "s"},
+  };
+  long pointer = 40;
+  for (const auto& written : cases) {
+    std::string expected;
+    CStrList lines;
+    lines.Append("0");
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      expected += (i ? "\n" : "") + written[i];
+      lines.Append(((i ? "" : "__#NOTE#__") + written[i]).c_str());
+    }
+    const std::string text = std::to_string(++pointer);
+    ASSERT_EQ(pump->CreateNoteInfo(text.c_str(), 1, lines), 1) << expected;
+    CzyString notes;
+    EXPECT_EQ(pump->GetNotesByPointer(pointer, notes), 1) << expected;
+    EXPECT_EQ(notes.Str(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace templatetest
