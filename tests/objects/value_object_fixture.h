@@ -27,8 +27,8 @@ class Probe : public CzyGenericObject {
   using CzyValueObject::GetSplitIndexFromName;
   using CzyValueObject::GetSplitSlotName;
   using CzyValueObject::InMemory;
-  using CzyValueObject::MemoryPairs;
   using CzyValueObject::IsSplitSlot;
+  using CzyValueObject::MemoryPairs;
   using CzyValueObject::Modified;
   using CzyValueObject::ReadOnly;
   using CzyValueObject::WasOpened;
