@@ -201,6 +201,16 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   const char* obj = ObjectName();
   const std::string db = FnWithPath() ? FnWithPath() : "";
   if (length <= static_cast<size_t>(kChunkLength)) {
+    // The put asks in the same statement whether a long value's first chunk is in the way:
+    // without one there is no chunk to remove, and the write is that one statement.
+    std::string firstChunk;
+    const bool chunked = zyvalue::ChunkName(slot, 1, firstChunk);
+    int put = 0;
+    if (!zystore::SetSlotUnless(db.c_str(), obj, slot, text, chunked ? firstChunk.c_str() : nullptr,
+                                &put)) {
+      return 0;
+    }
+    if (put) return 1;
     StoreTransaction transaction(db.c_str());
     if (!transaction.Usable()) return 0;
     transaction.Check(DeleteSplitChunks(slot));

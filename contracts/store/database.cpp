@@ -58,6 +58,12 @@ constexpr const char* kStatements[] = {
     " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
     "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
     INSERT_SLOT " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
+    // The put made only while the slot ?4 is absent: the question and the write in one
+    // statement. (An INSERT from a SELECT needs its WHERE before the upsert clause.)
+    "INSERT INTO slots(object, name, value, seq) SELECT ?1, ?2, ?3,"
+    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1)"
+    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)"
+    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
     " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
@@ -546,6 +552,15 @@ int Database::ReadAll(std::vector<ObjectRecord>& records) {
 
 int Database::SetSlot(const char* obj, const char* slot, const char* text) {
   return Change(kPutSlot, obj, slot, text, nullptr);
+}
+
+int Database::SetSlotUnless(const char* obj, const char* slot, const char* text,
+                            const char* blocker, int* put) {
+  Use use(*this, kPutSlotUnless);
+  use.Bind(1, obj).Bind(2, slot).Bind(3, text).Bind(4, blocker);
+  const int result = use.Step();
+  *put = result == SQLITE_DONE && sqlite3_changes(connection_) > 0 ? 1 : 0;
+  return StatusOf(result);
 }
 
 int Database::AppendSlot(const char* obj, const char* slot, const char* text) {

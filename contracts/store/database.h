@@ -109,6 +109,10 @@ class Database {
   // Writes (ZY_LD_STATUS). Setting, appending and adding a slot create the object when it is
   // missing.
   int SetSlot(const char* obj, const char* slot, const char* text);
+  // SetSlot only while obj has no slot named blocker (a null blocker blocks nothing), in one
+  // statement; *put tells whether the slot was set.
+  int SetSlotUnless(const char* obj, const char* slot, const char* text, const char* blocker,
+                    int* put);
   int AppendSlot(const char* obj, const char* slot, const char* text);
   int AddSlot(const char* obj, const char* slot);
   int DeleteSlot(const char* obj, const char* slot);
@@ -160,6 +164,7 @@ class Database {
     kReadSlot,
     kReadSlotOnly,
     kPutSlot,
+    kPutSlotUnless,
     kAppendSlot,
     kInsertSlot,
     kDeleteSlot,

@@ -1,8 +1,8 @@
 /*
 ** Point questions about one object's slots for the layers above the store, answered without
-** listing the object: whether a slot row exists, and which slot names begin with a text; and
-** the delete that is itself a question (is there a chunk to remove?). Each costs the same
-** however many slots the object has.
+** listing the object: whether a slot row exists, and which slot names begin with a text; the
+** delete that is itself a question (is there a chunk to remove?) and the put that asks one (is
+** there a chunk in the way?). Each costs the same however many slots the object has.
 **
 ** They follow the rules of the store's entry points (zy_store.h): the database must be open in
 ** this process, the status of _zy_ld_55 tells why one failed, and nothing is thrown.
@@ -28,6 +28,12 @@ int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
 // slot (or object) is no failure and costs no further question. 0 when the store refused or
 // failed the delete.
 int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted);
+
+// Replaces (or makes) the slot's text as _zy_ld_13 does, but only while obj has no slot named
+// blocker (null: none blocks); *put tells whether it did. One statement: the question costs no
+// call of its own. 0 when the store refused or failed the write.
+int SetSlotUnless(const char* db, const char* obj, const char* slot, const char* text,
+                  const char* blocker, int* put);
 
 }  // namespace zystore
 

@@ -193,6 +193,14 @@ int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* 
   });
 }
 
+int SetSlotUnless(const char* db, const char* obj, const char* slot, const char* text,
+                  const char* blocker, int* put) {
+  *put = 0;
+  return WriteTo(
+      db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
+      [&](Database& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
+}
+
 }  // namespace zystore
 
 extern "C" {

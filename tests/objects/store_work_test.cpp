@@ -73,19 +73,33 @@ int CountOf(const std::vector<std::string>& statements, const std::string& head)
   return count;
 }
 
-TEST_F(StoreWorkTest, AShortWriteIsOneCommitWithOneChunkProbeAndOnePut) {
+// A short write where no long value's chunk stands in the way is one statement, its own commit:
+// the put asks for the first chunk in the same statement. Over a long value it removes the
+// chunks with the put in one transaction, also beside an empty slot of the same name.
+TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneStatement) {
   MakePump(10);
   Probe pump(db_, "Pump");
   for (const char* slot : {"Slot3", "Fresh"}) {  // an existing slot and a new one
     const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetValue(slot, "short", 0), 1); });
-    EXPECT_EQ(work.size(), 4u) << slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "BEGIN"), 1) << slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "DELETE"), 1) << slot << "\n" << Listed(work);
+    EXPECT_EQ(work.size(), 1u) << slot << "\n" << Listed(work);
     EXPECT_EQ(CountOf(work, "INSERT"), 1) << slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << slot << "\n" << Listed(work);
   }
   EXPECT_EQ(Stored("Pump", "Slot3"), "short");
   EXPECT_EQ(Stored("Pump", "Fresh"), "short");
+
+  const std::string longText(2 * CzyValueObject::kChunkLength + 1, 'L');
+  for (bool emptyBaseBeside : {false, true}) {
+    SCOPED_TRACE(emptyBaseBeside ? "an empty slot beside the chunks" : "chunks alone");
+    ASSERT_EQ(pump.SetValue("Notes", longText.c_str(), 0), 1);
+    if (emptyBaseBeside) {
+      ASSERT_TRUE(_zy_ld_21(db_.c_str(), "Pump", "Notes"));
+    }
+    const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetValue("Notes", "short", 0), 1); });
+    EXPECT_EQ(CountOf(work, "BEGIN"), 1) << Listed(work);
+    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << Listed(work);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Stored("Pump", Chunk("Notes", i)), "<absent>");
+    EXPECT_EQ(Stored("Pump", "Notes"), "short");
+  }
 }
 
 TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
