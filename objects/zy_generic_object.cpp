@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "contracts/store/read_whole.h"
+#include "contracts/store/listing.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
@@ -167,11 +167,7 @@ char* CzySlotUtil::GetParents(const char* file, const char* object) {
   {
     DatabaseForCall call(file, DatabaseForCall::Open::kReadOnly,
                          DatabaseForCall::Close::kWithoutSave);
-    found = zystore::ReadWhole(
-        [&](char* buffer, int size) {
-          return _zy_ld_10(call.db(), object, kParentSlot, buffer, "", size);
-        },
-        text);
+    found = zystore::ReadSlotText(call.db(), object, kParentSlot, "", text);
   }
   if (!found || text.empty()) return nullptr;
   return CzyStringLib::Duplicate(text.c_str());

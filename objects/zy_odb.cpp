@@ -11,7 +11,7 @@
 #include <string>
 
 #include "contracts/platform/zy_utility.h"
-#include "contracts/store/read_whole.h"
+#include "contracts/store/listing.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
@@ -28,12 +28,12 @@ void HoldCopy(char** held, const char* text) {
   *held = CzyStringLib::Duplicate(text);
 }
 
-// Runs a store listing and appends its lines to list, however long the listing is. The
-// store's result.
+// Runs a store listing into a text and appends its lines to list, however long the listing
+// is. The store's result.
 template <typename Listing>
 int AppendListing(CStrList& list, Listing listing) {
   std::string text;
-  int result = zystore::ReadWhole(listing, text);
+  int result = listing(text);
   list.AddTextList(text.c_str(), '\n');
   return result;
 }
@@ -265,7 +265,7 @@ int CzyODB::GetObjects(CStrList& names) {
   if (!CanReachObjects()) return 0;
   return OnDatabase(DB(), false, [&] {
     return AppendListing(names,
-                         [&](char* buffer, int size) { return _zy_ld_5(DB(), buffer, size); });
+                         [&](std::string& lines) { return zystore::ListObjectNames(DB(), lines); });
   });
 }
 
@@ -314,7 +314,7 @@ int CzyODB::GetParents(const char* object, CStrList& parents) {
   if (!CanReachObjects() || !zytext::HasText(object)) return 0;
   return OnDatabase(DB(), false, [&] {
     return AppendListing(
-        parents, [&](char* buffer, int size) { return _zy_ld_7(DB(), object, buffer, size); });
+        parents, [&](std::string& lines) { return zystore::ReadParentNames(DB(), object, lines); });
   });
 }
 

@@ -8,7 +8,7 @@
 */
 #include <string>
 
-#include "contracts/store/read_whole.h"
+#include "contracts/store/listing.h"
 #include "contracts/store/zy_store.h"
 #include "objects/zy_value_object.h"
 
@@ -32,9 +32,7 @@ int CzyValueObject::GetParents(CStrList& parents) {
   if (!IsValid()) return 0;
   CallBracket bracket(*this);
   std::string text;
-  int result = zystore::ReadWhole(
-      [&](char* buffer, int size) { return _zy_ld_7(FnWithPath(), ObjectName(), buffer, size); },
-      text);
+  int result = zystore::ReadParentNames(FnWithPath(), ObjectName(), text);
   parents.AddTextList(text.c_str(), '\n');
   return result;
 }

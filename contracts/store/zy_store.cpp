@@ -20,6 +20,7 @@
 #include "contracts/store/exchange.h"
 #include "contracts/store/inherit.h"
 #include "contracts/store/library_call.h"
+#include "contracts/store/listing.h"
 #include "contracts/store/lock.h"
 #include "contracts/store/path.h"
 #include "contracts/store/registry.h"
@@ -36,6 +37,7 @@ using zystore::Database;
 using zystore::OpenMode;
 using zystore::Registry;
 using zystore::StoreFile;
+using zystore::StringSink;
 
 namespace {
 
@@ -162,6 +164,20 @@ int ReadValue(Database& database, const char* obj, const char* slot, const char*
 
 using zytext::IsOneLineName;
 
+// The object names, one a line, into writer.
+template <typename Writer>
+int ListObjectsInto(Database& database, Writer& writer) {
+  int status = database.ListObjects([&](const char* name) { writer.Line(name); });
+  return status != ZY_LD_OK ? status : writer.status();
+}
+
+// The parent names (the text of the slot "type") into sink; an object without parents gives
+// no text and ZY_LD_OK.
+int ReadParentsInto(Database& database, const char* obj, zystore::TextSink& sink) {
+  int status = database.ReadSlot(obj, "type", sink);
+  return status == ZY_LD_NO_SLOT ? static_cast<int>(ZY_LD_OK) : status;
+}
+
 // The least text that follows every text beginning with prefix; empty when none does.
 std::string PrefixEnd(std::string prefix) {
   while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
@@ -191,6 +207,32 @@ int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* 
   return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot), [&](Database& database) {
     return database.DeleteSlotIfPresent(obj, slot, deleted);
   });
+}
+
+int ListObjectNames(const char* db, std::string& lines) {
+  lines.clear();
+  return ReadFrom(db, true, [&](Database& database) {
+    zystore::StringWriter writer(lines);
+    return ListObjectsInto(database, writer);
+  });
+}
+
+int ReadParentNames(const char* db, const char* obj, std::string& lines) {
+  lines.clear();
+  return ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+    StringSink sink(lines);
+    return ReadParentsInto(database, obj, sink);
+  });
+}
+
+int ReadSlotText(const char* db, const char* obj, const char* slot, const char* mode,
+                 std::string& text) {
+  text.clear();
+  return ReadFrom(db, zytext::HasText(obj) && zytext::HasText(slot) && IsMode(mode),
+                  [&](Database& database) {
+                    StringSink sink(text);
+                    return ReadValue(database, obj, slot, mode, sink);
+                  });
 }
 
 int SetSlotUnless(const char* db, const char* obj, const char* slot, const char* text,
@@ -348,8 +390,7 @@ int _zy_ld_5(const char* db, char* buf, int size) {
   StartBuffer(buf, size);
   return ReadFrom(db, buf != nullptr, [&](Database& database) {
     BufferWriter writer(buf, size);
-    int status = database.ListObjects([&](const char* name) { writer.Line(name); });
-    return NoteNeeded(status != ZY_LD_OK ? status : writer.status(), writer);
+    return NoteNeeded(ListObjectsInto(database, writer), writer);
   });
 }
 
@@ -392,11 +433,10 @@ int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
   StartBuffer(buf, size);
   return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Database& database) {
     BufferSink sink(buf, size);
-    int status = database.ReadSlot(obj, "type", sink);
-    if (status == ZY_LD_NO_OBJECT) return status;
-    if (status != ZY_LD_NO_SLOT) return NoteNeeded(status, sink);
+    int status = ReadParentsInto(database, obj, sink);
     // No parents: an empty text, provided the buffer holds a terminator.
-    return static_cast<int>(size > 0 ? ZY_LD_OK : ZY_LD_TOO_SMALL);
+    if (status == ZY_LD_OK && size <= 0) return static_cast<int>(ZY_LD_TOO_SMALL);
+    return NoteNeeded(status, sink);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "tests/objects/value_object_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/statement_count.h"
+#include "zybase.h"
 
 namespace objtest {
 namespace {
@@ -100,6 +101,43 @@ TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneStatement) {
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Stored("Pump", Chunk("Notes", i)), "<absent>");
     EXPECT_EQ(Stored("Pump", "Notes"), "short");
   }
+}
+
+// Listings past the 65,536 characters of a caller's buffer are read in one pass: one statement
+// stepped once a row (the hook sees every step), never a first read that fails as too small and
+// a second at the size it asked for.
+TEST_F(StoreWorkTest, LongListingsAreReadInOnePass) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  ASSERT_TRUE(zy_store_begin(db_.c_str()));
+  std::string parents;
+  for (int i = 0; i < 8000; ++i) {
+    const std::string name = "Object number " + std::to_string(i);
+    ASSERT_TRUE(_zy_ld_20(db_.c_str(), name.c_str(), ""));
+    parents += (i > 0 ? "\n" : "") + name;
+  }
+  ASSERT_GT(parents.size(), 65536u);
+  ASSERT_TRUE(_zy_ld_20(db_.c_str(), "Pump", parents.c_str()));
+  ASSERT_TRUE(zy_store_commit(db_.c_str()));
+  CzyODB handle(kUser, db_.c_str(), 0);
+  CStrList names;
+  auto work = StatementsOf([&] { EXPECT_EQ(handle.GetObjects(names), 1); });
+  EXPECT_EQ(work.size(), 8002u) << "a step a row and the last";
+  EXPECT_EQ(CountOf(work, "SELECT name FROM objects"), 8002);
+  EXPECT_EQ(names.GetLength(), 8001);
+  for (auto* get : {+[](CzyODB&h, CStrList&l) { return h.GetParents("Pump", l); },
+                    +[](CzyODB&h, CStrList&l) {
+                      Probe pump(h.DB(), "Pump", 0);
+                      return pump.GetParents(l);
+                    }}) {
+    CStrList found;
+    work = StatementsOf([&] { EXPECT_EQ(get(handle, found), 1); });
+    EXPECT_EQ(CountOf(work, "SELECT value"), 1) << Listed(work);
+    EXPECT_EQ(found.GetLength(), 8000);
+  }
+  CStrList own;
+  work = StatementsOf([&] { EXPECT_EQ(CzySlotUtil::GetParents(db_.c_str(), "Pump", own), 1); });
+  EXPECT_EQ(work.size(), 1u) << Listed(work);
+  EXPECT_EQ(own.GetLength(), 8000);
 }
 
 TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
