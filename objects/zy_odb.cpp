@@ -13,6 +13,7 @@
 #include "contracts/platform/zy_utility.h"
 #include "contracts/store/listing.h"
 #include "contracts/store/zy_store.h"
+#include "contracts/text/line_appender.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 #include "objects/database_for_call.h"
@@ -264,8 +265,8 @@ int CzyODB::SendMessageA(const char* object, const char* message) {
 int CzyODB::GetObjects(CStrList& names) {
   if (!CanReachObjects()) return 0;
   return OnDatabase(DB(), false, [&] {
-    return AppendListing(names,
-                         [&](std::string& lines) { return zystore::ListObjectNames(DB(), lines); });
+    zytext::LineAppender lines(names);
+    return zystore::ListObjectNames(DB(), [&](const char* name) { lines.Line(name); });
   });
 }
 

@@ -4,10 +4,10 @@
 //   - a short text written to an existing slot and to a new slot on an open database (raw: the
 //     upsert on the store's own schema, and on a plain two-key table);
 //   - the same written and read back on a closed database, which the call bracket opens and
-//     closes for each call (raw: open, statement, close per call);
+//     closes for each call (raw: the connection kept, as the store keeps its own);
 //   - a 150,000-character value written (the library splits it over 25 chunks; raw: the same
-//     chunks deleted and inserted again in one transaction) and read (raw: one row of the same
-//     bytes);
+//     chunks deleted and inserted again in one transaction) and read (raw: the same rows read in
+//     one read transaction: the absent base slot, the 25 chunks and the absent 26th);
 //   - a read through a chain of 10 and of 100 parents (raw: the same walk, own lookup then the
 //     parent's "type" per level, inside one read transaction).
 #include <string>
@@ -120,27 +120,19 @@ void ShortTextClosed(benchmark::State& state) {
 }
 BENCHMARK(ShortTextClosed);
 
-void RawOpenPerCallShortText(benchmark::State& state) {
+// The store keeps its connection across the call bracket's closes, as this twin does.
+void RawKeptConnectionShortText(benchmark::State& state) {
   ScratchFolder folder;
   RawStore raw(folder.file("raw.db"), RawSchema::kStoreSlots);
-  raw.Close();
   std::string out;
   long round = 0;
   for (auto _ : state) {
-    raw.Open();
-    raw.Prepare();
     raw.Put("Pump", "Price", Alternate(++round));
-    raw.Close();
-    raw.Open();
-    raw.Prepare();
     raw.Get("Pump", "Price", out);
-    raw.Close();
     benchmark::DoNotOptimize(out.data());
   }
-  raw.Open();
-  raw.Prepare();
 }
-BENCHMARK(RawOpenPerCallShortText);
+BENCHMARK(RawKeptConnectionShortText);
 
 // Two long texts that differ in every chunk.
 std::vector<std::string> LongTexts() {
@@ -195,19 +187,37 @@ void LongValueRead(benchmark::State& state) {
 }
 BENCHMARK(LongValueRead);
 
-void RawOneRowReadOfTheSameBytes(benchmark::State& state) {
+// The rows the library reads: the base slot (absent), the chunks, and the first chunk name that
+// is absent, in one read transaction, the chunks joined.
+void RawChunkRowsReadInOneReadTransaction(benchmark::State& state) {
   ScratchFolder folder;
   RawStore raw(folder.file("raw.db"), RawSchema::kStoreSlots);
   const std::string text = LongTexts()[0];
-  raw.Put("Pump", "Notes", text.c_str());
-  std::string out;
+  const int chunks = kLongLength / kChunkLength;
+  std::vector<std::string> names;
+  for (int i = 1; i <= chunks + 1; ++i) names.push_back(ChunkName(i));
+  for (int i = 0; i < chunks; ++i) {
+    raw.Put("Pump", names[static_cast<size_t>(i)].c_str(), text.data() + i * kChunkLength,
+            kChunkLength);
+  }
+  std::string piece;
+  std::string joined;
   for (auto _ : state) {
-    if (!raw.Get("Pump", "Notes", out)) state.SkipWithError("read");
-    benchmark::DoNotOptimize(out.data());
+    raw.BeginRead();
+    if (raw.Get("Pump", "Notes", piece)) state.SkipWithError("base");
+    joined.clear();
+    joined.reserve(kLongLength);
+    for (const std::string& name : names) {
+      if (!raw.Get("Pump", name.c_str(), piece)) break;
+      joined += piece;
+    }
+    raw.Commit();
+    if (joined.size() != static_cast<size_t>(kLongLength)) state.SkipWithError("read");
+    benchmark::DoNotOptimize(joined.data());
   }
   state.SetBytesProcessed(state.iterations() * kLongLength);
 }
-BENCHMARK(RawOneRowReadOfTheSameBytes);
+BENCHMARK(RawChunkRowsReadInOneReadTransaction);
 
 std::string ChainName(int level) { return "Level" + std::to_string(level); }
 

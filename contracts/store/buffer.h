@@ -3,7 +3,7 @@
 ** text that does not fit, terminator included, leaves the buffer empty (when size > 0) and
 ** reports ZY_LD_TOO_SMALL, so that no caller ever sees a silently shortened text. The size
 ** that the whole text needs is counted all the same, so that the caller may ask again. The
-** library's own callers read into strings that grow instead (StringWriter, StringSink).
+** library's own callers read into strings that grow instead (StringSink).
 */
 #ifndef ZYBASE_CONTRACTS_STORE_BUFFER_H
 #define ZYBASE_CONTRACTS_STORE_BUFFER_H
@@ -55,22 +55,6 @@ class BufferWriter {
   int lines_ = 0;
   long long needed_ = 0;
   bool overflow_ = false;
-};
-
-// Lines appended one by one into a string that grows as they come: a listing of any length in
-// one pass.
-class StringWriter {
- public:
-  explicit StringWriter(std::string& out) : out_(out) { out_.clear(); }
-  void Line(const char* text) {
-    if (lines_++ > 0) out_ += '\n';
-    out_ += text;
-  }
-  int status() const { return ZY_LD_OK; }
-
- private:
-  std::string& out_;
-  int lines_ = 0;
 };
 
 // A read's text into a caller's buffer.

@@ -164,13 +164,6 @@ int ReadValue(Database& database, const char* obj, const char* slot, const char*
 
 using zytext::IsOneLineName;
 
-// The object names, one a line, into writer.
-template <typename Writer>
-int ListObjectsInto(Database& database, Writer& writer) {
-  int status = database.ListObjects([&](const char* name) { writer.Line(name); });
-  return status != ZY_LD_OK ? status : writer.status();
-}
-
 // The parent names (the text of the slot "type") into sink; an object without parents gives
 // no text and ZY_LD_OK.
 int ReadParentsInto(Database& database, const char* obj, zystore::TextSink& sink) {
@@ -209,12 +202,8 @@ int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* 
   });
 }
 
-int ListObjectNames(const char* db, std::string& lines) {
-  lines.clear();
-  return ReadFrom(db, true, [&](Database& database) {
-    zystore::StringWriter writer(lines);
-    return ListObjectsInto(database, writer);
-  });
+int ListObjectNames(const char* db, const std::function<void(const char*)>& each) {
+  return ReadFrom(db, true, [&](Database& database) { return database.ListObjects(each); });
 }
 
 int ReadParentNames(const char* db, const char* obj, std::string& lines) {
@@ -390,7 +379,8 @@ int _zy_ld_5(const char* db, char* buf, int size) {
   StartBuffer(buf, size);
   return ReadFrom(db, buf != nullptr, [&](Database& database) {
     BufferWriter writer(buf, size);
-    return NoteNeeded(ListObjectsInto(database, writer), writer);
+    int status = database.ListObjects([&](const char* name) { writer.Line(name); });
+    return NoteNeeded(status != ZY_LD_OK ? status : writer.status(), writer);
   });
 }
 

@@ -76,7 +76,13 @@ class ZYBASE_API CDLList {
   std::vector<std::unique_ptr<CListNode>> nodes_;
 };
 
+namespace zytext {
+class LineAppender;
+}  // namespace zytext
+
 class ZYBASE_API CStrList : public CDLList {
+  friend class zytext::LineAppender;
+
  public:
   CStrList();
   CStrList(const CStrList& other);

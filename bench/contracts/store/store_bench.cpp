@@ -3,8 +3,8 @@
 // statements prepared once):
 //   - a slot write and a slot read on an open database;
 //   - a slot write on a closed database, opened and closed for the one call as the value
-//     objects' call bracket does (raw: a connection opened, a statement prepared, and both
-//     closed per call), and a read likewise;
+//     objects' call bracket does, and a read likewise (raw: the connection and its statements
+//     kept, as the store keeps its own across closes);
 //   - listing the 10,000 slot names of one object into a list.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -183,20 +183,30 @@ void StoreReadClosed(benchmark::State& state) {
 }
 BENCHMARK(StoreReadClosed);
 
-void RawWriteClosed(benchmark::State& state) {
+// The twin of the closed-database figures: the store keeps its connection and statements
+// across closes, and so does this one; what the figures add is the open and close themselves.
+void RawWriteKeptConnection(benchmark::State& state) {
   zybench::ScratchFolder folder;
   Raw raw(MakeStore(folder, "plant"));
-  raw.Close();
+  raw.Prepare();
   int i = 0;
   for (auto _ : state) {
-    raw.Open();
-    raw.Prepare();
     if (!raw.Write("Pump", "Price", ++i % 2 ? kOther : kValue)) state.SkipWithError("write");
-    raw.Close();
   }
-  raw.Open();
 }
-BENCHMARK(RawWriteClosed);
+BENCHMARK(RawWriteKeptConnection);
+
+void RawReadKeptConnection(benchmark::State& state) {
+  zybench::ScratchFolder folder;
+  Raw raw(MakeStore(folder, "plant"));
+  raw.Prepare();
+  char buffer[6144];
+  for (auto _ : state) {
+    if (!raw.Read("Pump", "Price", buffer, sizeof buffer)) state.SkipWithError("read");
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(RawReadKeptConnection);
 
 // A database whose object Pump has kListLength slots.
 std::string MakeLongObject(const zybench::ScratchFolder& folder) {

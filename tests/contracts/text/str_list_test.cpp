@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/text/line_appender.h"
 #include "zybase.h"
 
 namespace {
@@ -275,6 +276,27 @@ TEST(ListPopFirstTest, MovesLineByLine) {
   EXPECT_EQ(1, list_pop_first(trailing, first));
   EXPECT_STREQ("x", first.Text());
   EXPECT_STREQ("", trailing.Text());
+}
+
+// Rows appended line by line give the items that splitting their joined text gives.
+TEST(LineAppenderTest, RowsGiveTheItemsOfTheirJoinedText) {
+  const std::vector<std::vector<const char*>> cases = {
+      {},       {""},           {"a"},         {"a", "b"},   {"", "b"}, {"a", ""},
+      {"", ""}, {"a", "", "b"}, {"a\nb", "c"}, {"a\n", "b"}, {"\n"},    {"", "\n", ""},
+  };
+  for (const auto& rows : cases) {
+    std::string joined;
+    CStrList appended;
+    zytext::LineAppender lines(appended);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      joined += (i > 0 ? "\n" : "") + std::string(rows[i]);
+      lines.Line(rows[i]);
+    }
+    SCOPED_TRACE(joined);
+    CStrList split;
+    split.AddTextList(joined.c_str(), '\n');
+    EXPECT_EQ(Items(split), Items(appended));
+  }
 }
 
 }  // namespace
