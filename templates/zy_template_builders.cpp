@@ -7,11 +7,12 @@
 ** gets the family's attributes before and after the parse, and is committed when its raw
 ** entry parsed and the field has a name. Cost-API templates then get three fixed fields.
 **
-** The whole build is one store transaction on the template's file (opened for the build when
-** it is closed), which holds the fields, the pick lists, the second-level lists and the
-** notes: a build that cannot be stored, one of whose fields cannot be committed (its
-** dictionary text too long to store), or a process that dies during one, leaves the file as
-** it was. Nothing of a build is kept unless all of it is.
+** The whole build is one store transaction on the template's file, and its one commit (a file
+** opened for the build is closed again without the save step, as a call's is), which holds the
+** fields, the pick lists, the second-level lists and the notes: a build that cannot be stored,
+** one of whose fields cannot be committed (its dictionary text too long to store), or a process
+** that dies during one, leaves the file as it was. Nothing of a build is kept unless all of it
+** is. The second-level and note list objects are opened once for the whole build.
 */
 #include <strings.h>
 
@@ -23,6 +24,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/store_transaction.h"
+#include "templates/build_scope.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
@@ -113,7 +115,7 @@ class BuildTransaction {
   ~BuildTransaction() {
     // Ended before the file closes: a build that did not finish is rolled back by the close.
     transaction_.reset();
-    if (openedHere_) object_.CloseFile(1, 0);
+    if (openedHere_) object_.CloseFile(0, 0);
   }
   BuildTransaction(const BuildTransaction&) = delete;
   BuildTransaction& operator=(const BuildTransaction&) = delete;
@@ -139,6 +141,8 @@ int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   BuildTransaction transaction(*this, FnWithPath() != nullptr ? FnWithPath() : "");
   // Opening the file may have found it read-only.
   if (!transaction.Usable() || !CanSetValue()) return 0;
+  // Its list objects go before the transaction ends.
+  const zytemplate::BuildScope scope(this);
   m_failedCommits = 0;
   CreateTitleInfo(names, entries);
   const unsigned long type = ClassId();

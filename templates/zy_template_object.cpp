@@ -3,7 +3,9 @@
 ** whole fields, the attribute reader and the bulk transfer of stored slots.
 **
 ** A template is valid when its object exists and the first of its stored slots reads: the
-** constructors make that slot current for Validate and leave the current slot empty again.
+** constructors make that slot current for Validate and leave the current slot empty again. The
+** first slot is the first name of the object's listing, asked of the store as its first row
+** alone, so that opening a template costs the same however many fields it has.
 **
 ** Attributes are read from the held dictionary through a bounded copy: however long a stored
 ** attribute, what the reader hands on is cut to the 6143 characters its callers' buffers hold.
@@ -13,6 +15,7 @@
 
 #include "contracts/platform/install_dir.h"
 #include "contracts/platform/zy_utility.h"
+#include "contracts/store/slot_probe.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
 #include "objects/zy_generic_object.h"
@@ -101,18 +104,34 @@ void CzyTemplateObject::BindStore(const char* file, const char* directoryKey) {
 
 void CzyTemplateObject::OpenTemplate(int create) {
   const int openedHere = OpenFile();
-  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
-  {
-    CzyGenericObject object(UserInstance(), db.c_str(), ObjectName(), 0, "", 0);
-    CStrList names;
-    if (object.IsValid() && object.GetSlots(names, 0, 0) && names.GetLength() > 0) {
-      SetSlotName(names.GetTextAt(0));
-    }
-  }
+  CzyString first;
+  if (FirstListedSlot(first)) SetSlotName(first.Text());
   Validate(create);
   if (InMemory()) LoadObject();
   SetSlotName("");
   if (openedHere) CloseFile(0, 0);
+}
+
+int CzyTemplateObject::FirstListedSlot(CzyString& name) {
+  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
+  std::string first;
+  if (!zystore::FirstSlotName(db.c_str(), ObjectName(), first)) return 0;
+  // The listing shows a first chunk under its slot's name; it leaves out facet holders and every
+  // name that a later chunk bears. Only then is the whole listing needed to tell what comes next.
+  CzyString listed = first.c_str();
+  int index = 0;
+  if (ChunkIndex(first.c_str(), index) && index == 1) GetSlotNameFromSplit(listed, listed);
+  int listedIndex = 0;
+  const bool laterChunk = ChunkIndex(listed.Text(), listedIndex) && listedIndex != 1;
+  if (!laterChunk && !IsFacetSlot(listed.Text())) {
+    name = listed;
+    return 1;
+  }
+  CzyGenericObject object(UserInstance(), db.c_str(), ObjectName(), 0, "", 0);
+  CStrList names;
+  if (!object.IsValid() || !object.GetSlots(names, 0, 0) || names.GetLength() == 0) return 0;
+  name = names.GetTextAt(0);
+  return 1;
 }
 
 // ---- queries ----

@@ -208,6 +208,10 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   // current field through the cross-reference object. 0 for an entry of fewer than sixteen
   // lines, else 1.
   int ParseRawEntries(unsigned long index, const CStrList& names, const CStrList& entries);
+  // The first name that the object's stored listing gives (GetSlots of a generic object on it:
+  // long values under their slot's name, facet holders left out) into name; 0 when it gives
+  // none. Asks the whole listing only when the store's first slot would not be listed first.
+  int FirstListedSlot(CzyString& name);
   // The cross-reference step of ParseRawEntries for the "New Number" text.
   void CrossReference(const char* newNumber);
   // The first of "UmNewUnitName", "[2] UmNewUnitName", ... that is not a stored slot.

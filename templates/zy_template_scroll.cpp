@@ -26,8 +26,12 @@
 #include "contracts/platform/zy_utility.h"
 #include "contracts/text/text_check.h"
 #include "objects/zy_generic_object.h"
+#include "templates/build_scope.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
+
+using zytemplate::BuildScope;
+using zytemplate::KeptObject;
 
 namespace {
 
@@ -180,19 +184,23 @@ int CzyTemplateObject::StoreScrollList(const char* pointer, unsigned long index,
     }
   }
 
-  // Opened at the first pick that has a second-level list.
-  std::unique_ptr<CzyTemplateObject> subLists;
+  // Opened at the first pick that has a second-level list; a build keeps it for every entry.
+  BuildScope* build = BuildScope::Of(this);
+  std::unique_ptr<CzyTemplateObject> ownSubLists;
+  CzyTemplateObject* subLists = nullptr;
   for (int i = 0; i < itemNames.GetLength(); ++i) {
     CzyString name = itemNames.GetTextAt(i);
     const CStrList* subList = GetSubScrollInfoFromList(static_cast<unsigned long>(i), itemNames);
     if (subList != nullptr) {
       const std::uint64_t number = DataAt(*subList, 0);
       if (number == 0) break;
-      if (!subLists) {
-        subLists.reset(new CzyTemplateObject(1, db.c_str(), kSubScrollLists, kSubScrollType,
-                                             m_inchPound, 1, 0));
+      if (subLists == nullptr) {
+        subLists = KeptObject(build != nullptr ? &build->subLists : nullptr, ownSubLists, [&] {
+          return new CzyTemplateObject(1, db.c_str(), kSubScrollLists, kSubScrollType, m_inchPound,
+                                       1, 0);
+        });
       }
-      if (!subLists || !subLists->IsValid()) break;
+      if (subLists == nullptr || !subLists->IsValid()) break;
       subLists->EmptySlot();
       subLists->SetSlotName(std::to_string(number).c_str());
       for (int k = 0; k < subList->GetLength(); ++k) {
@@ -211,11 +219,16 @@ int CzyTemplateObject::CreateNoteInfo(const char* pointer, unsigned long first, 
   CzyString slot;
   if (!CreateNotesSlotName(pointer, slot)) return 0;
   const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
-  CzyGenericObject notes(UserInstance(), db.c_str(), kNoteLists, 1, "", 0);
-  if (!notes.IsValid()) return 0;
+  // A build keeps the object for every entry.
+  BuildScope* build = BuildScope::Of(this);
+  std::unique_ptr<CzyGenericObject> ownNotes;
+  CzyGenericObject* notes = KeptObject(
+      build != nullptr ? &build->noteLists : nullptr, ownNotes,
+      [&] { return new CzyGenericObject(UserInstance(), db.c_str(), kNoteLists, 1, "", 0); });
+  if (notes == nullptr || !notes->IsValid()) return 0;
   CStrList noteLines;
   if (!GetNotesInfoFromLists(first, lines, noteLines)) return 1;
-  return notes.SetValue(slot.Text(), noteLines, 0);
+  return notes->SetValue(slot.Text(), noteLines, 0);
 }
 
 // ---- readers ----

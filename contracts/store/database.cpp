@@ -71,6 +71,9 @@ constexpr const char* kStatements[] = {
     "DELETE FROM slots WHERE object = ?1 AND name = ?2",
     "DELETE FROM slots WHERE object = ?1",
     "SELECT name FROM slots WHERE object = ?1 ORDER BY seq",
+    // The first name, else a null when the object exists, as the slot read does.
+    "SELECT * FROM (SELECT name FROM slots WHERE object = ?1 ORDER BY seq LIMIT 1)"
+    " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
     "SELECT name FROM slots WHERE object = ?1 AND name >= ?2 AND name < ?3 ORDER BY name",
     "SELECT 1 FROM slots WHERE object = ?1 AND name = ?2",
     "SELECT name, value FROM slots WHERE object = ?1 ORDER BY seq",
@@ -502,6 +505,20 @@ int Database::ListSlotNames(const char* obj, const std::function<void(const char
   Use use(*this, kListSlotNames);
   use.Bind(1, obj);
   return use.EachText(each);
+}
+
+int Database::FirstSlotName(const char* obj, std::string& name) {
+  name.clear();
+  Use use(*this, kFirstSlotName);
+  use.Bind(1, obj);
+  const int result = use.Step();
+  if (result == SQLITE_DONE) return ZY_LD_NO_OBJECT;
+  if (result != SQLITE_ROW) return StatusOf(result);
+  if (use.IsNull(0)) return ZY_LD_NO_SLOT;
+  const char* text = use.Text(0);
+  if (text == nullptr) return ZY_LD_ERROR;  // out of memory
+  name = text;                              // as the listing hands it over
+  return ZY_LD_OK;
 }
 
 int Database::ListSlotNamesBetween(const char* obj, const char* first, const char* end,

@@ -94,6 +94,9 @@ class Database {
   int ObjectExists(const char* obj);  // ZY_LD_OK or ZY_LD_NO_OBJECT
   // ZY_LD_OK when obj has a slot row of that name (an empty slot has one), else ZY_LD_NO_SLOT.
   int SlotExists(const char* obj, const char* slot);
+  // obj's first slot name in creation order into name: ZY_LD_OK, else ZY_LD_NO_SLOT when obj
+  // has no slot, ZY_LD_NO_OBJECT when it is absent. One statement either way.
+  int FirstSlotName(const char* obj, std::string& name);
   // Listings hand each text over as it is read; it is valid during the call only.
   int ListObjects(const std::function<void(const char*)>& each);
   int ListSlotNames(const char* obj, const std::function<void(const char*)>& each);
@@ -170,6 +173,7 @@ class Database {
     kDeleteSlot,
     kDeleteSlots,
     kListSlotNames,
+    kFirstSlotName,
     kListSlotRange,
     kSlotExists,
     kListSlots,

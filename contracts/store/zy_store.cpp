@@ -187,6 +187,12 @@ int SlotExists(const char* db, const char* obj, const char* slot) {
                   [&](Database& database) { return database.SlotExists(obj, slot); });
 }
 
+int FirstSlotName(const char* db, const char* obj, std::string& name) {
+  name.clear();
+  return ReadFrom(db, zytext::HasText(obj),
+                  [&](Database& database) { return database.FirstSlotName(obj, name); });
+}
+
 int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
                             const std::function<void(const char*)>& each) {
   const std::string end = prefix != nullptr ? PrefixEnd(prefix) : std::string();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/lock_holder.h"
 #include "tests/templates/template_fixture.h"
 
@@ -34,6 +35,69 @@ TEST_F(TemplateObjectTest, NamedFileIsCreatedOnRequestAndFoundAgain) {
   Probe missing(kUser, db_.c_str(), "Fan", 8000, 1, 0, 0);
   EXPECT_FALSE(missing.IsValid());
 }
+
+// Stored layouts of a template's object, rows in creation order ("" an empty slot), with the
+// first name that the object's listing gives and whether the template is valid (its first
+// listed slot reads). The listing shows a first chunk under its slot's name and leaves out
+// facet holders, later chunks and every name that a later chunk bears.
+struct Layout {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> rows;
+  const char* listedFirst;  // null: the listing is empty
+  bool valid;
+};
+
+class FirstFieldTest : public TemplateTest, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(FirstFieldTest, IsTheFirstNameOfTheListing) {
+  const Layout& layout = GetParam();
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  ASSERT_TRUE(_zy_ld_20(db_.c_str(), "Pump", ""));
+  for (const auto& [slot, text] : layout.rows) {
+    ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", slot.c_str(), text.c_str())) << slot;
+  }
+  ASSERT_TRUE(_zy_ld_34(db_.c_str()));
+
+  CzyGenericObject object(kUser, db_.c_str(), "Pump", 0, "", 0);
+  CStrList listed;
+  ASSERT_EQ(object.GetSlots(listed, 0, 0), 1);
+  if (layout.listedFirst == nullptr) {
+    ASSERT_EQ(listed.GetLength(), 0);
+  } else {
+    ASSERT_GT(listed.GetLength(), 0);
+    EXPECT_STREQ(listed.GetTextAt(0), layout.listedFirst) << "the layout is not what it says";
+  }
+  Probe pump(kUser, db_.c_str(), "Pump", 8000, 1, 0, 0);
+  EXPECT_EQ(pump.IsValid() != 0, layout.valid);
+  EXPECT_STREQ(pump.SlotName(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FirstFieldTest,
+    ::testing::Values(
+        Layout{"PlainFirst", {{"Flow", "Name#@!@#x"}, {"Head", ""}}, "Flow", true},
+        Layout{"EmptyFirst", {{"Flow", ""}, {"Head", "Name#@!@#x"}}, "Flow", false},
+        Layout{"HolderFirst",
+               {{"__$$_SLOT_Flow_FACET__", "Source#@!@#x"}, {"Flow", ""}},
+               "Flow",
+               false},
+        // The base row reads, the first chunk itself does not.
+        Layout{
+            "FirstChunkFirst", {{"_#SPLIT__Long__#1_", ""}, {"Long", "Name#@!@#x"}}, "Long", true},
+        Layout{"LaterChunkFirst", {{"_#SPLIT__Long__#2_", "x"}, {"Head", ""}}, "Head", false},
+        Layout{"HoldersChunkFirst",
+               {{"_#SPLIT____$$_SLOT_Flow_FACET____#1_", "Source#@!@#x"}, {"Head", ""}},
+               "Head",
+               false},
+        // A first chunk of a slot whose name a later chunk bears: both leave the listing.
+        Layout{
+            "ChunkOfALaterChunksName",
+            {{"_#SPLIT___#SPLIT__Long__#2___#1_", ""}, {"_#SPLIT__Long__#2_", "x"}, {"Head", ""}},
+            "Head",
+            false},
+        Layout{"MarkerWithoutIndex", {{"_#SPLIT__X__#a_", "x"}}, "_#SPLIT__X__#a_", true},
+        Layout{"NoSlots", {}, nullptr, false}),
+    ZYTEST_CASE_NAMES(name));
 
 TEST_F(TemplateObjectTest, StoreConstructorLooksInTheSystemCacheAndNeverCreates) {
   const std::string ip = scratch_.file("EqTplIP");
