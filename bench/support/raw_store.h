@@ -47,15 +47,19 @@ class RawStore {
                        nullptr);
     sqlite3_prepare_v2(db_, "DELETE FROM slots WHERE object = ?1 AND name = ?2", -1, &delete_,
                        nullptr);
+    // The store's objects table, on a file the store made (the two-key table has none).
+    sqlite3_prepare_v2(db_, "INSERT INTO objects(name) VALUES(?1) ON CONFLICT(name) DO NOTHING", -1,
+                       &putObject_, nullptr);
     sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr);
     sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &beginWrite_, nullptr);
     sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
   }
   void Close() {
-    for (sqlite3_stmt* statement : {put_, get_, delete_, begin_, beginWrite_, commit_}) {
+    for (sqlite3_stmt* statement :
+         {put_, get_, delete_, putObject_, begin_, beginWrite_, commit_}) {
       sqlite3_finalize(statement);
     }
-    put_ = get_ = delete_ = begin_ = beginWrite_ = commit_ = nullptr;
+    put_ = get_ = delete_ = putObject_ = begin_ = beginWrite_ = commit_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -70,6 +74,13 @@ class RawStore {
     sqlite3_bind_text(put_, 3, value, length, SQLITE_STATIC);
     bool done = sqlite3_step(put_) == SQLITE_DONE;
     sqlite3_reset(put_);
+    return done;
+  }
+  // The object's row, as the store makes it for a new object.
+  bool PutObject(const char* object) {
+    sqlite3_bind_text(putObject_, 1, object, -1, SQLITE_STATIC);
+    bool done = sqlite3_step(putObject_) == SQLITE_DONE;
+    sqlite3_reset(putObject_);
     return done;
   }
   bool Delete(const char* object, const char* slot) {
@@ -99,6 +110,7 @@ class RawStore {
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* putObject_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* beginWrite_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;

@@ -1,13 +1,19 @@
-// A cost-API template built from raw entries and read back: every entry a field of the
-// sixteen raw lines with a pick list of four picks (one with a second-level list of two
-// names) and two note lines; then every attribute of every field read back through
-// GetSlotAttribute. Sizes 50 to 500 entries show how the work grows per entry.
+// A cost-API template built from raw entries, and read back: every entry a field of the sixteen
+// raw lines with a pick list of four picks (one with a second-level list of two names) and two
+// note lines. Sizes 50 to 5,000 entries show how the work per entry grows.
 //
-// The raw twin does the same logical work on the same schema directly in SQLite, in one
-// transaction as the build is: per entry the field's dictionary text, its four pick rows, its
-// second-level dictionary and its note list are written, and then each field's row is read
-// and its pairs looked up. Each round writes different values (the round number is in them),
-// so both sides write pages.
+// Each figure stands beside its raw twin, raw SQLite doing the same rows and commits on the
+// store's own file with prepared statements kept:
+//   TemplateBuild <-> RawTemplateBuild: the template's object row in a commit of its own (the
+//     constructor makes it), then the build's one transaction: the "Title" field; per entry the
+//     pick list's object row, the second-level list's row, the four pick rows, the note list's
+//     row and the field's row; the object rows of the second-level and note list objects at the
+//     first entry; and the three fixed fields. Before it is timed, the rows that two rounds of
+//     the twin leave are compared with those of two rounds of the library, object ids and slot
+//     order included.
+//   TemplateRead <-> RawTemplateRead: every attribute of every field, through GetSlotAttribute
+//     / by reading each field's row once and looking its pairs up.
+// Each round writes different values (the round number is in them), so both sides write pages.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/raw_store.h"
 #include "bench/support/scratch_folder.h"
 #include "zybase.h"
 
@@ -27,6 +34,7 @@ const char* const kAttributes[] = {"Length",      "Units",      "Unit ID",      
                                    "Old Number",  "New Number", "Scroll Pointer", "Notes Pointer"};
 
 std::string Field(int i) { return "F" + std::to_string(i); }
+std::string Template(int round) { return "Pump" + std::to_string(round); }
 
 // The raw entry of field i in round: its values carry the round, so each round differs.
 std::string RawEntry(int i, int round) {
@@ -89,86 +97,35 @@ class Scratch {
   Scratch& operator=(const Scratch&) = delete;
 
   const std::string& db() const { return db_; }
+  std::string file() const { return db_ + ".obx"; }
 
  private:
   zybench::ScratchFolder folder_;
   std::string db_;
 };
 
-void BM_TemplateBuildAndRead(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Scratch scratch;
-  int round = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    RawInput raw(n, ++round);
-    const std::string name = "Pump" + std::to_string(round);
-    state.ResumeTiming();
-    CzyTemplateObject form(kUser, scratch.db().c_str(), name.c_str(), 8000, 1, 1, 0);
-    if (!form.CreateInfoFromRaw(raw.names, raw.entries)) {
-      state.SkipWithError("build failed");
-      break;
-    }
-    form.OpenFile();
-    CzyString value;
-    for (int i = 0; i < n; ++i) {
-      for (const char* attribute : kAttributes) {
-        benchmark::DoNotOptimize(form.GetSlotAttribute(Field(i).c_str(), attribute, value));
-      }
-    }
-    form.CloseFile(0, 0);
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+// One round of the library: the template made, then built from the raw entries.
+bool LibraryBuild(const std::string& db, int round, RawInput& raw) {
+  CzyTemplateObject form(kUser, db.c_str(), Template(round).c_str(), 8000, 1, 1, 0);
+  return form.CreateInfoFromRaw(raw.names, raw.entries) != 0;
 }
 
-// The raw side: the store's table written and read with prepared statements.
-class RawStore {
- public:
-  explicit RawStore(const std::string& db) {
-    sqlite3_open_v2((db + ".obx").c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                    nullptr);
-    sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
-                 nullptr);
-    sqlite3_prepare_v2(db_,
-                       "INSERT INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
-                       " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1))"
-                       " ON CONFLICT(object, name) DO UPDATE SET value = ?3",
-                       -1, &put_, nullptr);
-    sqlite3_prepare_v2(db_, "SELECT value FROM slots WHERE object = ?1 AND name = ?2", -1, &get_,
-                       nullptr);
-  }
-  ~RawStore() {
-    sqlite3_finalize(put_);
-    sqlite3_finalize(get_);
-    sqlite3_close(db_);
-  }
-  RawStore(const RawStore&) = delete;
-  RawStore& operator=(const RawStore&) = delete;
+// ---- the raw side ----
 
-  bool Put(const std::string& object, const std::string& slot, const std::string& value) {
-    sqlite3_bind_text(put_, 1, object.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(put_, 2, slot.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(put_, 3, value.c_str(), -1, SQLITE_STATIC);
-    bool done = sqlite3_step(put_) == SQLITE_DONE;
-    sqlite3_reset(put_);
-    return done;
-  }
-  std::string Get(const std::string& object, const std::string& slot) {
-    sqlite3_bind_text(get_, 1, object.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(get_, 2, slot.c_str(), -1, SQLITE_STATIC);
-    std::string value;
-    if (sqlite3_step(get_) == SQLITE_ROW) {
-      value = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
-    }
-    sqlite3_reset(get_);
-    return value;
-  }
-  void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-
- private:
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* put_ = nullptr;
-  sqlite3_stmt* get_ = nullptr;
+// The fixed fields of a cost-API template, as the build stores them.
+const char* const kFixedFields[][2] = {
+    {"__zy__REFERENCE_NUMBER",
+     "Slot Type#@!@#_$T$_N5#$!$#Card Pos#@!@#_$T$_N2#$!$#Card Number#@!@#_$T$_N0#$!$#"
+     "Data Length#@!@#_$T$_N4#$!$#Row Num#@!@#_$T$_N1#$!$#"
+     "Display Name#@!@#_$T$_CItem Reference Number#$!$#Read Only#@!@#_$T$_B1"},
+    {"__zy__INTERNAL_NUMBER",
+     "Slot Type#@!@#_$T$_N5#$!$#Card Pos#@!@#_$T$_N45#$!$#Card Number#@!@#_$T$_N0#$!$#"
+     "Data Length#@!@#_$T$_N4#$!$#Display Name#@!@#_$T$_CInternal Number#$!$#"
+     "Read Only#@!@#_$T$_B1#$!$#Hidden#@!@#_$T$_B1"},
+    {"__zy__ORDER_NUMBER",
+     "Slot Type#@!@#_$T$_N5#$!$#Card Pos#@!@#_$T$_N71#$!$#Card Number#@!@#_$T$_N0#$!$#"
+     "Data Length#@!@#_$T$_N4#$!$#Display Name#@!@#_$T$_COrder Number#$!$#"
+     "Read Only#@!@#_$T$_B1#$!$#Hidden#@!@#_$T$_B1"},
 };
 
 // The dictionary text of a field's raw entry, as the build stores it.
@@ -188,6 +145,74 @@ std::string Dictionary(const std::string& entry) {
   return text;
 }
 
+// The rows of a build in the order the library writes them.
+void RawBuild(zybench::RawStore& raw, int n, int round) {
+  const std::string r = std::to_string(round);
+  const std::string name = Template(round);
+  raw.PutObject(name.c_str());
+  raw.BeginWrite();
+  raw.Put(name.c_str(), "Title", ("Title#@!@#_$T$_CPump " + r + "#$!$#Hidden#@!@#_$T$_B1").c_str());
+  for (int i = 0; i < n; ++i) {
+    const std::string pointer = std::to_string(i + 1);
+    const std::string list = "S-" + pointer;
+    const std::string sub = std::to_string(1001 + i);
+    raw.PutObject(list.c_str());
+    if (i == 0) raw.PutObject("Sub Scroll Lists");
+    raw.Put("Sub Scroll Lists", sub.c_str(), "Carbon#@!@# #$!$#Stainless#@!@# ");
+    raw.Put(list.c_str(), ("1_POS#__#SUB#__" + sub + "__#NUM#__Steel").c_str(), ("ST" + r).c_str());
+    raw.Put(list.c_str(), "2_POS#Bronze", ("BR" + r).c_str());
+    raw.Put(list.c_str(), "3_POS#Cast iron", ("CI" + r).c_str());
+    raw.Put(list.c_str(), "__$BLANK_1", ("0" + r).c_str());
+    if (i == 0) raw.PutObject("Note Lists");
+    raw.Put("Note Lists", ("N-" + pointer).c_str(), ("Check round " + r + "\nsecond line").c_str());
+    raw.Put(name.c_str(), Field(i).c_str(), Dictionary(RawEntry(i, round)).c_str());
+  }
+  for (const auto& field : kFixedFields) raw.Put(name.c_str(), field[0], field[1]);
+  raw.Commit();
+}
+
+// Every object and slot row of the file, in id and in object and slot order.
+std::string Rows(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  for (const char* sql : {"SELECT id, name FROM objects ORDER BY id",
+                          "SELECT object, seq, name, value FROM slots ORDER BY object, seq"}) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        const unsigned char* text = sqlite3_column_text(statement, c);
+        rows += text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        rows += '\t';
+      }
+      rows += '\n';
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// True when two rounds of the twin leave the rows that two rounds of the library leave.
+bool TwinWritesTheLibrarysRows(int n) {
+  std::string library;
+  {
+    Scratch scratch;
+    for (int round = 1; round <= 2; ++round) {
+      RawInput input(n, round);
+      if (!LibraryBuild(scratch.db(), round, input)) return false;
+    }
+    library = Rows(scratch.file());
+  }
+  Scratch scratch;
+  {
+    zybench::RawStore raw(scratch.file(), zybench::RawSchema::kStoreSlots);
+    for (int round = 1; round <= 2; ++round) RawBuild(raw, n, round);
+  }
+  return Rows(scratch.file()) == library;
+}
+
 // The value of attribute in a dictionary text, prefix and letter dropped.
 std::string Lookup(const std::string& text, const std::string& attribute) {
   std::size_t start = 0;
@@ -204,49 +229,82 @@ std::string Lookup(const std::string& text, const std::string& attribute) {
   return std::string();
 }
 
-void BM_TemplateBuildAndReadRaw(benchmark::State& state) {
+// ---- the benchmarks ----
+
+void TemplateBuild(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Scratch scratch;
-  RawStore raw(scratch.db());
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string r = std::to_string(++round);
-    const std::string name = "Pump" + r;
+    RawInput raw(n, ++round);
     state.ResumeTiming();
-    raw.Exec("BEGIN IMMEDIATE");
-    raw.Put(name, "Title", "Title#@!@#_$T$_CPump " + r + "#$!$#Hidden#@!@#_$T$_B1");
-    for (int i = 0; i < n; ++i) {
-      const std::string pointer = std::to_string(i + 1);
-      raw.Put(name, Field(i), Dictionary(RawEntry(i, round)));
-      const std::string list = "S-" + pointer;
-      raw.Put(list, "1_POS#__#SUB#__" + std::to_string(1001 + i) + "__#NUM#__Steel", "ST" + r);
-      raw.Put(list, "2_POS#Bronze", "BR" + r);
-      raw.Put(list, "3_POS#Cast iron", "CI" + r);
-      raw.Put(list, "__$BLANK_1", "0" + r);
-      raw.Put("Sub Scroll Lists", std::to_string(1001 + i), "Carbon#@!@# #$!$#Stainless#@!@# ");
-      raw.Put("Note Lists", "N-" + pointer, "Check round " + r + "\nsecond line");
+    if (!LibraryBuild(scratch.db(), round, raw)) {
+      state.SkipWithError("build failed");
+      break;
     }
-    raw.Exec("COMMIT");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void RawTemplateBuild(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  if (!TwinWritesTheLibrarysRows(n)) {
+    state.SkipWithError("the twin's rows differ from the library's");
+    return;
+  }
+  Scratch scratch;
+  zybench::RawStore raw(scratch.file(), zybench::RawSchema::kStoreSlots);
+  int round = 0;
+  for (auto _ : state) RawBuild(raw, n, ++round);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void TemplateRead(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scratch scratch;
+  RawInput input(n, 1);
+  if (!LibraryBuild(scratch.db(), 1, input)) {
+    state.SkipWithError("build failed");
+    return;
+  }
+  CzyTemplateObject form(kUser, scratch.db().c_str(), Template(1).c_str(), 8000, 1, 0, 0);
+  form.OpenFile();
+  CzyString value;
+  for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
-      const std::string text = raw.Get(name, Field(i));
+      for (const char* attribute : kAttributes) {
+        benchmark::DoNotOptimize(form.GetSlotAttribute(Field(i).c_str(), attribute, value));
+      }
+    }
+  }
+  form.CloseFile(0, 0);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void RawTemplateRead(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scratch scratch;
+  zybench::RawStore raw(scratch.file(), zybench::RawSchema::kStoreSlots);
+  RawBuild(raw, n, 1);
+  const std::string name = Template(1);
+  std::string text;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      raw.Get(name.c_str(), Field(i).c_str(), text);
       for (const char* attribute : kAttributes) benchmark::DoNotOptimize(Lookup(text, attribute));
     }
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(50)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_TemplateBuildAndRead)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(250)
-    ->Arg(500)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TemplateBuildAndReadRaw)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(250)
-    ->Arg(500)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TemplateBuild)->Apply(Sizes);
+BENCHMARK(RawTemplateBuild)->Apply(Sizes);
+BENCHMARK(TemplateRead)->Apply(Sizes);
+BENCHMARK(RawTemplateRead)->Apply(Sizes);
