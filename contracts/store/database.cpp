@@ -58,12 +58,15 @@ constexpr const char* kStatements[] = {
     " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
     "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
     INSERT_SLOT " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
-    // The put made only while the slot ?4 is absent: the question and the write in one
-    // statement. (An INSERT from a SELECT needs its WHERE before the upsert clause.)
-    "INSERT INTO slots(object, name, value, seq) SELECT ?1, ?2, ?3,"
-    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1)"
-    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)"
-    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
+    // The put made only while the slot ?4 is absent, the question and the write in one
+    // statement: with ?4 present the new row's seq is null, which the NOT NULL constraint and
+    // OR IGNORE skip (nothing else can fail that way: the other columns are bound texts, the key
+    // is the upsert's), and the upsert's update has the same condition.
+    "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
+    " CASE WHEN EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4) THEN NULL"
+    " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END)"
+    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
+    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
     " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
