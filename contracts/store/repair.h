@@ -15,10 +15,14 @@
 **     and its creation-order index;
 **   - for each object, its slots from a range of the slot table and from a range of the order
 **     index, and every slot named by either but not yet read, by a lookup of its own key.
-** A slot whose value cannot be read whole is left out and counted lost: a value cut short by
-** lost pages is never kept as if it were good. Slots keep their creation order. Where every
-** route to a part of the file ended at damage, what lay there cannot be counted, and the
-** report says so.
+** Each b-tree is read forwards and backwards, so that both sides of a damaged page are
+** reached, and by a seek from each object found to the next, which reaches what lies between
+** damaged pages; the routes that name slots read no values, so that a damaged value does not
+** end them. A slot that no route reads is lost; one whose value reads only cut short (a lost
+** overflow page reads as zero bytes) is damaged, and left out: a value cut short is never
+** kept as if it were good. Both are named in the report, with the objects lost. Slots keep
+** their creation order. Where every route to a part of the file ended at damage, what lay
+** there cannot be counted, and the report says so.
 **
 ** A file cut short is first padded back to the size its header gives, since SQLite refuses
 ** even the schema of a file shorter than that. The new file is synced and then renamed over
@@ -29,15 +33,24 @@
 #define ZYBASE_CONTRACTS_STORE_REPAIR_H
 
 #include <string>
+#include <vector>
 
 #include "contracts/store/zy_store.h"
 
 namespace zystore {
 
+// An object or slot that a repair could not keep.
+struct RepairLoss {
+  std::string object;
+  std::string slot;  // empty for an object lost whole
+  int kind;          // a ZY_LD_REPAIR_LOSS
+};
+
 // The file must have no connection in this process and its update lock must be held.
 // ZY_LD_OK when the file is sound afterwards, else a ZY_LD_STATUS; what was found goes to
-// report when it is given.
-int RepairFile(const std::string& file, ZyStoreRepairReport* report);
+// report, and what was lost to losses (in the order of the objects), when they are given.
+int RepairFile(const std::string& file, ZyStoreRepairReport* report,
+               std::vector<RepairLoss>* losses);
 
 }  // namespace zystore
 

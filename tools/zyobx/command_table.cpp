@@ -221,18 +221,22 @@ std::vector<Command> BuildTable() {
        "whole file, reads every object's parents and slots, and reports damage, parents that\n"
        "are missing and objects that are their own ancestors. Exits with 0 when nothing was\n"
        "found, 1 when problems were found or the file cannot be opened.",
-       {},
+       {{"wait", "SECONDS", false,
+         "while another process keeps DB from being read, try again\n"
+         "until SECONDS have passed (default: give up at once)"}},
        RunCheck},
       {"repair",
        "DB",
        "repair a damaged database file",
        "Checks the file's integrity and, when it is damaged, keeps the file as it is beside\n"
        "it (DB.obx-backup, numbered when that is taken) and rebuilds it keeping every object\n"
-       "and slot that can still be read; a value that cannot be read whole is left out. Prints\n"
-       "the objects and slots kept, those damaged or lost, and the backup's name. A file that\n"
-       "is not an object database is left alone. Needs the database not to be open for update\n"
+       "and slot that can still be read; a value that can be read only cut short is left\n"
+       "out. Prints the objects and slots kept, then each object and slot lost or damaged\n"
+       "(left out; the backup keeps their bytes), and the backup's name. Exits with 0 when\n"
+       "the file was sound or nothing was lost, 4 when something was. A file that is not an\n"
+       "object database is left alone. Needs the database not to be open for update\n"
        "elsewhere.",
-       {},
+       {kWait},
        RunRepair},
       {"demo",
        "DIR",

@@ -2,8 +2,8 @@
 // anything is opened, so that only the commands that create databases create files. An update
 // open that fails says why: another process holds the update lock (the store's status), or the
 // file opens read-only only (a read-only file or folder, a full disk), or it opens in no way
-// (a damaged file). With --wait the update open is tried again, a tenth of a second apart,
-// while another process holds the lock, until the time given has passed.
+// (a damaged file). With --wait the open is tried again, a tenth of a second apart, while
+// another process stands in the way, until the time given has passed.
 #include "tools/zyobx/database.h"
 
 #include <cerrno>
@@ -110,11 +110,11 @@ bool WaitSeconds(const Invocation& invocation, double& seconds) {
          seconds <= kLongestWait;
 }
 
-bool OpenForUpdate(CzyODB& handle, double seconds) {
+bool OpenWaiting(CzyODB& handle, int readOnly, double seconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                         std::chrono::duration<double>(seconds));
-  while (!handle.Open(0)) {
+  while (!handle.Open(readOnly)) {
     if (_zy_ld_55() != ZY_LD_LOCKED || Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -139,7 +139,7 @@ std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::st
   if (handle == nullptr) return nullptr;
   if (!existed) return handle;  // created, and open for update
   const bool write = access != Access::kRead;
-  if (write ? OpenForUpdate(*handle, seconds) : handle->Open(1)) return handle;
+  if (OpenWaiting(*handle, write ? 0 : 1, seconds)) return handle;
   const int status = _zy_ld_55();  // why the open failed
   if (write && status != ZY_LD_LOCKED && handle->Open(1)) {
     // Readable but not for update: say what stands in the way, not that somebody else writes.

@@ -780,7 +780,7 @@ TEST_F(StoreRepairTest, ADamagedTablePageIsReportedAndTheOriginalKept) {
   EXPECT_EQ(report.objectsKept, 40);
   EXPECT_GT(report.slotsLost, 0);
   EXPECT_GT(report.objectsDamaged, 0);
-  EXPECT_EQ(report.slotsKept + report.slotsLost, 1200);
+  EXPECT_EQ(report.slotsKept + report.slotsLost + report.slotsDamaged, 1200);
   EXPECT_EQ(report.unreadParts, 0);  // the order index named every slot
   EXPECT_EQ(SlotsIntact(), report.slotsKept);
   EXPECT_EQ(std::string(report.backup), file() + "-backup");
@@ -823,13 +823,14 @@ TEST_F(StoreRepairTest, AValueCutShortByALostPageIsLeftOutNotKept) {
   std::fclose(f);
   ZyStoreRepairReport report = Repair();
   EXPECT_EQ(report.rebuilt, 1);
-  // A lookup that passes the damaged cell fails too, so the slot after it in key order is lost
-  // with it; both are counted.
-  EXPECT_EQ(report.slotsLost, 2);
+  // A lookup that passes the damaged cell fails too, but the slot after it in key order is
+  // still read, from the far end of the object's slots.
+  EXPECT_EQ(report.slotsLost, 1);
   EXPECT_EQ(report.objectsDamaged, 1);
   EXPECT_EQ(report.objectsKept, 41);
   ASSERT_EQ(_zy_ld_31(db()), 1);
   EXPECT_EQ(Read("Doc", "text"), "<none>");
+  EXPECT_EQ(Read("Doc", "title"), "kept");
   EXPECT_EQ(SlotsIntact(), 1200);
 }
 
