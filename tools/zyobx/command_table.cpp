@@ -122,8 +122,9 @@ std::vector<Command> BuildTable() {
        "Reads FILE, as written by 'zyobx dump', and makes it the object's whole content:\n"
        "slots that FILE does not list are deleted, facets are replaced. Lines that begin\n"
        "with # and blank lines are skipped; an \"(inherited)\" mark is ignored and the value\n"
-       "written as the object's own. All of it is written at once or not at all. The object\n"
-       "must exist unless --create is given. FILE '-' is standard input.",
+       "written as the object's own. A text with a zero byte (\\x00) is refused, since the\n"
+       "store would keep it only up to there. All of it is written at once or not at all. The\n"
+       "object must exist unless --create is given. FILE '-' is standard input.",
        {{"create", nullptr, false, "create the object (and the database) when missing"}, kWait},
        RunLoad},
       {"parents",

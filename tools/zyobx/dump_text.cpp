@@ -84,6 +84,9 @@ bool Unescape(const std::string& text, std::string& out) {
   return true;
 }
 
+// A text that the store would cut short at its zero byte.
+bool HoldsZero(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 // The type word and value text of a typed facet text; "raw" and the whole text without a type.
 void SplitTyped(const std::string& typed, std::string& type, std::string& value) {
   if (typed.compare(0, kTypePrefixLength, kTypePrefix) == 0 && typed.size() > kTypePrefixLength) {
@@ -227,9 +230,11 @@ bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrLi
     std::string left = body.substr(0, separator);
     std::string value;
     if (!Unescape(body.substr(separator + 3), value)) return fail("a bad escape in the value");
+    if (HoldsZero(value)) return fail("the value holds a zero byte, which ends a stored text");
     std::string name;
     if (!facetLine) {
       if (!Unescape(left, name) || name.empty()) return fail("a bad or empty slot name");
+      if (HoldsZero(name)) return fail("the slot name holds a zero byte");
       if (IsLibrarySlot(name)) return fail("'" + name + "' is a name the library keeps");
       if (!seen.insert(name).second) return fail("slot '" + name + "' is given twice");
       endSlot();
@@ -244,6 +249,7 @@ bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrLi
     std::string type = left.substr(open + 2, left.size() - open - 3);
     std::string typed;
     if (!Unescape(left.substr(0, open), name) || name.empty()) return fail("a bad facet name");
+    if (HoldsZero(name)) return fail("the facet name holds a zero byte");
     if (!JoinTyped(type, value, typed)) return fail("unknown facet type '" + type + "'");
     if (!FitsDictionaryText(name) || !FitsDictionaryText(typed)) {
       return fail(std::string("a facet name or value would hold \"") +

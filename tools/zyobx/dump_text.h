@@ -9,7 +9,7 @@
 // Texts are escaped so that each stays on its line and reads back byte for byte: "\\" is a
 // backslash, "\n" a line feed, "\xHH" the byte HH (other control bytes; in names also "=" and
 // a leading "#"; a space that begins or ends a name or value). Blank lines and lines that begin
-// with "#" are comments.
+// with "#" are comments. A "\x00" is refused on reading: no stored text can hold a zero byte.
 #ifndef ZYBASE_TOOLS_ZYOBX_DUMP_TEXT_H
 #define ZYBASE_TOOLS_ZYOBX_DUMP_TEXT_H
 
