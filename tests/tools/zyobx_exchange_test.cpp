@@ -69,7 +69,7 @@ TEST_F(ZyobxExchangeTest, ADumpLoadsBackToTheSameObject) {
 
 TEST_F(ZyobxExchangeTest, InheritAddsTheParentsSlotsWithTheirMark) {
   std::string db = MakePlant();
-  // The parents' slots, one level up, as the listing through parents gives them.
+  // The slots of every object up the chain, the nearest value first.
   Ok({"set-facet", db, "Pump", "Flow", "Source", "nameplate"});
   EXPECT_EQ(
       "# zyobx dump of object P-101\n"
@@ -79,9 +79,42 @@ TEST_F(ZyobxExchangeTest, InheritAddsTheParentsSlotsWithTheirMark) {
       "  Source (text) = nameplate\n"
       "  (inherited)\n"
       "Maker = Pumpco\n"
+      "  (inherited)\n"
+      "Voltage = 480\\nV\n"
       "  (inherited)\n",
       Ok({"dump", db, "P-101", "--inherit"}));
   EXPECT_EQ("# zyobx dump of object P-101\ntype = Pump\nTag = P-101\n", Ok({"dump", db, "P-101"}));
+}
+
+TEST_F(ZyobxExchangeTest, InheritWalksTheWholeChainInTheOrderGetSearches) {
+  // dump --inherit showed the direct parents' slots only, where get --inherit finds values
+  // further up. Unit's parents are Left and Right; Left's is Top, which names Unit again (a
+  // cycle); a read visits Unit, Left, Top, Right, Far.
+  std::string db = Db("chain");
+  Ok({"set", db, "Far", "Colour", "far", "--create"});
+  Ok({"set", db, "Far", "Depth", "5", "--create"});
+  Ok({"set", db, "Right", "Colour", "right", "--create", "--parent", "Far"});
+  Ok({"set", db, "Right", "Width", "right", "--create", "--parent", "Far"});
+  Ok({"set", db, "Top", "Colour", "top", "--create", "--parent", "Unit"});
+  Ok({"set", db, "Left", "Height", "left", "--create", "--parent", "Top"});
+  Ok({"set", db, "Unit", "Width", "", "--create", "--parent", "Left", "--parent", "Missing",
+      "--parent", "Right"});
+  const std::string dump = Ok({"dump", db, "Unit", "--inherit"});
+  EXPECT_EQ(
+      "# zyobx dump of object Unit\n"
+      "type = Left\\nMissing\\nRight\n"
+      "Width = right\n  (inherited)\n"
+      "Height = left\n  (inherited)\n"
+      "Colour = top\n  (inherited)\n"
+      "Depth = 5\n  (inherited)\n",
+      dump);
+  for (const char* slot : {"Width", "Height", "Colour", "Depth"}) {
+    std::string line = std::string("\n") + slot + " = ";
+    std::size_t at = dump.find(line) + line.size();
+    EXPECT_EQ(dump.substr(at, dump.find('\n', at) - at) + "\n",
+              Ok({"get", db, "Unit", slot, "--inherit"}))
+        << slot;
+  }
 }
 
 TEST_F(ZyobxExchangeTest, RefusedLoadsChangeNothing) {

@@ -112,8 +112,9 @@ std::vector<Command> BuildTable() {
        "load' reads the output back. Long values are printed whole; facet holders and the\n"
        "parts of long values are not listed as slots of their own.",
        {{"inherit", nullptr, false,
-         "add the slots found in the object's parents, each marked with a line\n"
-         "  (inherited)"},
+         "add the slots of every object that 'get --inherit' searches, in its\n"
+         "order (the parents depth first, each once); a value is the first one\n"
+         "found, long values too, and one from a parent is marked  (inherited)"},
         kJson},
        RunDump},
       {"load",

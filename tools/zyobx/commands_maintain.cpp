@@ -49,8 +49,9 @@ void CheckObjects(CzyODB& db, const std::vector<std::string>& objects, Problems&
       problems.Add("the slots of '" + object + "' cannot be read");
     }
   }
+  const ParentCycles cycles(parents);
   for (const std::string& object : objects) {
-    if (IsOwnAncestor(parents, object)) problems.Add("object '" + object + "' is its own ancestor");
+    if (cycles.IsOwnAncestor(object)) problems.Add("object '" + object + "' is its own ancestor");
   }
 }
 

@@ -18,9 +18,6 @@ const char kSeparator[] = " = ";
 const char kFacetIndent[] = "  ";
 const char kInheritedLine[] = "  (inherited)";
 const char kRawType[] = "raw";
-// The facet and value that mark a value found in a parent.
-const char kLocFacet[] = "Loc";
-const char kInheritedMark[] = "I2003";
 
 struct TypeLetter {
   ZY_FACET_TYPE type;
@@ -143,55 +140,43 @@ CzyStrListPair FacetDictionary() {
   return dictionary;
 }
 
-// Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order; with
-// inheritance marks the "Loc" facet that marks a value found in a parent is not handed on.
-// True when that mark was there.
+// Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order.
 template <typename OnFacet>
-bool ForEachFacet(const char* facets, bool inheritanceMarks, OnFacet&& onFacet) {
+void ForEachFacet(const char* facets, OnFacet&& onFacet) {
   CzyStrListPair dictionary = FacetDictionary();
   dictionary.AddTextBlob(facets);
   CStrList facetNames;
   dictionary.GetSlots(facetNames);
-  bool inherited = false;
   for (int i = 0; i < facetNames.GetLength(); ++i) {
     const char* facet = facetNames.GetTextAt(i);
     CzyString typed;
     dictionary.GetValue(facet, typed);
-    if (inheritanceMarks && std::string(facet) == kLocFacet &&
-        std::string(typed.Text()) == std::string(kTypePrefix) + kInheritedMark) {
-      inherited = true;
-      continue;
-    }
     onFacet(facet, typed.Text());
   }
-  return inherited;
 }
 
 }  // namespace
 
 std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
-                                       bool inheritanceMarks) {
+                                       bool inherited) {
   std::vector<std::string> lines;
   lines.push_back(Escape(name, true) + kSeparator + Escape(value, false));
-  const bool inherited =
-      ForEachFacet(facets, inheritanceMarks, [&](const char* facet, const char* typed) {
-        std::string type;
-        std::string text;
-        SplitTyped(typed, type, text);
-        lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
-                        Escape(text, false));
-      });
+  ForEachFacet(facets, [&](const char* facet, const char* typed) {
+    std::string type;
+    std::string text;
+    SplitTyped(typed, type, text);
+    lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
+                    Escape(text, false));
+  });
   if (inherited) lines.push_back(kInheritedLine);
   return lines;
 }
 
-std::string DumpSlotJson(const char* name, const char* value, const char* facets,
-                         bool inheritanceMarks) {
+std::string DumpSlotJson(const char* name, const char* value, const char* facets, bool inherited) {
   Facets decoded;
-  const bool inherited =
-      ForEachFacet(facets, inheritanceMarks, [&](const char* facet, const char* typed) {
-        decoded.emplace_back(facet, CzyFacet(typed, ZY_FACET_NONE));
-      });
+  ForEachFacet(facets, [&](const char* facet, const char* typed) {
+    decoded.emplace_back(facet, CzyFacet(typed, ZY_FACET_NONE));
+  });
   return "{\"name\": " + JsonText(name) + ", \"value\": " + JsonText(value) +
          ", \"inherited\": " + (inherited ? "true" : "false") +
          ", \"facets\": " + FacetsJson(decoded) + "}";
