@@ -147,7 +147,7 @@ TEST_F(ZyobxWriteFailureTest, AReadOnlyFileOrFolderIsNamedAsSuch) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"set", db, "Pump", "Flow", "1"},
           {"set-facet", db, "Pump", "Flow", "Rated", "150"}}) {
-      Result run = ZyobxIn(GiveUpRights, args);
+      Result run = ZyobxWithoutRights(GiveUpRights, args);
       if (run.code == kNoRights) GTEST_SKIP() << "cannot give up the superuser's rights";
       EXPECT_EQ(run.code, 1) << run.err;
       EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
