@@ -135,7 +135,7 @@ int RunRepair(const Invocation& invocation) {
   std::vector<std::string> losses;
   if (!zy_store_repair_listing(db->DB(), &report, NoteLoss, &losses)) {
     int status = _zy_ld_55();
-    if (status == ZY_LD_LOCKED || status == ZY_LD_NOT_WRITABLE) {
+    if (status == ZY_LD_LOCKED || status == ZY_LD_NOT_WRITABLE || PermissionDenied(given)) {
       return ReportCannotOpen(invocation, given, true, status);
     }
     if (report.backup[0] != '\0') std::printf("the damaged file is kept as %s\n", report.backup);

@@ -6,6 +6,9 @@
 // another process stands in the way, until the time given has passed.
 #include "tools/zyobx/database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -29,11 +32,21 @@ std::unique_ptr<CzyODB> Failed(int& exitCode, int code) {
   return nullptr;
 }
 
+// Reports that the system refuses this user the database's file; kExitFailed.
+int ReportPermissionDenied(const Invocation& invocation, const std::string& given) {
+  return Report(invocation, kExitFailed, "cannot open database '%s': %s%s: permission denied",
+                given.c_str(), DatabaseName(given).c_str(), kExtension);
+}
+
 // A handle on the database: with create, one that makes a missing database.
 std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::string& given,
                                    bool create, int& exitCode) {
   std::string name = DatabaseName(given);
   if (!create && !CzyODB::Exists(name.c_str())) {
+    // A folder on the way that this user may not enter hides the file as well.
+    if (PermissionDenied(given)) {
+      return Failed(exitCode, ReportPermissionDenied(invocation, given));
+    }
     Report(invocation, kExitNotFound, "no database '%s' (%s%s does not exist)", given.c_str(),
            name.c_str(), kExtension);
     return Failed(exitCode, kExitNotFound);
@@ -66,6 +79,15 @@ unsigned long UserInstance() {
   return static_cast<unsigned long>(instance);
 }
 
+bool PermissionDenied(const std::string& given) {
+  int fd = open((DatabaseName(given) + kExtension).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
+}
+
 int ReportInUse(const Invocation& invocation, const std::string& given) {
   return Report(invocation, kExitFailed,
                 "database '%s' is open for update in another process; try again once it is "
@@ -76,6 +98,7 @@ int ReportInUse(const Invocation& invocation, const std::string& given) {
 int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
                      int status) {
   if (status == ZY_LD_LOCKED) return ReportInUse(invocation, given);
+  if (PermissionDenied(given)) return ReportPermissionDenied(invocation, given);
   if (status == ZY_LD_NOT_WRITABLE && write) {
     return Report(invocation, kExitFailed,
                   "database '%s' cannot be written by this user: the file or its folder is "

@@ -101,8 +101,13 @@ class Transaction {
   bool open_;
 };
 
-// Reports why the database could not be opened (for writing when write is set), by the
-// store's status after the failed open; kExitFailed.
+// Whether the system refuses this user the file of the database named given: the file
+// itself, or a folder on the way to it.
+bool PermissionDenied(const std::string& given);
+
+// Reports why the database could not be opened (for writing when write is set): the system's
+// refusal of the file to this user, else what the store's status after the failed open says;
+// kExitFailed.
 int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
                      int status);
 
