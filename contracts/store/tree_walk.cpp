@@ -35,10 +35,10 @@ bool ReadVarint(const std::string& bytes, size_t& pos, size_t end, std::uint64_t
     unsigned char byte = static_cast<unsigned char>(bytes[pos++]);
     if (i == 8) {
       value = (value << 8) | byte;
-      return true;
+      break;
     }
     value = (value << 7) | (byte & 0x7f);
-    if ((byte & 0x80) == 0) return true;
+    if ((byte & 0x80) == 0) break;
   }
   return true;
 }
@@ -67,6 +67,10 @@ class PageFile {
 
   // The bytes of a page that hold content.
   size_t usable() const { return usable_; }
+  // The most content the file's pages hold: no payload is longer.
+  std::uint64_t capacity() const {
+    return static_cast<std::uint64_t>(pages_) * static_cast<std::uint64_t>(usable_);
+  }
 
   // The page numbered from 1 into page; false when the file has no such page.
   bool Read(long long number, std::string& page) const {
@@ -224,7 +228,8 @@ class Walk {
       at += 4;
     }
     std::uint64_t total = 0;
-    if (!ReadVarint(page, at, page.size(), total)) return false;
+    // A length past what the whole file holds is garbage; a longer chain would only loop.
+    if (!ReadVarint(page, at, page.size(), total) || total > file_.capacity()) return false;
     const size_t local = LocalSize(total, file_.usable());
     const bool spills = local < total;
     if (at + local + (spills ? 4 : 0) > page.size()) return false;
