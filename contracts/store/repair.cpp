@@ -11,7 +11,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "contracts/store/database.h"
@@ -224,22 +223,27 @@ class Salvage {
     std::map<std::string, long long> roots;
     Rows(kRootPages, nullptr, nullptr,
          [&](sqlite3_stmt* row) { roots[Text(row, 0)] = sqlite3_column_int64(row, 1); });
+    // Both trees begin with the object's name; the slot's name follows at its own column.
+    struct SlotTree {
+      const char* name;
+      Tree tree;
+      size_t slotColumn;
+    };
+    const SlotTree kSlotTrees[] = {{"slots", kSlotTable, 1}, {"slots_order", kSlotOrder, 2}};
     bool whole = false;
-    for (auto tree :
-         {std::make_tuple("slots", kSlotTable, 1), std::make_tuple("slots_order", kSlotOrder, 2)}) {
-      auto root = roots.find(std::get<0>(tree));
+    for (const SlotTree& tree : kSlotTrees) {
+      auto root = roots.find(tree.name);
       if (root == roots.end()) continue;
-      const Tree kind = std::get<1>(tree);
-      const size_t nameColumn = static_cast<size_t>(std::get<2>(tree));
-      whole |= WalkIndexTree(file_, root->second, static_cast<int>(nameColumn) + 1,
-                             [&](const std::vector<WalkField>& fields) {
-                               if (fields.size() <= nameColumn || !fields[0].isText ||
-                                   !fields[nameColumn].isText || fields[0].text.empty() ||
-                                   fields[nameColumn].text.empty()) {
-                                 return;
-                               }
-                               Sight(fields[0].text, kind).slots.insert(fields[nameColumn].text);
-                             });
+      const size_t slot = tree.slotColumn;
+      whole |=
+          WalkIndexTree(file_, root->second, static_cast<int>(slot) + 1,
+                        [&](const std::vector<WalkField>& fields) {
+                          if (fields.size() <= slot || !fields[0].isText || !fields[slot].isText ||
+                              fields[0].text.empty() || fields[slot].text.empty()) {
+                            return;
+                          }
+                          Sight(fields[0].text, tree.tree).slots.insert(fields[slot].text);
+                        });
     }
     return whole;
   }

@@ -10,19 +10,19 @@
 ** Otherwise the file, with its log, is first copied beside it as a backup, so that whatever
 ** the rebuild drops can still be looked for. Then everything that can still be read is
 ** salvaged into a new file, by every route into the tables, since damage to one b-tree hides
-** rows that another still reaches:
-**   - object names from the object table, from its name index, and from both the slot table
-**     and its creation-order index;
-**   - for each object, its slots from a range of the slot table and from a range of the order
-**     index, and every slot named by either but not yet read, by a lookup of its own key.
-** Each b-tree is read forwards and backwards, so that both sides of a damaged page are
-** reached, and by a seek from each object found to the next, which reaches what lies between
-** damaged pages; the routes that name slots read no values, so that a damaged value does not
-** end them. A slot that no route reads is lost; one whose value reads only cut short (a lost
-** overflow page reads as zero bytes) is damaged, and left out: a value cut short is never
-** kept as if it were good. Both are named in the report, with the objects lost. Slots keep
-** their creation order. Where every route to a part of the file ended at damage, what lay
-** there cannot be counted, and the report says so.
+** rows that another still reaches, and a statement stops at the first damage it meets:
+**   - object names from the object table and from its name index, each read forwards and,
+**     when that stops at damage, backwards from the far end;
+**   - object and slot names from the pages of the slot table and of its creation-order index,
+**     walked from each tree's root through every child (tree_walk.h): every row that a lookup
+**     of its own reaches is found, whatever damage lies beside it;
+**   - for each object, its values from its range of the slot table, forwards and backwards,
+**     and every slot named but not yet read by a lookup of its own key.
+** A slot that no route reads is lost; one whose value reads only cut short (a lost overflow
+** page reads as zero bytes) is damaged, and left out: a value cut short is never kept as if it
+** were good. Both are named in the report, with the objects lost. Slots keep their creation
+** order. Where every route to a part of the file ended at damage, what lay there cannot be
+** counted, and the report says so.
 **
 ** A file cut short is first padded back to the size its header gives, since SQLite refuses
 ** even the schema of a file shorter than that. The new file is synced and then renamed over

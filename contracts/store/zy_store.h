@@ -139,10 +139,10 @@ ZYBASE_API int _zy_ld_26(const char* db);
 ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
 // Checks the file's integrity and, when it is damaged, keeps the file as it is under a backup
 // name beside it (db + ".obx-backup", with a number added when that is taken) and rebuilds it
-// keeping every object and slot that can still be read by any route (the tables themselves
-// and their indexes, each read both ways and by seeks past the damage), so every slot that a
-// read of its own finds is kept; a value that cannot be read whole is left out, never kept
-// cut short, and counted damaged.
+// keeping every object and slot that can still be read by any route (the tables and their
+// indexes read both ways, and the pages of the slot trees walked one by one), so that every
+// slot that a read of its own finds is kept; a value that can be read only cut short is left
+// out, never kept so, and counted damaged.
 // The file is replaced only once the rebuilt one is safely written. A database open for update
 // here is closed for the repair and opened again; one open read-only here fails with
 // ZY_LD_READ_ONLY. A file without this store's mark (another program's SQLite file, or no
