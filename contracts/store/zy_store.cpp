@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contracts/store/buffer.h"
 #include "contracts/store/exchange.h"
@@ -278,7 +279,8 @@ int _zy_ld_36(const char* db, const char* newDb) {
   });
 }
 
-int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
+int zy_store_repair_listing(const char* db, ZyStoreRepairReport* report,
+                            ZyStoreRepairLossHandler each, void* context) {
   if (report != nullptr) *report = ZyStoreRepairReport();
   return Safely([&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
@@ -289,14 +291,24 @@ int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
     if (open != nullptr && open->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
     OpenMode was;
     int status;
+    std::vector<zystore::RepairLoss> losses;
     {
       zystore::UpdateLock lock(zystore::LockFile(file));
       status = TakeOver(db, file, lock, &was);
-      if (status == ZY_LD_OK) status = zystore::RepairFile(file, report);
+      if (status == ZY_LD_OK) status = zystore::RepairFile(file, report, &losses);
     }
     if (was != OpenMode::kClosed) registry.Open(db, was);
+    for (const zystore::RepairLoss& loss : losses) {
+      if (each == nullptr) break;
+      each(loss.object.c_str(), loss.slot.empty() ? nullptr : loss.slot.c_str(), loss.kind,
+           context);
+    }
     return status;
   });
+}
+
+int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
+  return zy_store_repair_listing(db, report, nullptr, nullptr);
 }
 
 int _zy_ld_37(const char* db) { return zy_store_repair(db, nullptr); }
