@@ -17,6 +17,7 @@
 #include <string>
 
 #include "contracts/store/buffer.h"
+#include "contracts/store/change_counter.h"
 #include "contracts/store/exchange.h"
 #include "contracts/store/inherit.h"
 #include "contracts/store/library_call.h"
@@ -25,6 +26,7 @@
 #include "contracts/store/registry.h"
 #include "contracts/store/repair.h"
 #include "contracts/store/serial.h"
+#include "contracts/store/slot_listing.h"
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
@@ -190,6 +192,24 @@ int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* 
   *deleted = 0;
   return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot), [&](Database& database) {
     return database.DeleteSlotIfPresent(obj, slot, deleted);
+  });
+}
+
+int ReadChangeCounter(const char* db, std::uint64_t* counter) {
+  if (counter != nullptr) *counter = 0;
+  return ReadFrom(db, counter != nullptr,
+                  [&](Database& database) { return database.ChangeCounter(counter); });
+}
+
+int ListSlotTexts(const char* db, const char* obj,
+                  const std::function<void(const char* name, const char* text)>& each) {
+  return ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+    bool any = false;
+    int status = database.ListSlots(obj, [&](const char* name, const char* text) {
+      any = true;
+      each(name, text);
+    });
+    return status == ZY_LD_OK && !any ? database.ObjectExists(obj) : status;
   });
 }
 
