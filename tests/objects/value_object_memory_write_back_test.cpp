@@ -55,20 +55,19 @@ int ListingSteps(const std::vector<std::string>& work) {
   return count;
 }
 
+// "Pump" with Slot0 .. Slot<count - 1>, each "<text> <i>", in a new file db, closed after.
+bool WritePump(const std::string& db, int count, const std::string& text = "value") {
+  bool wrote = _zy_ld_22(db.c_str()) && zy_store_begin(db.c_str());
+  for (int i = 0; wrote && i < count; ++i) {
+    const std::string slot = "Slot" + std::to_string(i);
+    wrote = _zy_ld_13(db.c_str(), "Pump", slot.c_str(), (text + " " + std::to_string(i)).c_str());
+  }
+  return wrote && zy_store_commit(db.c_str()) && _zy_ld_34(db.c_str());
+}
+
 class MemoryWriteBackTest : public StoreTest {
  protected:
-  // "Pump" with Slot0 .. Slot<count - 1>, each "value <i>", in db.
-  static void MakePump(const std::string& db, int count) {
-    ASSERT_TRUE(_zy_ld_22(db.c_str()));
-    ASSERT_TRUE(zy_store_begin(db.c_str()));
-    for (int i = 0; i < count; ++i) {
-      const std::string slot = "Slot" + std::to_string(i);
-      ASSERT_TRUE(
-          _zy_ld_13(db.c_str(), "Pump", slot.c_str(), ("value " + std::to_string(i)).c_str()));
-    }
-    ASSERT_TRUE(zy_store_commit(db.c_str()));
-    ASSERT_TRUE(_zy_ld_34(db.c_str()));
-  }
+  static void MakePump(const std::string& db, int count) { ASSERT_TRUE(WritePump(db, count)); }
 
   // Every stored pair of "Pump" as "name=text" items, in the store's listing order.
   static std::string StoredPairs(const std::string& db) {
@@ -140,6 +139,34 @@ const Meanwhile kMeanwhile[] = {
     {"AnotherObjectOfTheFile",
      [](const std::string& db) { return Probe(db, "Other").SetValue("Price", "1", 0) ? 0 : 1; },
      true},
+    // A new file under the name, made with the same calls as the first: a new connection
+    // counts afresh.
+    {"ThisProcessReplacingTheFile",
+     [](const std::string& db) {
+       return _zy_ld_26(db.c_str()) && WritePump(db, kSlots, "new") ? 0 : 1;
+     },
+     true},
+    {"AnotherProcessReplacingTheFile",
+     [](const std::string& db) {
+       return zytest::RunInChild(
+           [&] { return _zy_ld_26(db.c_str()) && WritePump(db, kSlots, "new") ? 0 : 1; });
+     },
+     true},
+    // What changes nothing leaves the write-back to the changes alone.
+    {"ReadersAndAnEmptyTransaction",
+     [](const std::string& db) {
+       Probe reader(db, "Pump", 0);
+       CStrList names;
+       char text[CzyValueObject::kValueBufferSize];
+       const bool read = reader.GetSlots(names, 0, 1) && reader.GetValue("Slot1", text) &&
+                         _zy_ld_32(db.c_str()) && zy_store_begin(db.c_str()) &&
+                         zy_store_commit(db.c_str()) && _zy_ld_34(db.c_str());
+       return read && zytest::RunInChild(
+                          [&] { return Probe(db, "Pump", 0).GetValue("Slot1", text) ? 0 : 1; }) == 0
+                  ? 0
+                  : 1;
+     },
+     false},
 };
 
 class MeanwhileTest : public MemoryWriteBackTest,
