@@ -68,7 +68,9 @@ constexpr const char* kStatements[] = {
     "SELECT name FROM slots WHERE object = ?1 ORDER BY seq",
     "SELECT name FROM slots WHERE object = ?1 AND name >= ?2 AND name < ?3 ORDER BY name",
     "SELECT 1 FROM slots WHERE object = ?1 AND name = ?2",
-    "SELECT name, value FROM slots WHERE object = ?1 ORDER BY seq",
+    // In the key's range, sorted after: through the order index every row would cost a
+    // second lookup. Ties of seq (never written here) go by name, as in the index.
+    "SELECT name, value FROM slots WHERE object = ?1 ORDER BY +seq, name",
     "SELECT 1 FROM objects WHERE name = ?1",
     "INSERT INTO objects(name) VALUES(?1) ON CONFLICT(name) DO NOTHING",
     "DELETE FROM objects WHERE name = ?1",
@@ -398,7 +400,11 @@ std::unique_ptr<Database> Database::Create(const std::string& file, int* status)
 int Database::Prepare() {
   static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == kStatementCount,
                 "one text per statement");
-  if (sqlite3_exec(connection_, kObjectWithItsFirstSlot, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  // Sorts (a whole object's listing) stay in memory, needing no temporary files; set before
+  // the trigger, which a change of the setting would drop.
+  if (sqlite3_exec(connection_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(connection_, kObjectWithItsFirstSlot, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return ZY_LD_ERROR;
   }
   for (int i = 0; i < kStatementCount; ++i) {

@@ -21,7 +21,7 @@ using zytest::Listed;
 using zytest::StatementsOf;
 
 const int kSlots = 8;
-const char kListing[] = "ORDER BY seq";
+const char kListing[] = "SELECT name, value FROM slots WHERE object = ?1 ORDER BY";
 
 // A probe of "Pump" in memory mode.
 class MemoryProbe : public Probe {
