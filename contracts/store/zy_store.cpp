@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "contracts/store/buffer.h"
+#include "contracts/store/change_counter.h"
 #include "contracts/store/exchange.h"
 #include "contracts/store/inherit.h"
 #include "contracts/store/library_call.h"
@@ -27,6 +28,7 @@
 #include "contracts/store/registry.h"
 #include "contracts/store/repair.h"
 #include "contracts/store/serial.h"
+#include "contracts/store/slot_listing.h"
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
@@ -231,6 +233,24 @@ int SetSlotUnless(const char* db, const char* obj, const char* slot, const char*
   return WriteTo(
       db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
       [&](Database& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
+}
+
+int ReadChangeCounter(const char* db, std::uint64_t* counter) {
+  if (counter != nullptr) *counter = 0;
+  return ReadFrom(db, counter != nullptr,
+                  [&](Database& database) { return database.ChangeCounter(counter); });
+}
+
+int ListSlotTexts(const char* db, const char* obj,
+                  const std::function<void(const char* name, const char* text)>& each) {
+  return ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+    bool any = false;
+    int status = database.ListSlots(obj, [&](const char* name, const char* text) {
+      any = true;
+      each(name, text);
+    });
+    return status == ZY_LD_OK && !any ? database.ObjectExists(obj) : status;
+  });
 }
 
 }  // namespace zystore
