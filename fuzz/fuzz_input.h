@@ -1,5 +1,6 @@
 // What the fuzz targets share: the input as the library's callers hand it over (a text ends at
-// its first NUL byte) and a check that ends the run loudly when a property fails.
+// its first NUL byte), a check that ends the run loudly when a property fails, and silence:
+// the library's messages, which some inputs call for on every run, go nowhere.
 #ifndef ZYBASE_FUZZ_FUZZ_INPUT_H
 #define ZYBASE_FUZZ_FUZZ_INPUT_H
 
@@ -10,7 +11,15 @@
 #include <cstring>
 #include <string>
 
+#include "contracts/platform/zy_utility.h"
+
 namespace zyfuzz {
+
+inline void DropMessage(const char*, void*) {}
+
+// Set before the first input: a message printed per input would slow the run to the speed of
+// its log.
+inline const bool kMessagesDropped = (zy_set_message_sink(DropMessage, nullptr), true);
 
 // The bytes up to the first NUL, as a C caller would pass them.
 inline std::string Text(const std::uint8_t* data, std::size_t size) {

@@ -1,8 +1,8 @@
 // The JSON import, on any document: the parser answers or refuses without overrunning or
-// recursing without bound, every string it reads is written back by the string writer to a
-// literal that parses to the same bytes, and the store's import either takes the whole
-// document or changes nothing. A document taken and exported, imported into a fresh database
-// and exported again, gives the same export.
+// recursing without bound, every string it reads (and every byte string) is written back by
+// the string writer to a UTF-8 literal that parses and decodes to the same bytes, and the
+// store's import either takes the whole document or changes nothing. A document taken and exported,
+// imported into a fresh database and exported again, gives the same export.
 #include <vector>
 
 #include "contracts/store/json.h"
@@ -12,14 +12,18 @@
 
 namespace {
 
+void CheckWritten(const std::string& text) {
+  std::string literal;
+  zystore::AppendJsonString(literal, text);
+  ZYFUZZ_CHECK(!zystore::NeedsByteCodes(literal));  // well-formed UTF-8
+  zystore::JsonValue back;
+  ZYFUZZ_CHECK(zystore::ParseJson(literal, back));
+  ZYFUZZ_CHECK(back.kind == zystore::JsonValue::kString &&
+               zystore::DecodeJsonBytes(back.text) == text);
+}
+
 void CheckStrings(const zystore::JsonValue& value) {
-  if (value.kind == zystore::JsonValue::kString) {
-    std::string literal;
-    zystore::AppendJsonString(literal, value.text);
-    zystore::JsonValue back;
-    ZYFUZZ_CHECK(zystore::ParseJson(literal, back));
-    ZYFUZZ_CHECK(back.kind == zystore::JsonValue::kString && back.text == value.text);
-  }
+  if (value.kind == zystore::JsonValue::kString) CheckWritten(value.text);
   for (const auto& item : value.items) CheckStrings(item);
   for (const auto& member : value.members) {
     CheckStrings(member.second);
@@ -58,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string document(reinterpret_cast<const char*>(data), size);
+  CheckWritten(zyfuzz::Text(data, size));
   zystore::JsonValue parsed;
   if (zystore::ParseJson(document, parsed)) CheckStrings(parsed);
 

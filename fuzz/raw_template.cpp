@@ -13,7 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include "contracts/platform/zy_utility.h"
 #include "contracts/store/json.h"
 #include "contracts/store/zy_store.h"
 #include "fuzz/fuzz_input.h"
@@ -88,8 +87,6 @@ std::set<std::tuple<std::string, std::string, std::string>> Slots(const std::str
   return slots;
 }
 
-void Quiet(const char*, void*) {}
-
 // Template types with each builder, and some without one.
 const unsigned long kTypes[] = {8000, 8001, 8002, 8003, 8006, 8020, 8052, 8100, 8104};
 
@@ -102,7 +99,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string& folder = zyfuzz::ScratchFolder();
   setenv("ZY_SYSTEM_CACHE_DIR", folder.c_str(), 1);
   setenv("ZY_USER_DATA_DIR", folder.c_str(), 1);
-  zy_set_message_sink(Quiet, nullptr);
   std::fclose(stdout);  // the parser prints a number it cannot cross reference
   return 0;
 }

@@ -49,7 +49,8 @@ StoreSnapshot::~StoreSnapshot() {
 WriteBatch::WriteBatch(CzyValueObject& object)
     : object_(object), inMemory_(object.InMemory() != 0) {
   if (inMemory_) {
-    saved_ = object_.MemoryPairs();
+    // Read as it is: through MemoryPairs the object would forget what memory mode noted.
+    saved_ = object_.m_memory;
     savedModified_ = object_.Modified();
   } else {
     transaction_.reset(new StoreTransaction(object_.FnWithPath()));
@@ -78,6 +79,7 @@ bool WriteBatch::Finish() {
     return !failed_;
   }
   if (failed_) {
+    // Restored by another road than memory mode's own: the next write-back compares all.
     object_.MemoryPairs() = saved_;
     object_.SetModified(savedModified_);
   }

@@ -12,6 +12,7 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/memory_changes.h"
 
 namespace {}  // namespace
 
@@ -22,7 +23,8 @@ CzyValueObject::CzyValueObject()
       m_modified(0),
       m_open(0),
       m_wasOpened(0),
-      m_readOnly(0) {
+      m_readOnly(0),
+      m_changes(nullptr) {
   Init();
 }
 
@@ -34,7 +36,8 @@ CzyValueObject::CzyValueObject(unsigned long instance, const char* name, unsigne
       m_modified(0),
       m_open(0),
       m_wasOpened(0),
-      m_readOnly(0) {
+      m_readOnly(0),
+      m_changes(nullptr) {
   Init();
 }
 
@@ -46,7 +49,8 @@ CzyValueObject::CzyValueObject(const CzyValueObject& other)
       m_memory(other.m_memory),
       m_open(other.m_open),
       m_wasOpened(other.m_wasOpened),
-      m_readOnly(other.m_readOnly) {}
+      m_readOnly(other.m_readOnly),
+      m_changes(zyvalue::CopyChanges(other.m_changes)) {}
 
 CzyValueObject& CzyValueObject::operator=(const CzyValueObject& other) {
   if (this == &other) return *this;
@@ -58,11 +62,14 @@ CzyValueObject& CzyValueObject::operator=(const CzyValueObject& other) {
   m_open = other.m_open;
   m_wasOpened = other.m_wasOpened;
   m_readOnly = other.m_readOnly;
+  zyvalue::FreeChanges(m_changes);
+  m_changes = zyvalue::CopyChanges(other.m_changes);
   return *this;
 }
 
 CzyValueObject::~CzyValueObject() {
   if (m_inMemory && m_modified) UnLoadObject();
+  zyvalue::FreeChanges(m_changes);
 }
 
 void CzyValueObject::Init() {
@@ -156,4 +163,7 @@ int CzyValueObject::InMemory() const { return m_inMemory; }
 void CzyValueObject::SetInMemory(int inMemory) { m_inMemory = inMemory; }
 int CzyValueObject::Modified() const { return m_modified; }
 void CzyValueObject::SetModified(int modified) { m_modified = modified; }
-CzyStrListPair& CzyValueObject::MemoryPairs() { return m_memory; }
+CzyStrListPair& CzyValueObject::MemoryPairs() {
+  if (m_changes != nullptr) m_changes->Forget();
+  return m_memory;
+}

@@ -17,8 +17,10 @@
 **
 ** Memory mode (asked for at construction): the stored object is loaded once into the memory
 ** pair list, reads and writes of slots and facets go there and set the modified flag, and the
-** object is written back whole by UnLoadObject or the destructor. Reads through parents
-** always go to the store, after writing pending changes back.
+** object is written back by UnLoadObject or the destructor: the store becomes the memory pair
+** list. When the database did not change since the list last matched it, only the names that
+** memory changed are written; otherwise the whole stored object is compared with the list.
+** Reads through parents always go to the store, after writing pending changes back.
 **
 ** Derived classes change behaviour only by overriding the protected virtual workers (gSV, sSV,
 ** gSF, sSF, gS, ...); the public operations keep their permission checks. The order of the
@@ -52,6 +54,7 @@ typedef void* ZY_HWND;
 
 namespace zyvalue {
 class FacetDictionary;
+struct MemoryChanges;
 class WriteBatch;
 }  // namespace zyvalue
 
@@ -375,7 +378,9 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int WasOpened() const;
   int ReadOnly() const;
 
-  // The kind, in-memory and modified flags and the memory pair list, for derived classes.
+  // The kind, in-memory and modified flags and the memory pair list, for derived classes. A
+  // change made to the list through MemoryPairs is not noted as memory mode notes its own: the
+  // next write-back compares the whole object.
   int Kind() const;
   void SetKind(int kind);
   int InMemory() const;
@@ -478,6 +483,14 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int MemoryText(const char* slot, std::string& text);
   // Removes the chunk pairs of an earlier long value of slot from the memory pair list.
   void DropMemoryChunks(const char* slot);
+  // The write-back's store work inside its batch. WriteNotedChanges writes the names memory
+  // changed since the list matched the store; false, with nothing written, when they cannot be
+  // written alone. WriteWholeObject compares the whole stored object with the list; true when
+  // the store then holds the list pair for pair, in its order.
+  bool WriteNotedChanges(zyvalue::WriteBatch& batch);
+  bool WriteWholeObject(zyvalue::WriteBatch& batch);
+  // The changes noted since the list last matched the store, made when there are none.
+  zyvalue::MemoryChanges* Changes();
   // The facet dictionary of slot's holder in the memory pair list into dictionary, holder
   // named; 0 when the holder has no facets there.
   int LoadMemoryHolder(const char* slot, zyvalue::FacetDictionary& dictionary, CzyString& holder);
@@ -493,6 +506,7 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   std::int32_t m_open;
   std::int32_t m_wasOpened;
   std::int32_t m_readOnly;
+  zyvalue::MemoryChanges* m_changes;  // null until memory mode first matches the store
 };
 
 #endif

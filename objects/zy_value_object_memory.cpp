@@ -10,7 +10,10 @@
 **
 ** The write-back makes the stored object exactly the memory pair list, in its order: stored
 ** slots that memory does not hold are deleted, and pairs whose stored text differs, or whose
-** place the memory list changed, are written. It is one
+** place the memory list changed, are written. When the list matched the store at its load or
+** last write-back and the database's change counter has not moved since, the store still holds
+** what the list held then, and only the names that memory changed are written (memory_changes.h);
+** otherwise the whole stored object is listed and compared. It is one
 ** store transaction, so a process killed half-way leaves the old object or the new one; a
 ** write-back that fails keeps the object in memory mode with its changes and answers 0. On a
 ** value slot the write-back works on the object's slots with the value object's own workers,
@@ -20,9 +23,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "contracts/store/change_counter.h"
+#include "contracts/store/slot_listing.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
+#include "objects/memory_changes.h"
 #include "objects/slot_text_rule.h"
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
@@ -52,31 +58,37 @@ const char* ItemOrEmpty(const CStrList& list, int i) {
 int CzyValueObject::lO() {
   if (!IsValid()) return 0;
   m_inMemory = 0;
-  CStrList* names = nullptr;
-  CStrList* values = nullptr;
+  std::uint64_t counter = 0;
+  int counted = 0;
   int loaded = 0;
   {
     CallBracket bracket(*this);
-    loaded = lo_load_list2_all(FnWithPath(), ObjectName(), &names, &values);
+    const char* db = FnWithPath();
+    // Read before the listing: a commit between the two shows at the write-back as a change.
+    counted = zystore::ReadChangeCounter(db, &counter);
+    bool emptied = false;
+    loaded = zystore::ListSlotTexts(db, ObjectName(), [&](const char* name, const char* text) {
+      // An object that cannot be loaded leaves the list as it was.
+      if (!emptied) m_memory.RemoveAll();
+      emptied = true;
+      m_memory.SetValue(name, text, 0);
+    });
+    // An object without slots loads as an empty pair list; half a listing is no object.
+    if (loaded ? !emptied : emptied) m_memory.RemoveAll();
   }
-  if (loaded) {
-    // An object without slots loads as an empty pair list.
-    m_memory.RemoveAll();
-    m_memory.UnLoadAllSlots(*names, *values, 1);
-    m_inMemory = 1;
+  if (loaded) m_inMemory = 1;
+  zyvalue::MemoryChanges* changes = loaded ? Changes() : m_changes;
+  if (changes != nullptr && counted && loaded) {
+    changes->Match(counter);
+  } else if (changes != nullptr) {
+    changes->Forget();
   }
-  list2_delete(names);
-  list2_delete(values);
   return 1;
 }
 
 int CzyValueObject::uO() {
   if (!IsValid() || !m_inMemory) return 0;
   if (!m_modified) return 1;
-  CStrList names;
-  CStrList values;
-  // An object whose slots were all deleted in memory copies out no pair, and is written so.
-  m_memory.LoadAllSlots(names, values);
   m_inMemory = 0;
   int written = 0;
   {
@@ -84,44 +96,90 @@ int CzyValueObject::uO() {
     zyvalue::WriteBatch batch(*this);
     if (batch.Usable()) {
       const char* db = FnWithPath();
-      CStrList* storedNames = nullptr;
-      CStrList* storedValues = nullptr;
-      std::unordered_map<std::string, StoredPair> stored;
-      if (lo_load_list2_all(db, ObjectName(), &storedNames, &storedValues)) {
-        for (int i = 0; i < storedNames->GetLength(); ++i) {
-          const char* name = storedNames->GetTextAt(i);
-          stored.emplace(name, StoredPair{ItemOrEmpty(*storedValues, i), i});
-          if (!m_memory.HasSlot(name)) batch.Check(_zy_ld_24(db, ObjectName(), name));
-        }
-      }
-      list2_delete(storedNames);
-      list2_delete(storedValues);
-      // A stored slot keeps its place while the memory list follows the stored order; from the
-      // first pair out of that order on, each pair is written afresh and so goes last, which
-      // leaves the store listing the slots in the memory list's order.
-      int placedUpTo = -1;
-      bool inStoredOrder = true;
-      for (int i = 0; i < names.GetLength(); ++i) {
-        const char* name = names.GetTextAt(i);
-        const char* text = ItemOrEmpty(values, i);
-        if (!zytext::HasText(name)) continue;
-        auto held = stored.find(name);
-        const bool isStored = held != stored.end();
-        if (inStoredOrder && isStored && held->second.position > placedUpTo) {
-          placedUpTo = held->second.position;
-          if (held->second.text == text) continue;
-        } else {
-          inStoredOrder = false;
-          if (isStored) batch.Check(_zy_ld_24(db, ObjectName(), name));
-        }
-        batch.Check(CzyValueObject::sSV(name, text, 0));
-      }
+      std::uint64_t counter = 0;
+      const bool unchanged = m_changes != nullptr && m_changes->matched &&
+                             zystore::ReadChangeCounter(db, &counter) && m_changes->Holds(counter);
+      const bool matches = (unchanged && WriteNotedChanges(batch)) || WriteWholeObject(batch);
+      // Read before the commit: no other writer can commit between the two.
+      const bool recounted = matches && zystore::ReadChangeCounter(db, &counter);
       written = batch.Finish() ? 1 : 0;
+      zyvalue::MemoryChanges* changes = Changes();
+      if (changes != nullptr && written && recounted) {
+        changes->Match(counter);
+      } else if (changes != nullptr) {
+        changes->Forget();
+      }
     }
   }
   m_inMemory = 1;
   if (written) m_modified = 0;
   return written;
+}
+
+bool CzyValueObject::WriteNotedChanges(zyvalue::WriteBatch& batch) {
+  zyvalue::NotedWork work;
+  if (!zyvalue::PlanNotedWork(m_memory, *m_changes, work)) return false;
+  const char* db = FnWithPath();
+  for (const std::string& name : work.deletes) {
+    batch.Check(_zy_ld_24(db, ObjectName(), name.c_str()));
+  }
+  for (const zyvalue::NotedWrite& write : work.inPlace) {
+    batch.Check(CzyValueObject::sSV(write.name.c_str(), write.text.c_str(), 0));
+  }
+  for (const zyvalue::NotedWrite& write : work.last) {
+    if (write.stored) batch.Check(_zy_ld_24(db, ObjectName(), write.name.c_str()));
+    batch.Check(CzyValueObject::sSV(write.name.c_str(), write.text.c_str(), 0));
+  }
+  return true;
+}
+
+bool CzyValueObject::WriteWholeObject(zyvalue::WriteBatch& batch) {
+  CStrList names;
+  CStrList values;
+  // An object whose slots were all deleted in memory copies out no pair, and is written so.
+  m_memory.LoadAllSlots(names, values);
+  const char* db = FnWithPath();
+  CStrList* storedNames = nullptr;
+  CStrList* storedValues = nullptr;
+  std::unordered_map<std::string, StoredPair> stored;
+  bool matches = lo_load_list2_all(db, ObjectName(), &storedNames, &storedValues) ||
+                 _zy_ld_55() == ZY_LD_NO_OBJECT;
+  if (storedNames != nullptr) {
+    for (int i = 0; i < storedNames->GetLength(); ++i) {
+      const char* name = storedNames->GetTextAt(i);
+      stored.emplace(name, StoredPair{ItemOrEmpty(*storedValues, i), i});
+      if (!m_memory.HasSlot(name)) batch.Check(_zy_ld_24(db, ObjectName(), name));
+    }
+  }
+  list2_delete(storedNames);
+  list2_delete(storedValues);
+  // A stored slot keeps its place while the memory list follows the stored order; from the
+  // first pair out of that order on, each pair is written afresh and so goes last, which
+  // leaves the store listing the slots in the memory list's order.
+  int placedUpTo = -1;
+  bool inStoredOrder = true;
+  for (int i = 0; i < names.GetLength(); ++i) {
+    const char* name = names.GetTextAt(i);
+    const char* text = ItemOrEmpty(values, i);
+    if (!zytext::HasText(name)) continue;
+    auto held = stored.find(name);
+    const bool isStored = held != stored.end();
+    if (inStoredOrder && isStored && held->second.position > placedUpTo) {
+      placedUpTo = held->second.position;
+      if (held->second.text == text) continue;
+    } else {
+      inStoredOrder = false;
+      if (isStored) batch.Check(_zy_ld_24(db, ObjectName(), name));
+    }
+    batch.Check(CzyValueObject::sSV(name, text, 0));
+    matches = matches && zyvalue::WrittenAsHeld(m_memory, name, std::strlen(text));
+  }
+  return matches;
+}
+
+zyvalue::MemoryChanges* CzyValueObject::Changes() {
+  if (m_changes == nullptr) m_changes = zyvalue::NewChanges();
+  return m_changes;
 }
 
 // ---- the memory pair list ----
@@ -151,7 +209,10 @@ int CzyValueObject::MemoryText(const char* slot, std::string& text) {
 void CzyValueObject::DropMemoryChunks(const char* slot) {
   CzyString chunk;
   for (int i = 1; i <= kMaxChunks; ++i) {
-    if (!GetSplitSlotName(slot, i, chunk) || !m_memory.DeleteSlot(chunk.Text())) break;
+    if (!GetSplitSlotName(slot, i, chunk) ||
+        !zyvalue::DeleteNoted(m_memory, m_changes, chunk.Text())) {
+      break;
+    }
   }
 }
 
@@ -168,7 +229,10 @@ int CzyValueObject::gSfM(void* names, int add, int withHolders) {
 int CzyValueObject::dSfM(void* names) {
   if (names == nullptr || !IsValid() || !m_inMemory) return 0;
   const CStrList& list = *AsList(names);
-  int deleted = m_memory.DeleteSlots(list);
+  int deleted = 0;
+  for (int i = 0; i < list.GetLength(); ++i) {
+    deleted |= zyvalue::DeleteNoted(m_memory, m_changes, list.GetTextAt(i));
+  }
   // A long value loaded from the store goes with its chunks.
   for (int i = 0; i < list.GetLength(); ++i) {
     const int before = m_memory.GetLength();
@@ -190,7 +254,7 @@ int CzyValueObject::aStM(void* names) {
     if (!zyvalue::StoreTakesSlotName(name)) return 0;
     added.Append(name);
   }
-  const int result = m_memory.AddSlots(added);
+  const int result = zyvalue::AddNoted(m_memory, m_changes, added);
   if (result) m_modified = 1;
   return result;
 }
@@ -236,7 +300,7 @@ int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
   // What the write-back could not store is refused now, as the store-mode setter refuses it.
   if (!zyvalue::StoreTakesSlotText(slot, value.size())) return 0;
   DropMemoryChunks(slot);
-  const int result = m_memory.SetValue(slot, value.c_str(), 0);
+  const int result = zyvalue::SetNoted(m_memory, m_changes, slot, value.c_str());
   if (result) m_modified = 1;
   return result;
 }

@@ -201,8 +201,8 @@ int CzyValueObject::StoreText(const char* slot, const char* text, int append) {
   const char* obj = ObjectName();
   const std::string db = FnWithPath() ? FnWithPath() : "";
   if (length <= static_cast<size_t>(kChunkLength)) {
-    // The put asks in the same statement whether a long value's first chunk is in the way:
-    // without one there is no chunk to remove, and the write is that one statement.
+    // Without a long value's first chunk in the way there is no chunk to remove: the put is one
+    // statement that asks that question itself. Beside chunks it takes the transaction below.
     std::string firstChunk;
     const bool chunked = zyvalue::ChunkName(slot, 1, firstChunk);
     int put = 0;

@@ -2,8 +2,9 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60), two at a time, starting from its seed inputs in
 # fuzz/corpus/<target>/. Inputs the run finds go to a scratch corpus, never into the repo.
-# Fails when a target crashes, leaks, hangs or breaks one of its properties; the input that
-# did it is kept in build/fuzz/artifacts/ (add it to the target's corpus with the mend).
+# Fails when a target crashes, leaks, hangs, breaks one of its properties or prints a message
+# of the library (the targets silence its sink); the input that did it is kept in
+# build/fuzz/artifacts/ (add it to the target's corpus with the mend).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -47,9 +48,20 @@ for target in "${targets[@]}"; do
   wait "${pids[$target]}" || failed+=("$target")
 done
 
+# The targets silence the library's message sink: a message printed per input slows a run
+# down to the speed of its log. The library's messages are these three texts.
+messages=("GetListValuesIntoArray FAILED" "Could not instantiate New Name cross reference"
+  "The specified product name is invalid")
 for target in "${targets[@]}"; do
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$build/logs/$target.log")
   printf '%-18s %10s executions\n' "$target" "${runs:-?}"
+  for message in "${messages[@]}"; do
+    if grep -qF "$message" "$build/logs/$target.log"; then
+      echo "$target printed the library's message \"$message\": its sink is not silenced"
+      failed+=("$target")
+      break
+    fi
+  done
 done
 if [ ${#failed[@]} -ne 0 ]; then
   for target in "${failed[@]}"; do

@@ -31,8 +31,11 @@ class RawStore {
 
   void Open() {
     sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
-                 nullptr);
+    // Sorts in memory, as the store's connections make them.
+    sqlite3_exec(db_,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                 " PRAGMA temp_store = MEMORY;",
+                 nullptr, nullptr, nullptr);
   }
   void Prepare() {
     sqlite3_prepare_v2(db_,
@@ -56,10 +59,10 @@ class RawStore {
   }
   void Close() {
     for (sqlite3_stmt* statement :
-         {put_, get_, delete_, putObject_, begin_, beginWrite_, commit_}) {
+         {put_, get_, delete_, putObject_, begin_, beginWrite_, commit_, list_}) {
       sqlite3_finalize(statement);
     }
-    put_ = get_ = delete_ = putObject_ = begin_ = beginWrite_ = commit_ = nullptr;
+    put_ = get_ = delete_ = putObject_ = begin_ = beginWrite_ = commit_ = list_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -90,6 +93,22 @@ class RawStore {
     sqlite3_reset(delete_);
     return done;
   }
+  // Hands every slot of object, name and value, to each in the order of their making.
+  template <typename Each>
+  bool ListSlots(const char* object, Each each) {
+    if (list_ == nullptr) {
+      sqlite3_prepare_v2(db_, "SELECT name, value FROM slots WHERE object = ?1 ORDER BY +seq, name",
+                         -1, &list_, nullptr);
+    }
+    sqlite3_bind_text(list_, 1, object, -1, SQLITE_STATIC);
+    int result;
+    while ((result = sqlite3_step(list_)) == SQLITE_ROW) {
+      each(reinterpret_cast<const char*>(sqlite3_column_text(list_, 0)),
+           reinterpret_cast<const char*>(sqlite3_column_text(list_, 1)));
+    }
+    sqlite3_reset(list_);
+    return result == SQLITE_DONE;
+  }
   // The value into out; false when absent.
   bool Get(const char* object, const char* slot, std::string& out) {
     sqlite3_bind_text(get_, 1, object, -1, SQLITE_STATIC);
@@ -114,6 +133,7 @@ class RawStore {
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* beginWrite_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* list_ = nullptr;  // prepared at the first listing
 
   static void Step(sqlite3_stmt* statement) {
     sqlite3_step(statement);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -58,12 +59,15 @@ constexpr const char* kStatements[] = {
     " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
     "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
     INSERT_SLOT " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
-    // The put made only while the slot ?4 is absent: the question and the write in one
-    // statement. (An INSERT from a SELECT needs its WHERE before the upsert clause.)
-    "INSERT INTO slots(object, name, value, seq) SELECT ?1, ?2, ?3,"
-    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1)"
-    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)"
-    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
+    // The put made only while the slot ?4 is absent, the question and the write in one
+    // statement: with ?4 present the new row's seq is null, which the NOT NULL constraint and
+    // OR IGNORE skip (nothing else can fail that way: the other columns are bound texts, the key
+    // is the upsert's), and the upsert's update has the same condition.
+    "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
+    " CASE WHEN EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4) THEN NULL"
+    " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END)"
+    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
+    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
     " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
@@ -76,7 +80,9 @@ constexpr const char* kStatements[] = {
     " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
     "SELECT name FROM slots WHERE object = ?1 AND name >= ?2 AND name < ?3 ORDER BY name",
     "SELECT 1 FROM slots WHERE object = ?1 AND name = ?2",
-    "SELECT name, value FROM slots WHERE object = ?1 ORDER BY seq",
+    // In the key's range, sorted after: through the order index every row would cost a
+    // second lookup. Ties of seq (never written here) go by name, as in the index.
+    "SELECT name, value FROM slots WHERE object = ?1 ORDER BY +seq, name",
     "SELECT 1 FROM objects WHERE name = ?1",
     "INSERT INTO objects(name) VALUES(?1) ON CONFLICT(name) DO NOTHING",
     "DELETE FROM objects WHERE name = ?1",
@@ -91,6 +97,7 @@ constexpr const char* kStatements[] = {
     "PRAGMA wal_checkpoint(TRUNCATE)",
     "VACUUM INTO ?1",
     kIntegrityCheck,
+    "PRAGMA data_version",
     // The right edge of every b-tree: a truncated or cut-short file fails here.
     "SELECT (SELECT max(id) FROM objects),"
     " (SELECT name FROM objects ORDER BY name DESC LIMIT 1),"
@@ -202,7 +209,7 @@ bool LogHoldsFrames(const std::string& file) {
 class Database::Use {
  public:
   Use(Database& database, StatementId id)
-      : database_(database), statement_(database.statements_[id]) {}
+      : database_(database), statement_(database.statements_[id]), id_(id) {}
   ~Use() { sqlite3_reset(statement_); }
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
@@ -218,6 +225,8 @@ class Database::Use {
     if (database_.transactionLost_) return SQLITE_ERROR;
     if (result_ != SQLITE_OK) return result_;
     if (zybase_note_statement != nullptr) zybase_note_statement(sqlite3_sql(statement_));
+    // Counted before the step: a write that fails half-way may still have changed something.
+    if (database_.MayChange(id_)) database_.NoteChange();
     const int result = sqlite3_step(statement_);
     if (result != SQLITE_ROW && result != SQLITE_DONE) database_.NoteAutocommit();
     return result;
@@ -227,6 +236,7 @@ class Database::Use {
   }
   int Bytes(int column) { return sqlite3_column_bytes(statement_, column); }
   int Integer(int column) { return sqlite3_column_int(statement_, column); }
+  std::int64_t Integer64(int column) { return sqlite3_column_int64(statement_, column); }
   bool IsNull(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
   // Steps every row, handing its first column to each; a text SQLite cannot deliver (out of
   // memory) ends the listing with ZY_LD_ERROR.
@@ -243,6 +253,7 @@ class Database::Use {
  private:
   Database& database_;
   sqlite3_stmt* statement_;
+  StatementId id_;
   int result_ = SQLITE_OK;
 };
 
@@ -277,8 +288,21 @@ class Database::Scope {
   bool finished_ = false;
 };
 
+namespace {
+
+// The last value handed out as a change counter by any connection of the process.
+std::atomic<std::uint64_t> lastChange{0};
+
+std::uint64_t NextChange() { return ++lastChange; }
+
+}  // namespace
+
 Database::Database(sqlite3* connection, std::string file, bool writable, bool frozen)
-    : connection_(connection), file_(std::move(file)), writable_(writable), frozen_(frozen) {}
+    : connection_(connection),
+      file_(std::move(file)),
+      writable_(writable),
+      frozen_(frozen),
+      changes_(NextChange()) {}
 
 Database::~Database() {
   if (inTransaction_ || snapshot_) Run(kRollback);
@@ -388,7 +412,11 @@ std::unique_ptr<Database> Database::Create(const std::string& file, int* status)
 int Database::Prepare() {
   static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == kStatementCount,
                 "one text per statement");
-  if (sqlite3_exec(connection_, kObjectWithItsFirstSlot, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  // Sorts (a whole object's listing) stay in memory, needing no temporary files; set before
+  // the trigger, which a change of the setting would drop.
+  if (sqlite3_exec(connection_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(connection_, kObjectWithItsFirstSlot, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return ZY_LD_ERROR;
   }
   for (int i = 0; i < kStatementCount; ++i) {
@@ -407,6 +435,37 @@ int Database::Probe() {
 int Database::Run(StatementId id) {
   Use use(*this, id);
   return StatusOf(use.Step());
+}
+
+bool Database::MayChange(StatementId id) const {
+  switch (id) {
+    // Transaction control and the checkpoint change nothing that a read sees; a rollback
+    // undoes writes that a counter read after them has seen.
+    case kBegin:
+    case kBeginRead:
+    case kCommit:
+    case kSavepoint:
+    case kRelease:
+    case kCheckpoint: return false;
+    case kRollback:
+    case kRollbackTo: return true;
+    default: return sqlite3_stmt_readonly(statements_[id]) == 0;
+  }
+}
+
+void Database::NoteChange() { changes_ = NextChange(); }
+
+int Database::ChangeCounter(std::uint64_t* counter) {
+  Use use(*this, kDataVersion);
+  const int result = use.Step();
+  if (result != SQLITE_ROW) return StatusOf(result);
+  const std::int64_t dataVersion = use.Integer64(0);
+  if (dataVersion != dataVersion_) {
+    dataVersion_ = dataVersion;
+    NoteChange();
+  }
+  *counter = changes_;
+  return ZY_LD_OK;
 }
 
 void Database::NoteAutocommit() {

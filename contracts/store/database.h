@@ -31,6 +31,7 @@
 #ifndef ZYBASE_CONTRACTS_STORE_DATABASE_H
 #define ZYBASE_CONTRACTS_STORE_DATABASE_H
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -162,6 +163,11 @@ class Database {
   // The version of the file's layout, as its creator wrote it.
   int FormatVersion(int* version);
 
+  // A number that moves whenever what the database holds may have changed: at every write or
+  // rollback made on this connection, and when another connection committed. Values are drawn
+  // from one process-wide sequence, so no connection ever gives a value that another one gave.
+  int ChangeCounter(std::uint64_t* counter);
+
  private:
   enum StatementId {
     kReadSlot,
@@ -191,6 +197,7 @@ class Database {
     kCheckpoint,
     kCopyTo,
     kIntegrity,
+    kDataVersion,
     kProbe,
     kStatementCount
   };
@@ -202,6 +209,10 @@ class Database {
   int Prepare();
   int Probe();
   int Run(StatementId id);
+  // Whether stepping the statement may change what the database holds.
+  bool MayChange(StatementId id) const;
+  // Moves the change counter on.
+  void NoteChange();
   // A read by kReadSlot or kReadSlotOnly.
   int Read(StatementId id, const char* obj, const char* slot, TextSink& sink);
   // Runs a write with up to three bound texts (null ones left unbound); *changed (when given)
@@ -223,6 +234,8 @@ class Database {
   bool transactionLost_ = false;  // the engine ended the caller's transaction; see Begin
   bool snapshot_ = false;         // a read transaction of its own
   int readDepth_ = 0;
+  std::uint64_t changes_;          // see ChangeCounter
+  std::int64_t dataVersion_ = -1;  // what the engine last said of other connections' commits
   sqlite3_stmt* statements_[kStatementCount] = {};
 };
 

@@ -81,14 +81,21 @@ class Reader {
     if (version->kind != JsonValue::kNumber || version->number != std::floor(version->number)) {
       return Refuse(*version, "\"version\" must be a whole number");
     }
-    if (version->number != kDocumentVersion) {
+    if (version->number != kPlainTextVersion && version->number != kByteCodeVersion) {
       char given[32];
       std::snprintf(given, sizeof given, "%.15g", version->number);
       return Refuse(*version, std::string("version ") + given +
-                                  " cannot be read; this library reads version " +
-                                  std::to_string(kDocumentVersion));
+                                  " cannot be read; this library reads versions " +
+                                  std::to_string(kPlainTextVersion) + " and " +
+                                  std::to_string(kByteCodeVersion));
     }
+    byteCodes_ = version->number == kByteCodeVersion;
     return true;
+  }
+
+  // A text of the document as the bytes it stands for.
+  std::string Bytes(const JsonValue& text) const {
+    return byteCodes_ ? DecodeJsonBytes(text.text) : text.text;
   }
 
   static bool IsText(const JsonValue* value) {
@@ -103,7 +110,8 @@ class Reader {
     if (!IsText(name) || name->text.empty()) {
       return Refuse(name != nullptr ? *name : object, "an object needs a \"name\" text");
     }
-    if (!zytext::IsOneLineName(name->text.c_str())) {
+    record.name = Bytes(*name);
+    if (!zytext::IsOneLineName(record.name.c_str())) {
       return Refuse(*name, "a name must not hold a line feed");
     }
     if (slots != nullptr && slots->kind != JsonValue::kArray) {
@@ -112,7 +120,6 @@ class Reader {
     if (parents != nullptr && parents->kind != JsonValue::kArray) {
       return Refuse(*parents, "\"parents\" must be a list of texts");
     }
-    record.name = name->text;
     bool hasType = false;
     if (slots != nullptr) {
       for (const JsonValue& slot : slots->items) {
@@ -121,14 +128,16 @@ class Reader {
         if (!IsText(slotName) || slotName->text.empty() || !IsText(value)) {
           return Refuse(slot, "a slot needs a \"name\" text and a \"value\" text");
         }
-        if (!zytext::IsOneLineName(slotName->text.c_str())) {
+        std::string nameBytes = Bytes(*slotName);
+        if (!zytext::IsOneLineName(nameBytes.c_str())) {
           return Refuse(*slotName, "a name must not hold a line feed");
         }
-        if (value->text.size() > kLongestValue) {
+        std::string valueBytes = Bytes(*value);
+        if (valueBytes.size() > kLongestValue) {
           return Refuse(*value, "a value must not be longer than 156000 characters");
         }
-        hasType = hasType || slotName->text == "type";
-        record.slots.emplace_back(slotName->text, value->text);
+        hasType = hasType || nameBytes == "type";
+        record.slots.emplace_back(std::move(nameBytes), std::move(valueBytes));
       }
     }
     std::string lines;
@@ -136,7 +145,7 @@ class Reader {
       for (const JsonValue& parent : parents->items) {
         if (!IsText(&parent)) return Refuse(parent, "a parent must be a text");
         if (!lines.empty()) lines += '\n';
-        lines += parent.text;
+        lines += Bytes(parent);
       }
     }
     if (!hasType && !lines.empty()) record.slots.emplace(record.slots.begin(), "type", lines);
@@ -145,14 +154,27 @@ class Reader {
 
   const std::string& text_;
   JsonError& error_;
+  bool byteCodes_ = false;  // a version 2 document: its texts decoded to bytes
 };
+
+// Whether a text of the records has bytes that the document writes as code points.
+bool AnyNeedsByteCodes(const std::vector<ObjectRecord>& records) {
+  for (const ObjectRecord& record : records) {
+    if (NeedsByteCodes(record.name)) return true;
+    for (const auto& slot : record.slots) {
+      if (NeedsByteCodes(slot.first) || NeedsByteCodes(slot.second)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
 std::string WriteDocument(const std::vector<ObjectRecord>& records) {
+  const int version = AnyNeedsByteCodes(records) ? kByteCodeVersion : kPlainTextVersion;
   std::string out = "{\n  \"format\": ";
   AppendJsonString(out, kDocumentFormat);
-  out += ",\n  \"version\": " + std::to_string(kDocumentVersion) + ",\n  \"objects\": [";
+  out += ",\n  \"version\": " + std::to_string(version) + ",\n  \"objects\": [";
   for (size_t i = 0; i < records.size(); ++i) {
     out += i > 0 ? ",\n" : "\n";
     AppendObject(out, records[i]);

@@ -271,10 +271,76 @@ bool ParseJson(const std::string& document, JsonValue& out, JsonError* error) {
   return false;
 }
 
+namespace {
+
+// The code points U+F0080 to U+F00FF, which stand for the bytes 0x80 to 0xFF, are in UTF-8
+// F3 B0 82 80 to F3 B0 83 BF.
+constexpr unsigned char kByteCodeLead[] = {0xF3, 0xB0};
+
+unsigned char At(const std::string& text, std::size_t i) {
+  return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+}
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
+
+// The length of the well-formed UTF-8 sequence that begins at i (no overlong forms, no
+// surrogates, nothing past U+10FFFF); 0 when none begins there.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  const unsigned char lead = At(text, i);
+  if (lead < 0x80) return 1;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  std::size_t length = 0;
+  if (InRange(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (InRange(lead, 0xE0, 0xEF)) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (InRange(lead, 0xF0, 0xF4)) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (!InRange(At(text, i + 1), low, high)) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (!InRange(At(text, i + k), 0x80, 0xBF)) return 0;
+  }
+  return length;
+}
+
+// Whether the four bytes at i are one of the code points that stand for a byte.
+bool IsByteCode(const std::string& text, std::size_t i) {
+  return At(text, i) == kByteCodeLead[0] && At(text, i + 1) == kByteCodeLead[1] &&
+         InRange(At(text, i + 2), 0x82, 0x83) && InRange(At(text, i + 3), 0x80, 0xBF);
+}
+
+// The length of the UTF-8 sequence at i that is written as it is; 0 when its bytes are to be
+// written as the code points that stand for them.
+std::size_t PlainLength(const std::string& text, std::size_t i) {
+  std::size_t length = Utf8Length(text, i);
+  return length == 4 && IsByteCode(text, i) ? 0 : length;
+}
+
+}  // namespace
+
 void AppendJsonString(std::string& out, const std::string& text) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = PlainLength(text, i);
+    if (length == 0) {
+      out += "\\udb80\\udc";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+      ++i;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -282,16 +348,40 @@ void AppendJsonString(std::string& out, const std::string& text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (c < 0x20) {
           out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
+          out += kHex[c >> 4];
           out += kHex[c & 0xF];
         } else {
-          out += c;
+          out.append(text, i, length);
         }
     }
+    i += length;
   }
   out += '"';
+}
+
+bool NeedsByteCodes(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = PlainLength(text, i);
+    if (length == 0) return true;
+    i += length;
+  }
+  return false;
+}
+
+std::string DecodeJsonBytes(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsByteCode(text, i)) {
+      // F3 B0 82 xx stands for 0x80 + (xx - 0x80), F3 B0 83 xx for 0xC0 + (xx - 0x80).
+      bytes += static_cast<char>(0x80 + (At(text, i + 2) - 0x82) * 0x40 + (At(text, i + 3) - 0x80));
+      i += 3;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
 }
 
 }  // namespace zystore

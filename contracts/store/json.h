@@ -2,7 +2,12 @@
 ** A small JSON reader and the string writer that the store's export and import need.
 **
 ** Strings are byte strings: escapes are decoded to UTF-8, and other bytes pass through as they
-** are, so that any text the store holds comes back unchanged from a document this writer made.
+** are. The writer writes valid UTF-8 as it is and every byte that is not UTF-8 as a code point
+** that stands for it: the byte 0xHH (0x80 to 0xFF) as U+F00HH, written "\udb80\udcHH" (a
+** surrogate pair). A text that holds one of those 128 code points itself has each of its
+** bytes written so too, so that reading a literal and decoding the code points that stand for
+** bytes (DecodeJsonBytes) gives back exactly the text written, and the writer's output is
+** always UTF-8 that a strict reader takes.
 ** Nesting deeper than 64 levels is refused, so a hostile document cannot exhaust the stack.
 ** Every value remembers where it began, and a document that does not parse is told by the line
 ** and column of the first byte that is wrong, so that a reader can say where to look.
@@ -49,8 +54,17 @@ struct JsonError {
 // given) telling where and why.
 bool ParseJson(const std::string& document, JsonValue& out, JsonError* error = nullptr);
 
-// Appends text as a JSON string literal, quotes included.
+// Appends text as a JSON string literal, quotes included, with the bytes that are not UTF-8 as
+// the code points that stand for them.
 void AppendJsonString(std::string& out, const std::string& text);
+
+// True when AppendJsonString writes some byte of text as a code point that stands for it:
+// text is not UTF-8, or holds one of those code points itself.
+bool NeedsByteCodes(const std::string& text);
+
+// The bytes that a text read from a literal of AppendJsonString stands for: each code point
+// U+F0080 to U+F00FF becomes its byte.
+std::string DecodeJsonBytes(const std::string& text);
 
 }  // namespace zystore
 

@@ -6,14 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
-#include <string_view>
 #include <vector>
 
 #include "contracts/store/database.h"
 #include "contracts/store/path.h"
+#include "contracts/store/tree_walk.h"
 #include "contracts/text/bounded_copy.h"
 
 namespace zystore {
@@ -46,13 +48,42 @@ struct Findings {
   int objectsLost = 0;
   int objectsDamaged = 0;
   int slotsLost = 0;
+  int slotsDamaged = 0;
   bool unreadParts = false;
+  std::vector<RepairLoss> losses;  // in the order of the objects, each one's slots by name
 };
 
-// Reads what it can from a damaged file through statements that stop at the first error.
+// The b-trees of a store file: every route of the salvage reads one of them.
+enum Tree { kObjectRows, kObjectNames, kSlotTable, kSlotOrder, kTreeCount };
+
+// What the routes found of one object.
+struct Sighting {
+  std::bitset<kTreeCount> trees;  // the trees that named it
+  long long id = -1;              // its row in the object table, when a route read it
+  std::set<std::string> slots;    // the slot names that some route gave
+};
+
+// A slot value as a row gave it. No write of the store puts a zero byte into a value (texts
+// come in as C strings, and documents that hold one are refused), while a lost overflow page
+// reads as zeros: a value with a zero byte was cut short by damage.
+enum class Value { kWhole, kCut, kNone };
+
+Value ValueOf(sqlite3_stmt* row, int column) {
+  if (sqlite3_column_type(row, column) != SQLITE_TEXT) return Value::kNone;
+  const void* text = sqlite3_column_text(row, column);
+  if (text == nullptr) return Value::kNone;
+  size_t length = static_cast<size_t>(sqlite3_column_bytes(row, column));
+  return std::memchr(text, '\0', length) == nullptr ? Value::kWhole : Value::kCut;
+}
+
+// Reads what it can from a damaged file. The slot names come from walks of the pages of both
+// slot trees (tree_walk.h), which reach every row that a lookup could; the object table is
+// read forwards and backwards by its rows and by its name index, since a statement stops at
+// the first damage it meets. Values are read by each object's own range, both ways, and by a
+// lookup of each named slot that those missed.
 class Salvage {
  public:
-  explicit Salvage(const std::string& file) {
+  explicit Salvage(const std::string& file) : file_(file) {
     PadToHeaderSize(file);
     if (sqlite3_open_v2(file.c_str(), &connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -76,33 +107,31 @@ class Salvage {
   // it must not be replaced.
   bool opened() const { return opened_; }
 
-  // Every object that some route names, in creation order as far as the object table gives it.
-  // A damaged page can read as rows of garbage: a name that one route alone gives, with no
-  // slot that can be read, is not kept but counted lost (every object stands in the object
-  // table twice, by its row and in the name index).
+  // Every object that some route names, in creation order as far as the object table gives
+  // it, with the slots that could be read whole. A damaged page can read as rows of garbage:
+  // a name that one tree alone gives, with no slot that can be read, is not kept but counted
+  // lost (every object stands in the object table twice, by its row and in the name index).
   std::vector<ObjectRecord> Objects(Findings& findings) {
-    std::vector<std::string> names;
-    std::map<std::string, int> routes;  // how many routes gave each name
-    bool someRouteWhole = false;
-    for (Query route : {kObjectsByRow, kObjectsByName, kSlotObjectsByKey, kSlotObjectsByOrder}) {
-      std::set<std::string> given;
-      someRouteWhole |= Rows(route, nullptr, nullptr, [&](sqlite3_stmt* row) {
-        std::string name = Text(row, 0);
-        if (name.empty() || !given.insert(name).second) return;
-        if (routes[name]++ == 0) names.push_back(name);
-      });
-    }
-    if (!someRouteWhole) findings.unreadParts = true;
+    FindObjects(findings);
+    std::vector<std::pair<const std::string*, Sighting*>> found;
+    for (auto& object : sightings_) found.emplace_back(&object.first, &object.second);
+    // Objects without a row of the object table (id -1) go last, by name.
+    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) {
+      return static_cast<unsigned long long>(x.second->id) <
+             static_cast<unsigned long long>(y.second->id);
+    });
     std::vector<ObjectRecord> records;
-    for (const std::string& name : names) {
+    for (const auto& object : found) {
       ObjectRecord record;
-      record.name = name;
-      Slots(record, findings);
-      if (routes[name] == 1 && record.slots.empty()) {
+      record.name = *object.first;
+      Missing missing = ReadSlots(record, *object.second);
+      if (object.second->trees.count() == 1 && record.slots.empty()) {
         ++findings.objectsLost;
-      } else {
-        records.push_back(std::move(record));
+        findings.losses.push_back(RepairLoss{record.name, std::string(), ZY_LD_LOST_OBJECT});
+        continue;
       }
+      Count(record.name, missing, findings);
+      records.push_back(std::move(record));
     }
     return records;
   }
@@ -110,21 +139,25 @@ class Salvage {
  private:
   enum Query {
     kObjectsByRow,
+    kObjectsByRowBack,
     kObjectsByName,
-    kSlotObjectsByKey,
-    kSlotObjectsByOrder,
-    kSlotsByKey,
-    kSlotsByOrder,
+    kObjectsByNameBack,
+    kRootPages,
+    kCheckpoint,
+    kSlotsOf,
+    kSlotsOfBack,
     kSlotByKey,
     kQueryCount
   };
   static constexpr const char* kQueries[kQueryCount] = {
-      "SELECT name FROM objects NOT INDEXED ORDER BY id",
-      "SELECT name FROM objects INDEXED BY sqlite_autoindex_objects_1",
-      "SELECT object FROM slots NOT INDEXED ORDER BY object, name",
-      "SELECT object FROM slots INDEXED BY slots_order ORDER BY object, seq",
-      "SELECT name, seq, value FROM slots NOT INDEXED WHERE object = ?1",
-      "SELECT name, seq FROM slots INDEXED BY slots_order WHERE object = ?1",
+      "SELECT name, id FROM objects NOT INDEXED ORDER BY id",
+      "SELECT name, id FROM objects NOT INDEXED ORDER BY id DESC",
+      "SELECT name FROM objects INDEXED BY sqlite_autoindex_objects_1 ORDER BY name",
+      "SELECT name FROM objects INDEXED BY sqlite_autoindex_objects_1 ORDER BY name DESC",
+      "SELECT name, rootpage FROM sqlite_schema WHERE name IN ('slots', 'slots_order')",
+      "PRAGMA wal_checkpoint(TRUNCATE)",
+      "SELECT name, seq, value FROM slots NOT INDEXED WHERE object = ?1 ORDER BY name",
+      "SELECT name, seq, value FROM slots NOT INDEXED WHERE object = ?1 ORDER BY name DESC",
       "SELECT name, seq, value FROM slots WHERE object = ?1 AND name = ?2",
   };
   using Slot = std::pair<long long, std::string>;  // seq, value
@@ -149,45 +182,129 @@ class Salvage {
     return result == SQLITE_DONE;
   }
 
-  // The slots that the key range, the order index and lookups of single keys read whole, in
-  // creation order; the slots that a route named but none could read are counted lost.
-  void Slots(ObjectRecord& record, Findings& findings) {
+  // Runs a route forwards and, when that stopped at damage, backwards, which reaches the far
+  // side of it; true when the forward run read all of it.
+  template <typename Each>
+  bool BothWays(Query forwards, Query backwards, const char* a, Each each) {
+    if (Rows(forwards, a, nullptr, each)) return true;
+    Rows(backwards, a, nullptr, each);
+    return false;
+  }
+
+  Sighting& Sight(const std::string& object, Tree tree) {
+    Sighting& sighting = sightings_[object];
+    sighting.trees.set(tree);
+    return sighting;
+  }
+
+  // Names every object, and the slots of each, that a route of any tree reaches.
+  void FindObjects(Findings& findings) {
+    bool objectsWhole = BothWays(kObjectsByRow, kObjectsByRowBack, nullptr, [&](sqlite3_stmt* row) {
+      std::string name = Text(row, 0);
+      if (!name.empty()) Sight(name, kObjectRows).id = sqlite3_column_int64(row, 1);
+    });
+    objectsWhole |= BothWays(kObjectsByName, kObjectsByNameBack, nullptr, [&](sqlite3_stmt* row) {
+      std::string name = Text(row, 0);
+      if (!name.empty()) Sight(name, kObjectNames);
+    });
+    bool slotsWhole = WalkSlotTrees();
+    findings.unreadParts = !objectsWhole || !slotsWhole;
+  }
+
+  // Walks the pages of the slot table (object, name, ...) and of its order index (object, seq,
+  // name); true when one of them met no damage, so that every slot was named. The walks read
+  // the file itself, so the log is first folded into it; when that fails they cannot be
+  // trusted and are not made.
+  bool WalkSlotTrees() {
+    bool folded = false;
+    Rows(kCheckpoint, nullptr, nullptr,
+         [&](sqlite3_stmt* row) { folded = sqlite3_column_int(row, 0) == 0; });
+    if (!folded) return false;
+    std::map<std::string, long long> roots;
+    Rows(kRootPages, nullptr, nullptr,
+         [&](sqlite3_stmt* row) { roots[Text(row, 0)] = sqlite3_column_int64(row, 1); });
+    // Both trees begin with the object's name; the slot's name follows at its own column.
+    struct SlotTree {
+      const char* name;
+      Tree tree;
+      size_t slotColumn;
+    };
+    const SlotTree kSlotTrees[] = {{"slots", kSlotTable, 1}, {"slots_order", kSlotOrder, 2}};
+    bool whole = false;
+    for (const SlotTree& tree : kSlotTrees) {
+      auto root = roots.find(tree.name);
+      if (root == roots.end()) continue;
+      const size_t slot = tree.slotColumn;
+      whole |=
+          WalkIndexTree(file_, root->second, static_cast<int>(slot) + 1,
+                        [&](const std::vector<WalkField>& fields) {
+                          if (fields.size() <= slot || !fields[0].isText || !fields[slot].isText ||
+                              fields[0].text.empty() || fields[slot].text.empty()) {
+                            return;
+                          }
+                          Sight(fields[0].text, tree.tree).slots.insert(fields[slot].text);
+                        });
+    }
+    return whole;
+  }
+
+  // The slots of one object that some route named but none read whole.
+  struct Missing {
+    std::vector<std::string> lost;     // not read at all
+    std::vector<std::string> damaged;  // read only cut short
+  };
+
+  // Into record, the object's slots that some route read whole, in creation order; what was
+  // named but not read whole.
+  Missing ReadSlots(ObjectRecord& record, Sighting& sighting) {
     const char* obj = record.name.c_str();
-    std::set<std::string> named;
+    std::set<std::string>& named = sighting.slots;
     std::map<std::string, Slot> read;
+    std::set<std::string> cut;
     auto take = [&](sqlite3_stmt* row) {
       std::string name = Text(row, 0);
       if (name.empty()) return;
       named.insert(name);
-      // The value column is never null in a sound row: null is what damage leaves.
-      if (sqlite3_column_type(row, 2) == SQLITE_TEXT) {
+      Value value = ValueOf(row, 2);
+      if (value == Value::kWhole) {
         read[name] = Slot(sqlite3_column_int64(row, 1), Text(row, 2));
+      } else if (value == Value::kCut) {
+        cut.insert(name);
       }
     };
-    bool byKey = Rows(kSlotsByKey, obj, nullptr, take);
-    bool byOrder = Rows(kSlotsByOrder, obj, nullptr, [&](sqlite3_stmt* row) {
-      std::string name = Text(row, 0);
-      if (!name.empty()) named.insert(name);
-    });
+    BothWays(kSlotsOf, kSlotsOfBack, obj, take);
+    Missing missing;
     for (const std::string& name : named) {
       if (read.count(name) == 0) Rows(kSlotByKey, obj, name.c_str(), take);
+      if (read.count(name) != 0) continue;
+      (cut.count(name) != 0 ? missing.damaged : missing.lost).push_back(name);
     }
-    int lost = static_cast<int>(named.size() - read.size());
-    bool hidden = !byKey && !byOrder;
-    findings.slotsLost += lost;
-    findings.unreadParts |= hidden;
-    if (lost > 0 || hidden) ++findings.objectsDamaged;
-
     std::vector<std::pair<Slot, std::string>> ordered;
     for (auto& slot : read) ordered.emplace_back(std::move(slot.second), slot.first);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& x, const auto& y) { return x.first.first < y.first.first; });
     for (auto& slot : ordered) record.slots.emplace_back(slot.second, std::move(slot.first.second));
+    return missing;
   }
 
+  // Counts and names what a kept object is missing.
+  static void Count(const std::string& object, const Missing& missing, Findings& findings) {
+    for (const std::string& slot : missing.lost) {
+      findings.losses.push_back(RepairLoss{object, slot, ZY_LD_LOST_SLOT});
+    }
+    for (const std::string& slot : missing.damaged) {
+      findings.losses.push_back(RepairLoss{object, slot, ZY_LD_DAMAGED_SLOT});
+    }
+    findings.slotsLost += static_cast<int>(missing.lost.size());
+    findings.slotsDamaged += static_cast<int>(missing.damaged.size());
+    if (!missing.lost.empty() || !missing.damaged.empty()) ++findings.objectsDamaged;
+  }
+
+  std::string file_;
   sqlite3* connection_ = nullptr;
   bool opened_ = false;
   sqlite3_stmt* statements_[kQueryCount] = {};
+  std::map<std::string, Sighting> sightings_;
 };
 
 // Copies from into the empty draft and syncs it; false when that fails.
@@ -263,12 +380,14 @@ void Report(const std::vector<ObjectRecord>& records, const Findings& findings,
   report->objectsLost = findings.objectsLost;
   report->objectsDamaged = findings.objectsDamaged;
   report->slotsLost = findings.slotsLost;
+  report->slotsDamaged = findings.slotsDamaged;
   report->unreadParts = findings.unreadParts ? 1 : 0;
 }
 
 }  // namespace
 
-int RepairFile(const std::string& file, ZyStoreRepairReport* report) {
+int RepairFile(const std::string& file, ZyStoreRepairReport* report,
+               std::vector<RepairLoss>* losses) {
   if (!FileExists(file)) return ZY_LD_NOT_OPEN;
   struct stat info;
   // A folder or device where the file should be is nothing to rebuild over; a file without
@@ -303,6 +422,7 @@ int RepairFile(const std::string& file, ZyStoreRepairReport* report) {
   }
   SyncFolderOf(file);
   Report(records, findings, report);
+  if (losses != nullptr) *losses = std::move(findings.losses);
   return FileIsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;
 }
 

@@ -10,15 +10,19 @@
 ** Otherwise the file, with its log, is first copied beside it as a backup, so that whatever
 ** the rebuild drops can still be looked for. Then everything that can still be read is
 ** salvaged into a new file, by every route into the tables, since damage to one b-tree hides
-** rows that another still reaches:
-**   - object names from the object table, from its name index, and from both the slot table
-**     and its creation-order index;
-**   - for each object, its slots from a range of the slot table and from a range of the order
-**     index, and every slot named by either but not yet read, by a lookup of its own key.
-** A slot whose value cannot be read whole is left out and counted lost: a value cut short by
-** lost pages is never kept as if it were good. Slots keep their creation order. Where every
-** route to a part of the file ended at damage, what lay there cannot be counted, and the
-** report says so.
+** rows that another still reaches, and a statement stops at the first damage it meets:
+**   - object names from the object table and from its name index, each read forwards and,
+**     when that stops at damage, backwards from the far end;
+**   - object and slot names from the pages of the slot table and of its creation-order index,
+**     walked from each tree's root through every child (tree_walk.h): every row that a lookup
+**     of its own reaches is found, whatever damage lies beside it;
+**   - for each object, its values from its range of the slot table, forwards and backwards,
+**     and every slot named but not yet read by a lookup of its own key.
+** A slot that no route reads is lost; one whose value reads only cut short (a lost overflow
+** page reads as zero bytes) is damaged, and left out: a value cut short is never kept as if it
+** were good. Both are named in the report, with the objects lost. Slots keep their creation
+** order. Where every route to a part of the file ended at damage, what lay there cannot be
+** counted, and the report says so.
 **
 ** A file cut short is first padded back to the size its header gives, since SQLite refuses
 ** even the schema of a file shorter than that. The new file is synced and then renamed over
@@ -29,15 +33,24 @@
 #define ZYBASE_CONTRACTS_STORE_REPAIR_H
 
 #include <string>
+#include <vector>
 
 #include "contracts/store/zy_store.h"
 
 namespace zystore {
 
+// An object or slot that a repair could not keep.
+struct RepairLoss {
+  std::string object;
+  std::string slot;  // empty for an object lost whole
+  int kind;          // a ZY_LD_REPAIR_LOSS
+};
+
 // The file must have no connection in this process and its update lock must be held.
 // ZY_LD_OK when the file is sound afterwards, else a ZY_LD_STATUS; what was found goes to
-// report when it is given.
-int RepairFile(const std::string& file, ZyStoreRepairReport* report);
+// report, and what was lost to losses (in the order of the objects), when they are given.
+int RepairFile(const std::string& file, ZyStoreRepairReport* report,
+               std::vector<RepairLoss>* losses);
 
 }  // namespace zystore
 

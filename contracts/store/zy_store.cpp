@@ -15,8 +15,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contracts/store/buffer.h"
+#include "contracts/store/change_counter.h"
 #include "contracts/store/exchange.h"
 #include "contracts/store/inherit.h"
 #include "contracts/store/library_call.h"
@@ -26,6 +28,7 @@
 #include "contracts/store/registry.h"
 #include "contracts/store/repair.h"
 #include "contracts/store/serial.h"
+#include "contracts/store/slot_listing.h"
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
@@ -238,6 +241,24 @@ int SetSlotUnless(const char* db, const char* obj, const char* slot, const char*
       [&](Database& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
 }
 
+int ReadChangeCounter(const char* db, std::uint64_t* counter) {
+  if (counter != nullptr) *counter = 0;
+  return ReadFrom(db, counter != nullptr,
+                  [&](Database& database) { return database.ChangeCounter(counter); });
+}
+
+int ListSlotTexts(const char* db, const char* obj,
+                  const std::function<void(const char* name, const char* text)>& each) {
+  return ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+    bool any = false;
+    int status = database.ListSlots(obj, [&](const char* name, const char* text) {
+      any = true;
+      each(name, text);
+    });
+    return status == ZY_LD_OK && !any ? database.ObjectExists(obj) : status;
+  });
+}
+
 }  // namespace zystore
 
 extern "C" {
@@ -284,7 +305,8 @@ int _zy_ld_36(const char* db, const char* newDb) {
   });
 }
 
-int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
+int zy_store_repair_listing(const char* db, ZyStoreRepairReport* report,
+                            ZyStoreRepairLossHandler each, void* context) {
   if (report != nullptr) *report = ZyStoreRepairReport();
   return Safely([&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
@@ -295,14 +317,24 @@ int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
     if (open != nullptr && open->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
     OpenMode was;
     int status;
+    std::vector<zystore::RepairLoss> losses;
     {
       zystore::UpdateLock lock(zystore::LockFile(file));
       status = TakeOver(db, file, lock, &was);
-      if (status == ZY_LD_OK) status = zystore::RepairFile(file, report);
+      if (status == ZY_LD_OK) status = zystore::RepairFile(file, report, &losses);
     }
     if (was != OpenMode::kClosed) registry.Open(db, was);
+    for (const zystore::RepairLoss& loss : losses) {
+      if (each == nullptr) break;
+      each(loss.object.c_str(), loss.slot.empty() ? nullptr : loss.slot.c_str(), loss.kind,
+           context);
+    }
     return status;
   });
+}
+
+int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
+  return zy_store_repair_listing(db, report, nullptr, nullptr);
 }
 
 int _zy_ld_37(const char* db) { return zy_store_repair(db, nullptr); }

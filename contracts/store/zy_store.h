@@ -97,10 +97,23 @@ struct ZyStoreRepairReport {
   int slotsKept;       // their slots
   int objectsLost;     // objects named in the damaged file that could not be kept
   int objectsDamaged;  // objects kept without some of their slots
-  int slotsLost;       // slots that were there but could not be read whole, left out
+  int slotsLost;       // slots that were there but could not be read at all, left out
+  int slotsDamaged;    // slots whose value could be read only cut short, left out
   int unreadParts;     // 1 when damage hid part of the file from every way of reading it
   char backup[4096];   // the original file, kept beside it before the rebuild; "" when sound
 };
+
+// What a repair could not keep, as zy_store_repair_listing names it. The backup keeps the
+// original bytes of all of it.
+enum ZY_LD_REPAIR_LOSS {
+  ZY_LD_LOST_OBJECT = 1,  // an object named in the damaged file that could not be kept
+  ZY_LD_LOST_SLOT = 2,    // a slot of a kept object that could not be read
+  ZY_LD_DAMAGED_SLOT = 3  // a slot of a kept object whose value could be read only cut short
+};
+
+// Receives one loss of a repair: slot is null for a lost object.
+typedef void (*ZyStoreRepairLossHandler)(const char* obj, const char* slot, int kind,
+                                         void* context);
 
 // The size of a name-list buffer that the store's callers pass to the listings.
 constexpr int ZY_LD_NAME_LIST_SIZE = 65536;
@@ -126,8 +139,10 @@ ZYBASE_API int _zy_ld_26(const char* db);
 ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
 // Checks the file's integrity and, when it is damaged, keeps the file as it is under a backup
 // name beside it (db + ".obx-backup", with a number added when that is taken) and rebuilds it
-// keeping every object and slot that can still be read by any route (the tables themselves
-// and their indexes); a value that cannot be read whole is left out, never kept cut short.
+// keeping every object and slot that can still be read by any route (the tables and their
+// indexes read both ways, and the pages of the slot trees walked one by one), so that every
+// slot that a read of its own finds is kept; a value that can be read only cut short is left
+// out, never kept so, and counted damaged.
 // The file is replaced only once the rebuilt one is safely written. A database open for update
 // here is closed for the repair and opened again; one open read-only here fails with
 // ZY_LD_READ_ONLY. A file without this store's mark (another program's SQLite file, or no
@@ -136,6 +151,11 @@ ZYBASE_API int _zy_ld_36(const char* db, const char* newDb);
 // it open for update. Nonzero when the database is sound afterwards; what was found goes to
 // report when it is given.
 ZYBASE_API int zy_store_repair(const char* db, ZyStoreRepairReport* report);
+// zy_store_repair that also hands each object and slot that the rebuild could not keep to
+// each (when not null), objects in their order and each one's slots by name, once the
+// database is back as it was open; each may call the store.
+ZYBASE_API int zy_store_repair_listing(const char* db, ZyStoreRepairReport* report,
+                                       ZyStoreRepairLossHandler each, void* context);
 // zy_store_repair without a report.
 ZYBASE_API int _zy_ld_37(const char* db);
 // Runs the engine's integrity check over the whole file (the database opened read-only for

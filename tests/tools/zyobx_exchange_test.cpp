@@ -1,15 +1,19 @@
 // zyobx end to end for dump and load: an object's whole content printed and written back,
 // texts that need escaping, values found through parents, and refused loads that change
-// nothing.
+// nothing; and every byte through dump and load, export and import, and --json.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "contracts/store/json.h"
+#include "tests/support/awkward_bytes.h"
 #include "tests/tools/zyobx_fixture.h"
 
 using zyobxtest::Refusal;
+using zyobxtest::Result;
 
 namespace {
 
@@ -65,7 +69,7 @@ TEST_F(ZyobxExchangeTest, ADumpLoadsBackToTheSameObject) {
 
 TEST_F(ZyobxExchangeTest, InheritAddsTheParentsSlotsWithTheirMark) {
   std::string db = MakePlant();
-  // The parents' slots, one level up, as the listing through parents gives them.
+  // The slots of every object up the chain, the nearest value first.
   Ok({"set-facet", db, "Pump", "Flow", "Source", "nameplate"});
   EXPECT_EQ(
       "# zyobx dump of object P-101\n"
@@ -75,9 +79,42 @@ TEST_F(ZyobxExchangeTest, InheritAddsTheParentsSlotsWithTheirMark) {
       "  Source (text) = nameplate\n"
       "  (inherited)\n"
       "Maker = Pumpco\n"
+      "  (inherited)\n"
+      "Voltage = 480\\nV\n"
       "  (inherited)\n",
       Ok({"dump", db, "P-101", "--inherit"}));
   EXPECT_EQ("# zyobx dump of object P-101\ntype = Pump\nTag = P-101\n", Ok({"dump", db, "P-101"}));
+}
+
+TEST_F(ZyobxExchangeTest, InheritWalksTheWholeChainInTheOrderGetSearches) {
+  // dump --inherit showed the direct parents' slots only, where get --inherit finds values
+  // further up. Unit's parents are Left and Right; Left's is Top, which names Unit again (a
+  // cycle); a read visits Unit, Left, Top, Right, Far.
+  std::string db = Db("chain");
+  Ok({"set", db, "Far", "Colour", "far", "--create"});
+  Ok({"set", db, "Far", "Depth", "5", "--create"});
+  Ok({"set", db, "Right", "Colour", "right", "--create", "--parent", "Far"});
+  Ok({"set", db, "Right", "Width", "right", "--create", "--parent", "Far"});
+  Ok({"set", db, "Top", "Colour", "top", "--create", "--parent", "Unit"});
+  Ok({"set", db, "Left", "Height", "left", "--create", "--parent", "Top"});
+  Ok({"set", db, "Unit", "Width", "", "--create", "--parent", "Left", "--parent", "Missing",
+      "--parent", "Right"});
+  const std::string dump = Ok({"dump", db, "Unit", "--inherit"});
+  EXPECT_EQ(
+      "# zyobx dump of object Unit\n"
+      "type = Left\\nMissing\\nRight\n"
+      "Width = right\n  (inherited)\n"
+      "Height = left\n  (inherited)\n"
+      "Colour = top\n  (inherited)\n"
+      "Depth = 5\n  (inherited)\n",
+      dump);
+  for (const char* slot : {"Width", "Height", "Colour", "Depth"}) {
+    std::string line = std::string("\n") + slot + " = ";
+    std::size_t at = dump.find(line) + line.size();
+    EXPECT_EQ(dump.substr(at, dump.find('\n', at) - at) + "\n",
+              Ok({"get", db, "Unit", slot, "--inherit"}))
+        << slot;
+  }
 }
 
 TEST_F(ZyobxExchangeTest, RefusedLoadsChangeNothing) {
@@ -93,6 +130,11 @@ TEST_F(ZyobxExchangeTest, RefusedLoadsChangeNothing) {
       {{"Flow = 1", "Flow = 2"}, "slot 'Flow' is given twice"},
       {{"__$$_SLOT_Flow_FACET__ = x"}, "a name the library keeps"},
       {{" = x"}, "a bad or empty slot name"},
+      // The store would keep the text only up to the zero byte.
+      {{"Flow = 1", "Note = a\\x00b"}, "line 2: the value holds a zero byte"},
+      {{"A\\x00B = 1"}, "line 1: the slot name holds a zero byte"},
+      {{"Flow = 1", "  R\\x00 (text) = 1"}, "line 2: the facet name holds a zero byte"},
+      {{"Flow = 1", "  Rated (text) = \\x00"}, "line 2: the value holds a zero byte"},
   };
   for (const Refusal& c : malformed) {
     std::string text;
@@ -105,6 +147,62 @@ TEST_F(ZyobxExchangeTest, RefusedLoadsChangeNothing) {
   Refused({"load", Db("nowhere"), "Pump", good}, 3, "");
   EXPECT_EQ(before, Ok({"dump", db, "Pump"}));
   Refused({"dump", db, "Missing"}, 3, "no object 'Missing'");
+}
+
+// The string that a --json document holds at the path of members ("#" the first item of a
+// list, "$" the last), decoded to the bytes it stands for; the document must be UTF-8.
+std::string JsonBytes(const std::string& document, const std::vector<const char*>& members) {
+  zystore::JsonValue value;
+  EXPECT_TRUE(zytest::IsUtf8(document));
+  EXPECT_TRUE(zystore::ParseJson(document, value)) << document;
+  const zystore::JsonValue* at = &value;
+  for (const char* member : members) {
+    if (member[0] == '#' || member[0] == '$') {
+      if (at->items.empty()) return "<none>";
+      at = member[0] == '#' ? &at->items.front() : &at->items.back();
+    } else {
+      at = at->Member(member);
+    }
+    if (at == nullptr) return "<none>";
+  }
+  return zystore::DecodeJsonBytes(at->text);
+}
+
+TEST_F(ZyobxExchangeTest, EveryByteComesBackWholeAndJsonIsUtf8) {
+  // --json printed bytes that are not UTF-8 raw, which strict readers refuse.
+  std::string db = Db("bytes");
+  std::string other = Db("other");
+  const std::vector<std::string> texts = zytest::AwkwardBytes();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& text = texts[i];
+    std::string name = text;
+    name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
+    const std::string object = "Bytes " + std::to_string(i) + " " + name;
+    Ok({"set", db, object, name, "--file", WriteFile("value", text), "--create"});
+    EXPECT_TRUE(Ok({"get", db, object, name}) == text + "\n");
+    EXPECT_TRUE(JsonBytes(Ok({"get", db, object, name, "--json"}), {"value"}) == text);
+    EXPECT_TRUE(JsonBytes(Ok({"slots", db, object, "--json"}), {"#"}) == name);
+    EXPECT_TRUE(JsonBytes(Ok({"dump", db, object, "--json"}), {"#", "value"}) == text);
+    EXPECT_TRUE(JsonBytes(Ok({"objects", db, "--json"}), {"$"}) == object);
+
+    const std::string dump = Ok({"dump", db, object});
+    Ok({"load", db, "Copy " + std::to_string(i), WriteFile("dump", dump), "--create"});
+    EXPECT_TRUE(Ok({"get", db, "Copy " + std::to_string(i), name}) == text + "\n");
+  }
+  const std::string document = Db("bytes.json");
+  Ok({"export", db, document});
+  EXPECT_TRUE(zytest::IsUtf8(zytest::ReadFile(document)));
+  Ok({"import", other, document});
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::string name = texts[i];
+    name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
+    const std::string object = "Bytes " + std::to_string(i) + " " + name;
+    EXPECT_TRUE(Ok({"get", other, object, name}) == texts[i] + "\n") << i;
+  }
+  const std::string again = Db("again.json");
+  Ok({"export", other, again});
+  EXPECT_TRUE(zytest::ReadFile(again) == zytest::ReadFile(document));
 }
 
 }  // namespace

@@ -107,9 +107,13 @@ TEST_F(ZyobxFacetsTest, SetFacetRefusesBadArgumentsBeforeWriting) {
 TEST_F(ZyobxFacetsTest, FacetsTheLibraryRefusesExitWithOneAndChangeNothing) {
   std::string db = MakePump();
   Ok({"set-facet", db, "Pump", "Flow", "Rated", "180"});
+  const std::string half(80000, 'h');
   const Refusal cases[] = {
       {{"Part", "SK-12#@!@"}, "would form \"#@!@#\" or \"#$!$#\""},
       {{"Part#$!$", "SK-12"}, "would form"},
+      // The limit was reported as "the store failed the write".
+      {{"Sheet", half, half, "--type", "list"},
+       "bytes, and they may take at most 156000 (they are stored together in one slot"},
   };
   for (const char* slot : {"Maker", "Flow"}) {  // without facets, with facets
     for (const Refusal& c : cases) {

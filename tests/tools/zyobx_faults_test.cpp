@@ -121,8 +121,8 @@ TEST_F(ZyobxTest, BrokenDocumentsCreateNothingAndSayWhere) {
       {"{\"format\": \"csv\", \"version\": 1, \"objects\": []}",
        "line 1, column 12: \"format\" is not \"zybase objects\""},
       {"{\"format\": \"zybase objects\", \"objects\": []}", "line 1, column 1: no \"version\""},
-      {"{\"format\": \"zybase objects\",\n \"version\": 2, \"objects\": []}",
-       "line 2, column 13: version 2 cannot be read; this library reads version 1"},
+      {"{\"format\": \"zybase objects\",\n \"version\": 3, \"objects\": []}",
+       "line 2, column 13: version 3 cannot be read; this library reads versions 1 and 2"},
       {"{\"format\": \"zybase objects\", \"version\": 1.5, \"objects\": []}",
        "line 1, column 41: \"version\" must be a whole number"},
   };

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,29 @@ struct Streams {
   std::string output;  // a file to write standard output to instead of capturing it
 };
 
+// A copy of zyobx and of the library it loads, in a folder of their own that every user may
+// reach, made once for the process: a user without the superuser's rights cannot start the
+// built binary when the build lies in a private folder (a clone under mktemp -d). The folder
+// to put before the library search path.
+inline const std::string& ReachableToolFolder() {
+  static zytest::ScratchDir folder;
+  static const bool copied = [] {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::copy_file(ZYOBX_PATH, folder.file("zyobx"), error);
+    if (!error) fs::copy_file(ZYBASE_LIBRARY_PATH, folder.file(ZYBASE_LIBRARY_NAME), error);
+    for (const std::string& path :
+         {folder.path(), folder.file("zyobx"), folder.file(ZYBASE_LIBRARY_NAME)}) {
+      if (!error) fs::permissions(path, open, error);
+    }
+    return !error;
+  }();
+  EXPECT_TRUE(copied) << "cannot copy zyobx into " << folder.path();
+  return folder.path();
+}
+
 class ZyobxTest : public zytest::ScratchTest {
  protected:
   // Runs zyobx with args; its output is captured in files of a folder of its own.
@@ -58,14 +82,34 @@ class ZyobxTest : public zytest::ScratchTest {
   }
 
   // The same in a child process that calls prepare (when given) before it runs zyobx, to lower
-  // its limits or give up rights.
+  // its limits.
   Result ZyobxIn(const std::function<void()>& prepare, const std::vector<std::string>& args,
                  const Streams& streams = Streams()) {
+    return Run(ZYOBX_PATH, prepare, args, streams);
+  }
+
+  // The same for a prepare that gives up the superuser's rights: the child runs the copy that
+  // every user may reach, with the library beside it.
+  Result ZyobxWithoutRights(const std::function<void()>& giveUpRights,
+                            const std::vector<std::string>& args) {
+    const std::string folder = ReachableToolFolder();
+    return Run(
+        folder + "/zyobx",
+        [&] {
+          setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+          giveUpRights();
+        },
+        args, Streams());
+  }
+
+ private:
+  Result Run(const std::string& program, const std::function<void()>& prepare,
+             const std::vector<std::string>& args, const Streams& streams) {
     std::string inFile = output_.file("in");
     std::string outFile = streams.output.empty() ? output_.file("out") : streams.output;
     std::string errFile = output_.file("err");
     zytest::WriteFile(inFile, streams.input);
-    std::vector<std::string> words = {ZYOBX_PATH};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -80,11 +124,11 @@ class ZyobxTest : public zytest::ScratchTest {
         _exit(126);
       }
       if (prepare) prepare();
-      execv(ZYOBX_PATH, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     if (pid < 0) {
-      ADD_FAILURE() << "cannot run " << ZYOBX_PATH;
+      ADD_FAILURE() << "cannot run " << program;
       return run;
     }
     int status = 0;
@@ -95,6 +139,7 @@ class ZyobxTest : public zytest::ScratchTest {
     return run;
   }
 
+ protected:
   std::string Db(const std::string& name) { return scratch_.file(name); }
 
   // A file of the scratch folder holding text; its path.

@@ -99,7 +99,8 @@ TEST_F(ZyobxTest, JsonListingsReadBackAsTheValuesStored) {
            flowFacets + "}," +
            R"({"name":"Maker","value":"Pumpco","inherited":true,"facets":[]},)"
            R"({"name":"Spares","value":"Seal kit#@!@#SK-12#$!$#Bearings#@!@#6205\n6206",)"
-           R"("inherited":true,"facets":[]}])"},
+           R"("inherited":true,"facets":[]},)"
+           R"({"name":"Voltage","value":"480\nV","inherited":true,"facets":[]}])"},
   };
   for (const JsonCase& c : cases) {
     std::vector<std::string> args = c.args;

@@ -1,5 +1,7 @@
 // zyobx end to end: every test runs the built binary on databases in a fresh folder and looks
 // at its exit code, standard output and standard error.
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -254,6 +256,24 @@ std::string MakeDamaged(const std::string& db) {
   return zytest::ReadFile(db + ".obx");
 }
 
+// The leaf pages of a b-tree of a database file, as SQLite's page statistics give them.
+std::vector<long> LeafPages(const std::string& file, const char* tree) {
+  std::vector<long> pages;
+  sqlite3* connection = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(connection,
+                         "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf'"
+                         " ORDER BY pageno",
+                         -1, &statement, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, tree, -1, SQLITE_STATIC);
+    while (sqlite3_step(statement) == SQLITE_ROW) pages.push_back(sqlite3_column_int(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(connection);
+  return pages;
+}
+
 TEST_F(ZyobxTest, CheckFindsDamageAndRepairSaysWhatItKeptAndLost) {
   std::string db = Db("damaged");
   std::string original = MakeDamaged(db);
@@ -262,16 +282,60 @@ TEST_F(ZyobxTest, CheckFindsDamageAndRepairSaysWhatItKeptAndLost) {
   EXPECT_TRUE(Contains(check.out, "integrity check failed")) << check.out;
 
   Result repair = Zyobx({"repair", db});
-  EXPECT_EQ(0, repair.code) << repair.err;
+  EXPECT_EQ(4, repair.code) << repair.err;  // done, with the losses listed
   EXPECT_TRUE(Contains(repair.out, "damaged, rebuilt: ")) << repair.out;
   EXPECT_TRUE(Contains(repair.out, " objects kept with ")) << repair.out;
   EXPECT_TRUE(Contains(repair.out, "lost: ")) << repair.out;
+  EXPECT_TRUE(Contains(repair.out, "\nlost slot 'a' of object 'Object")) << repair.out;
   EXPECT_TRUE(Contains(repair.out, "the damaged file is kept as " + db + ".obx-backup\n"))
       << repair.out;
   EXPECT_TRUE(zytest::ReadFile(db + ".obx-backup") == original);
   EXPECT_EQ(0, Zyobx({"check", db}).code);
   Result again = Zyobx({"repair", db});
   EXPECT_TRUE(Contains(again.out, "sound, nothing to repair")) << again.out;
+}
+
+TEST_F(ZyobxTest, RepairNamesAValueCutShortAndExitsFourOnlyWhenSomethingWasLost) {
+  // A file that lost its last page, an overflow page of the value written last: the value
+  // came back cut short, and repair kept it, exited 0 and said nothing was lost.
+  std::string db = MakePlant();
+  Ok({"set", db, "Doc", "Note", std::string(5000, 'n'), "--create"});
+  std::string file = db + ".obx";
+  std::string whole = zytest::ReadFile(file);
+  ASSERT_EQ(0u, whole.size() % 4096);
+  zytest::WriteFile(file, whole.substr(0, whole.size() - 4096));
+  Result repair = Zyobx({"repair", db});
+  EXPECT_EQ(4, repair.code) << repair.out << repair.err;
+  EXPECT_TRUE(Contains(repair.out, "1 slot damaged")) << repair.out;
+  EXPECT_TRUE(Contains(repair.out,
+                       "\ndamaged slot 'Note' of object 'Doc': its value could be "
+                       "read only cut short\n"))
+      << repair.out;
+  Refused({"get", db, "Doc", "Note"}, 3, "no slot 'Note'");
+  EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
+  EXPECT_EQ(whole.substr(0, whole.size() - 4096), zytest::ReadFile(file + "-backup"));
+
+  // Damage that costs nothing: a leaf of the slots' order index written over by another, as a
+  // misdirected write leaves it.
+  std::string index = Db("index");
+  _zy_ld_3();
+  ASSERT_EQ(_zy_ld_22(index.c_str()), 1);
+  for (int i = 0; i < 300; ++i) {
+    _zy_ld_13(index.c_str(), ("Object" + std::to_string(i)).c_str(), "a", "v");
+  }
+  ASSERT_EQ(_zy_ld_34(index.c_str()), 1);
+  _zy_ld_4();
+  std::vector<long> leaves = LeafPages(index + ".obx", "slots_order");
+  ASSERT_GE(leaves.size(), 2u);
+  std::string bytes = zytest::ReadFile(index + ".obx");
+  bytes.replace(static_cast<size_t>((leaves[1] - 1) * 4096), 4096,
+                bytes.substr(static_cast<size_t>((leaves[0] - 1) * 4096), 4096));
+  zytest::WriteFile(index + ".obx", bytes);
+  EXPECT_EQ(1, Zyobx({"check", index}).code);
+  Result clean = Zyobx({"repair", index});
+  EXPECT_EQ(0, clean.code) << clean.out << clean.err;
+  EXPECT_TRUE(Contains(clean.out, "lost: 0 objects, 0 slots, 0 slots damaged")) << clean.out;
+  EXPECT_EQ(0, Zyobx({"check", index}).code);
 }
 
 TEST_F(ZyobxTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
@@ -304,6 +368,26 @@ TEST_F(ZyobxTest, WritesAreRefusedWhileAnotherProcessHoldsTheDatabase) {
   EXPECT_EQ("120\ngpm\n", Ok({"get", db, "Pump", "Flow"}));
   EXPECT_EQ("", Ok({"facets", db, "Pump", "Flow"}));
   EXPECT_EQ("Equipment\nPump\nP-101\n", Ok({"objects", db}));
+}
+
+TEST_F(ZyobxTest, CheckAndRepairTakeWait) {
+  // repair told its user to give --wait, and then refused it as an unknown option.
+  std::string db = MakePlant();
+  {
+    zytest::UpdateLockHolder holder(db);
+    ASSERT_TRUE(holder.holds());
+    Result repair = Zyobx({"repair", db, "--wait", "0.3"});
+    EXPECT_EQ(1, repair.code) << repair.err;
+    EXPECT_TRUE(Contains(repair.err, "in another process; try again once it is closed\n"))
+        << repair.err;
+    Result check = Zyobx({"check", db, "--wait", "0.3"});
+    EXPECT_EQ(0, check.code) << check.err;  // a reader is not kept out by the writer
+  }
+  Result repair = Zyobx({"repair", db, "--wait=5"});
+  EXPECT_EQ(0, repair.code) << repair.err;
+  EXPECT_TRUE(Contains(repair.out, "sound, nothing to repair")) << repair.out;
+  Refused({"check", db, "--wait", "soon"}, 2, "--wait 'soon' is not a number of seconds");
+  Refused({"repair", db, "--wait", "-1"}, 2, "--wait '-1' is not a number of seconds");
 }
 
 TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {

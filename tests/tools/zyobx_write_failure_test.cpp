@@ -1,6 +1,7 @@
 // zyobx commands that write, when the write cannot happen: each exits 1 and names what stood in
 // the way (the file size limit of the process, which stands in for a full disk; a read-only
-// file or folder), and the database keeps what it held.
+// file or folder), and the database keeps what it held; and a database that this user may not
+// read at all.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -147,13 +148,46 @@ TEST_F(ZyobxWriteFailureTest, AReadOnlyFileOrFolderIsNamedAsSuch) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"set", db, "Pump", "Flow", "1"},
           {"set-facet", db, "Pump", "Flow", "Rated", "150"}}) {
-      Result run = ZyobxIn(GiveUpRights, args);
+      Result run = ZyobxWithoutRights(GiveUpRights, args);
       if (run.code == kNoRights) GTEST_SKIP() << "cannot give up the superuser's rights";
       EXPECT_EQ(run.code, 1) << run.err;
       EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
       EXPECT_FALSE(Contains(run.err, "another process")) << run.err;
     }
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    EXPECT_EQ("120\n", Ok({"get", db, "Pump", "Flow"}));
+  }
+}
+
+TEST_F(ZyobxWriteFailureTest, ADatabaseThisUserMayNotReachIsNamedSo) {
+  // A file this user may not read was reported as damaged, and one in a folder this user may
+  // not enter as missing.
+  ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    mode_t folderMode, fileMode;
+  };
+  for (const Case& c : {Case{"unreadable", 0777, 0}, Case{"private", 0700, 0644}}) {
+    SCOPED_TRACE(c.name);
+    std::string folder = Db(c.name);
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    std::string db = folder + "/plant";
+    Ok({"set", db, "Pump", "Flow", "120", "--create"});
+    ASSERT_EQ(chmod((db + ".obx").c_str(), c.fileMode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"objects", db},
+                                                 {"get", db, "Pump", "Flow"},
+                                                 {"check", db},
+                                                 {"set", db, "Pump", "Flow", "1"},
+                                                 {"repair", db}}) {
+      SCOPED_TRACE(args[0]);
+      Result run = ZyobxWithoutRights(GiveUpRights, args);
+      if (run.code == kNoRights) GTEST_SKIP() << "cannot give up the superuser's rights";
+      EXPECT_EQ(run.code, 1) << run.err;
+      EXPECT_TRUE(Contains(run.err, "plant.obx: permission denied")) << run.err;
+      EXPECT_FALSE(Contains(run.err, "damaged")) << run.err;
+    }
+    ASSERT_EQ(chmod((db + ".obx").c_str(), 0644), 0);
     EXPECT_EQ("120\n", Ok({"get", db, "Pump", "Flow"}));
   }
 }

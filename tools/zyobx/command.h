@@ -17,6 +17,7 @@ enum ExitCode {
   kExitFailed = 1,    // the library or the store refused or failed the operation
   kExitUsage = 2,     // bad arguments or options
   kExitNotFound = 3,  // a database, object, slot or file that does not exist
+  kExitLosses = 4,    // repair: done, with what it could not keep listed
 };
 
 struct OptionSpec {

@@ -112,8 +112,9 @@ std::vector<Command> BuildTable() {
        "load' reads the output back. Long values are printed whole; facet holders and the\n"
        "parts of long values are not listed as slots of their own.",
        {{"inherit", nullptr, false,
-         "add the slots found in the object's parents, each marked with a line\n"
-         "  (inherited)"},
+         "add the slots of every object that 'get --inherit' searches, in its\n"
+         "order (the parents depth first, each once); a value is the first one\n"
+         "found, long values too, and one from a parent is marked  (inherited)"},
         kJson},
        RunDump},
       {"load",
@@ -122,8 +123,9 @@ std::vector<Command> BuildTable() {
        "Reads FILE, as written by 'zyobx dump', and makes it the object's whole content:\n"
        "slots that FILE does not list are deleted, facets are replaced. Lines that begin\n"
        "with # and blank lines are skipped; an \"(inherited)\" mark is ignored and the value\n"
-       "written as the object's own. All of it is written at once or not at all. The object\n"
-       "must exist unless --create is given. FILE '-' is standard input.",
+       "written as the object's own. A text with a zero byte (\\x00) is refused, since the\n"
+       "store would keep it only up to there. All of it is written at once or not at all. The\n"
+       "object must exist unless --create is given. FILE '-' is standard input.",
        {{"create", nullptr, false, "create the object (and the database) when missing"}, kWait},
        RunLoad},
       {"parents",
@@ -221,18 +223,22 @@ std::vector<Command> BuildTable() {
        "whole file, reads every object's parents and slots, and reports damage, parents that\n"
        "are missing and objects that are their own ancestors. Exits with 0 when nothing was\n"
        "found, 1 when problems were found or the file cannot be opened.",
-       {},
+       {{"wait", "SECONDS", false,
+         "while another process keeps DB from being read, try again\n"
+         "until SECONDS have passed (default: give up at once)"}},
        RunCheck},
       {"repair",
        "DB",
        "repair a damaged database file",
        "Checks the file's integrity and, when it is damaged, keeps the file as it is beside\n"
        "it (DB.obx-backup, numbered when that is taken) and rebuilds it keeping every object\n"
-       "and slot that can still be read; a value that cannot be read whole is left out. Prints\n"
-       "the objects and slots kept, those damaged or lost, and the backup's name. A file that\n"
-       "is not an object database is left alone. Needs the database not to be open for update\n"
+       "and slot that can still be read; a value that can be read only cut short is left\n"
+       "out. Prints the objects and slots kept, then each object and slot lost or damaged\n"
+       "(left out; the backup keeps their bytes), and the backup's name. Exits with 0 when\n"
+       "the file was sound or nothing was lost, 4 when something was. A file that is not an\n"
+       "object database is left alone. Needs the database not to be open for update\n"
        "elsewhere.",
-       {},
+       {kWait},
        RunRepair},
       {"demo",
        "DIR",

@@ -182,6 +182,27 @@ const char* RefusalReason(const Invocation& invocation) {
   return "";
 }
 
+// The length that the slot's facet holder, where all its facets are stored together in one
+// slot, would have with the facet set in it.
+std::size_t HolderLengthWith(CzyGenericObject& object, const char* slot, const char* name,
+                             const CzyFacet& facet) {
+  std::vector<char> stored(CzyValueObject::kLongValueBufferSize);
+  stored[0] = '\0';
+  object.GetValue(object.GetSlotFacetName(slot).Text(), stored.data());
+  CzyStrListPair holder;
+  holder.SetDelimiters(CzyValueSlot::kNameDelimiter, CzyValueSlot::kPairDelimiter);
+  holder.AddTextBlob(stored.data());
+  CzyString typed;
+  CzyString value;
+  CzyFacet::ConstructTypePrefix(facet.GetType(), typed);
+  facet.GetValue(value);
+  typed += value.Text();
+  holder.SetValue(name, typed.Text());
+  CzyString text;
+  holder.GetTextBlob(text);
+  return static_cast<std::size_t>(text.GetLength());
+}
+
 // Roughly how many bytes the facet's values add to the holder.
 std::uintmax_t ValueBytes(const Invocation& invocation) {
   std::uintmax_t bytes = 0;
@@ -226,6 +247,13 @@ int RunSetFacet(const Invocation& invocation) {
   if (!object.SetFacet(slot, name, facet, 0)) {
     std::string what = "cannot set facet '" + invocation.Arg(3) + "' of slot '" +
                        invocation.Arg(2) + "' of '" + invocation.Arg(1) + "'";
+    const std::size_t length = HolderLengthWith(object, slot, name, facet);
+    if (length > static_cast<std::size_t>(CzyValueObject::kLongValueLimit)) {
+      return Report(invocation, kExitFailed,
+                    "%s: the slot's facets would take %zu bytes, and they may take at most %d "
+                    "(they are stored together in one slot, its facet holder)",
+                    what.c_str(), length, CzyValueObject::kLongValueLimit);
+    }
     const char* refusal = RefusalReason(invocation);
     return ReportNotWritten(invocation, DatabaseName(invocation.Arg(0)), ValueBytes(invocation),
                             what, refusal[0] != '\0' ? refusal : kStoreFailed);

@@ -49,23 +49,43 @@ void CheckObjects(CzyODB& db, const std::vector<std::string>& objects, Problems&
       problems.Add("the slots of '" + object + "' cannot be read");
     }
   }
+  const ParentCycles cycles(parents);
   for (const std::string& object : objects) {
-    if (IsOwnAncestor(parents, object)) problems.Add("object '" + object + "' is its own ancestor");
+    if (cycles.IsOwnAncestor(object)) problems.Add("object '" + object + "' is its own ancestor");
   }
 }
 
 const char* Plural(int count) { return count == 1 ? "" : "s"; }
 
-// What a repair that rebuilt the file found.
-void PrintRebuilt(const std::string& given, const ZyStoreRepairReport& report) {
+// Keeps a line for each object and slot that a repair could not keep, as the store names them.
+void NoteLoss(const char* obj, const char* slot, int kind, void* lines) {
+  std::string line;
+  if (kind == ZY_LD_LOST_OBJECT) {
+    line = "lost object '" + std::string(obj) + "'";
+  } else if (kind == ZY_LD_DAMAGED_SLOT) {
+    line = "damaged slot '" + std::string(slot) + "' of object '" + obj +
+           "': its value could be read only cut short";
+  } else {
+    line = "lost slot '" + std::string(slot) + "' of object '" + obj + "'";
+  }
+  static_cast<std::vector<std::string>*>(lines)->push_back(line);
+}
+
+// What a repair that rebuilt the file found, and each loss.
+void PrintRebuilt(const std::string& given, const ZyStoreRepairReport& report,
+                  const std::vector<std::string>& losses) {
   std::printf("%s: damaged, rebuilt: %d object%s kept with %d slot%s\n", given.c_str(),
               report.objectsKept, Plural(report.objectsKept), report.slotsKept,
               Plural(report.slotsKept));
-  std::printf("lost: %d object%s, %d slot%s (%d object%s damaged)\n", report.objectsLost,
-              Plural(report.objectsLost), report.slotsLost, Plural(report.slotsLost),
-              report.objectsDamaged, Plural(report.objectsDamaged));
+  std::printf(
+      "lost: %d object%s, %d slot%s, %d slot%s damaged (%d object%s kept without "
+      "some slots)\n",
+      report.objectsLost, Plural(report.objectsLost), report.slotsLost, Plural(report.slotsLost),
+      report.slotsDamaged, Plural(report.slotsDamaged), report.objectsDamaged,
+      Plural(report.objectsDamaged));
+  for (const std::string& loss : losses) std::printf("%s\n", loss.c_str());
   if (report.unreadParts) {
-    std::printf("part of the file could not be read at all: more may be lost than counted\n");
+    std::printf("part of the file could not be read at all: more may be lost than listed\n");
   }
   std::printf("the damaged file is kept as %s\n", report.backup);
 }
@@ -108,13 +128,14 @@ int RunRepair(const Invocation& invocation) {
   auto db = FindDatabase(invocation, given, code);
   if (db == nullptr) return code;
   // Held elsewhere, it is waited for; a damaged file opens for no one and is repaired as it is.
-  if (!OpenForUpdate(*db, seconds) && _zy_ld_55() == ZY_LD_LOCKED) {
+  if (!OpenWaiting(*db, 0, seconds) && _zy_ld_55() == ZY_LD_LOCKED) {
     return ReportInUse(invocation, given);
   }
   ZyStoreRepairReport report;
-  if (!zy_store_repair(db->DB(), &report)) {
+  std::vector<std::string> losses;
+  if (!zy_store_repair_listing(db->DB(), &report, NoteLoss, &losses)) {
     int status = _zy_ld_55();
-    if (status == ZY_LD_LOCKED || status == ZY_LD_NOT_WRITABLE) {
+    if (status == ZY_LD_LOCKED || status == ZY_LD_NOT_WRITABLE || PermissionDenied(given)) {
       return ReportCannotOpen(invocation, given, true, status);
     }
     if (report.backup[0] != '\0') std::printf("the damaged file is kept as %s\n", report.backup);
@@ -123,12 +144,13 @@ int RunRepair(const Invocation& invocation) {
                   "cannot be read, or could not be rebuilt",
                   given.c_str());
   }
-  if (report.rebuilt) {
-    PrintRebuilt(given, report);
-  } else {
+  if (!report.rebuilt) {
     std::printf("%s: sound, nothing to repair\n", given.c_str());
+    return kExitOk;
   }
-  return kExitOk;
+  PrintRebuilt(given, report, losses);
+  // Damage that hid part of the file may have taken more than was named.
+  return losses.empty() && !report.unreadParts ? kExitOk : kExitLosses;
 }
 
 }  // namespace zyobx

@@ -137,13 +137,14 @@ int RunGraph(const Invocation& invocation) {
   }
   std::set<std::string> known(objects.begin(), objects.end());
   std::set<std::string> missing;
+  const ParentCycles cycles(parents);
   std::string dot = "digraph " + DotId(DatabaseName(invocation.Arg(0))) +
                     " {\n  rankdir=BT;\n  node [shape=box];\n";
   for (const std::string& object : objects) dot += "  " + DotId(object) + ";\n";
   for (const std::string& object : objects) {
     for (const std::string& parent : parents[object]) {
       if (known.count(parent) == 0) missing.insert(parent);
-      bool cycle = Reaches(parents, parent, object);
+      bool cycle = cycles.OnCycle(object, parent);
       dot += "  " + DotId(object) + " -> " + DotId(parent) +
              (cycle ? " [color=red, style=bold, label=\"cycle\"]" : "") + ";\n";
     }

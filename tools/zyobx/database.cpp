@@ -2,9 +2,12 @@
 // anything is opened, so that only the commands that create databases create files. An update
 // open that fails says why: another process holds the update lock (the store's status), or the
 // file opens read-only only (a read-only file or folder, a full disk), or it opens in no way
-// (a damaged file). With --wait the update open is tried again, a tenth of a second apart,
-// while another process holds the lock, until the time given has passed.
+// (a damaged file). With --wait the open is tried again, a tenth of a second apart, while
+// another process stands in the way, until the time given has passed.
 #include "tools/zyobx/database.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -29,11 +32,21 @@ std::unique_ptr<CzyODB> Failed(int& exitCode, int code) {
   return nullptr;
 }
 
+// Reports that the system refuses this user the database's file; kExitFailed.
+int ReportPermissionDenied(const Invocation& invocation, const std::string& given) {
+  return Report(invocation, kExitFailed, "cannot open database '%s': %s%s: permission denied",
+                given.c_str(), DatabaseName(given).c_str(), kExtension);
+}
+
 // A handle on the database: with create, one that makes a missing database.
 std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::string& given,
                                    bool create, int& exitCode) {
   std::string name = DatabaseName(given);
   if (!create && !CzyODB::Exists(name.c_str())) {
+    // A folder on the way that this user may not enter hides the file as well.
+    if (PermissionDenied(given)) {
+      return Failed(exitCode, ReportPermissionDenied(invocation, given));
+    }
     Report(invocation, kExitNotFound, "no database '%s' (%s%s does not exist)", given.c_str(),
            name.c_str(), kExtension);
     return Failed(exitCode, kExitNotFound);
@@ -66,6 +79,15 @@ unsigned long UserInstance() {
   return static_cast<unsigned long>(instance);
 }
 
+bool PermissionDenied(const std::string& given) {
+  int fd = open((DatabaseName(given) + kExtension).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
+}
+
 int ReportInUse(const Invocation& invocation, const std::string& given) {
   return Report(invocation, kExitFailed,
                 "database '%s' is open for update in another process; try again once it is "
@@ -76,6 +98,7 @@ int ReportInUse(const Invocation& invocation, const std::string& given) {
 int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
                      int status) {
   if (status == ZY_LD_LOCKED) return ReportInUse(invocation, given);
+  if (PermissionDenied(given)) return ReportPermissionDenied(invocation, given);
   if (status == ZY_LD_NOT_WRITABLE && write) {
     return Report(invocation, kExitFailed,
                   "database '%s' cannot be written by this user: the file or its folder is "
@@ -110,11 +133,11 @@ bool WaitSeconds(const Invocation& invocation, double& seconds) {
          seconds <= kLongestWait;
 }
 
-bool OpenForUpdate(CzyODB& handle, double seconds) {
+bool OpenWaiting(CzyODB& handle, int readOnly, double seconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                         std::chrono::duration<double>(seconds));
-  while (!handle.Open(0)) {
+  while (!handle.Open(readOnly)) {
     if (_zy_ld_55() != ZY_LD_LOCKED || Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -139,7 +162,7 @@ std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::st
   if (handle == nullptr) return nullptr;
   if (!existed) return handle;  // created, and open for update
   const bool write = access != Access::kRead;
-  if (write ? OpenForUpdate(*handle, seconds) : handle->Open(1)) return handle;
+  if (OpenWaiting(*handle, write ? 0 : 1, seconds)) return handle;
   const int status = _zy_ld_55();  // why the open failed
   if (write && status != ZY_LD_LOCKED && handle->Open(1)) {
     // Readable but not for update: say what stands in the way, not that somebody else writes.

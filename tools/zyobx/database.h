@@ -73,9 +73,10 @@ bool WaitSeconds(const Invocation& invocation, double& seconds);
 // Reports a --wait value that WaitSeconds refused; kExitUsage.
 int ReportBadWait(const Invocation& invocation);
 
-// Opens the existing database for update, trying again while another process holds it, until
-// seconds have passed. True once open.
-bool OpenForUpdate(CzyODB& handle, double seconds);
+// Opens the existing database (read-only when readOnly is 1, else for update), trying again
+// while another process stands in the way (the store answers ZY_LD_LOCKED), until seconds
+// have passed. True once open.
+bool OpenWaiting(CzyODB& handle, int readOnly, double seconds);
 
 // Reports that another process holds the database open for update; kExitFailed.
 int ReportInUse(const Invocation& invocation, const std::string& given);
@@ -100,8 +101,13 @@ class Transaction {
   bool open_;
 };
 
-// Reports why the database could not be opened (for writing when write is set), by the
-// store's status after the failed open; kExitFailed.
+// Whether the system refuses this user the file of the database named given: the file
+// itself, or a folder on the way to it.
+bool PermissionDenied(const std::string& given);
+
+// Reports why the database could not be opened (for writing when write is set): the system's
+// refusal of the file to this user, else what the store's status after the failed open says;
+// kExitFailed.
 int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
                      int status);
 

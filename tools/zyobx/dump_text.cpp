@@ -18,9 +18,6 @@ const char kSeparator[] = " = ";
 const char kFacetIndent[] = "  ";
 const char kInheritedLine[] = "  (inherited)";
 const char kRawType[] = "raw";
-// The facet and value that mark a value found in a parent.
-const char kLocFacet[] = "Loc";
-const char kInheritedMark[] = "I2003";
 
 struct TypeLetter {
   ZY_FACET_TYPE type;
@@ -84,6 +81,9 @@ bool Unescape(const std::string& text, std::string& out) {
   return true;
 }
 
+// A text that the store would cut short at its zero byte.
+bool HoldsZero(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 // The type word and value text of a typed facet text; "raw" and the whole text without a type.
 void SplitTyped(const std::string& typed, std::string& type, std::string& value) {
   if (typed.compare(0, kTypePrefixLength, kTypePrefix) == 0 && typed.size() > kTypePrefixLength) {
@@ -140,55 +140,43 @@ CzyStrListPair FacetDictionary() {
   return dictionary;
 }
 
-// Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order; with
-// inheritance marks the "Loc" facet that marks a value found in a parent is not handed on.
-// True when that mark was there.
+// Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order.
 template <typename OnFacet>
-bool ForEachFacet(const char* facets, bool inheritanceMarks, OnFacet&& onFacet) {
+void ForEachFacet(const char* facets, OnFacet&& onFacet) {
   CzyStrListPair dictionary = FacetDictionary();
   dictionary.AddTextBlob(facets);
   CStrList facetNames;
   dictionary.GetSlots(facetNames);
-  bool inherited = false;
   for (int i = 0; i < facetNames.GetLength(); ++i) {
     const char* facet = facetNames.GetTextAt(i);
     CzyString typed;
     dictionary.GetValue(facet, typed);
-    if (inheritanceMarks && std::string(facet) == kLocFacet &&
-        std::string(typed.Text()) == std::string(kTypePrefix) + kInheritedMark) {
-      inherited = true;
-      continue;
-    }
     onFacet(facet, typed.Text());
   }
-  return inherited;
 }
 
 }  // namespace
 
 std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
-                                       bool inheritanceMarks) {
+                                       bool inherited) {
   std::vector<std::string> lines;
   lines.push_back(Escape(name, true) + kSeparator + Escape(value, false));
-  const bool inherited =
-      ForEachFacet(facets, inheritanceMarks, [&](const char* facet, const char* typed) {
-        std::string type;
-        std::string text;
-        SplitTyped(typed, type, text);
-        lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
-                        Escape(text, false));
-      });
+  ForEachFacet(facets, [&](const char* facet, const char* typed) {
+    std::string type;
+    std::string text;
+    SplitTyped(typed, type, text);
+    lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
+                    Escape(text, false));
+  });
   if (inherited) lines.push_back(kInheritedLine);
   return lines;
 }
 
-std::string DumpSlotJson(const char* name, const char* value, const char* facets,
-                         bool inheritanceMarks) {
+std::string DumpSlotJson(const char* name, const char* value, const char* facets, bool inherited) {
   Facets decoded;
-  const bool inherited =
-      ForEachFacet(facets, inheritanceMarks, [&](const char* facet, const char* typed) {
-        decoded.emplace_back(facet, CzyFacet(typed, ZY_FACET_NONE));
-      });
+  ForEachFacet(facets, [&](const char* facet, const char* typed) {
+    decoded.emplace_back(facet, CzyFacet(typed, ZY_FACET_NONE));
+  });
   return "{\"name\": " + JsonText(name) + ", \"value\": " + JsonText(value) +
          ", \"inherited\": " + (inherited ? "true" : "false") +
          ", \"facets\": " + FacetsJson(decoded) + "}";
@@ -227,9 +215,11 @@ bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrLi
     std::string left = body.substr(0, separator);
     std::string value;
     if (!Unescape(body.substr(separator + 3), value)) return fail("a bad escape in the value");
+    if (HoldsZero(value)) return fail("the value holds a zero byte, which ends a stored text");
     std::string name;
     if (!facetLine) {
       if (!Unescape(left, name) || name.empty()) return fail("a bad or empty slot name");
+      if (HoldsZero(name)) return fail("the slot name holds a zero byte");
       if (IsLibrarySlot(name)) return fail("'" + name + "' is a name the library keeps");
       if (!seen.insert(name).second) return fail("slot '" + name + "' is given twice");
       endSlot();
@@ -244,6 +234,7 @@ bool ReadDump(const std::string& text, CStrList& names, CStrList& values, CStrLi
     std::string type = left.substr(open + 2, left.size() - open - 3);
     std::string typed;
     if (!Unescape(left.substr(0, open), name) || name.empty()) return fail("a bad facet name");
+    if (HoldsZero(name)) return fail("the facet name holds a zero byte");
     if (!JoinTyped(type, value, typed)) return fail("unknown facet type '" + type + "'");
     if (!FitsDictionaryText(name) || !FitsDictionaryText(typed)) {
       return fail(std::string("a facet name or value would hold \"") +

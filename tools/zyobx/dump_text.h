@@ -9,7 +9,7 @@
 // Texts are escaped so that each stays on its line and reads back byte for byte: "\\" is a
 // backslash, "\n" a line feed, "\xHH" the byte HH (other control bytes; in names also "=" and
 // a leading "#"; a space that begins or ends a name or value). Blank lines and lines that begin
-// with "#" are comments.
+// with "#" are comments. A "\x00" is refused on reading: no stored text can hold a zero byte.
 #ifndef ZYBASE_TOOLS_ZYOBX_DUMP_TEXT_H
 #define ZYBASE_TOOLS_ZYOBX_DUMP_TEXT_H
 
@@ -20,17 +20,14 @@
 
 namespace zyobx {
 
-// The dump lines of one slot: its value and the facets of its facet text (a dictionary text of
-// facet name to typed facet text). With inheritance marks, the facet "Loc" that marks a value
-// found in a parent is shown as "(inherited)".
+// The dump lines of one slot: its value, the facets of its facet text (a dictionary text of
+// facet name to typed facet text), and the mark of a value found in a parent.
 std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
-                                       bool inheritanceMarks);
+                                       bool inherited);
 
 // One slot as `zyobx dump --json` prints it: {"name": NAME, "value": TEXT, "inherited": BOOL,
-// "facets": [...]}, the facets as `zyobx facets --json` gives them (with inheritance marks the
-// "Loc" mark shows only as "inherited": true).
-std::string DumpSlotJson(const char* name, const char* value, const char* facets,
-                         bool inheritanceMarks);
+// "facets": [...]}, the facets as `zyobx facets --json` gives them.
+std::string DumpSlotJson(const char* name, const char* value, const char* facets, bool inherited);
 
 // The slots of a dump text as parallel lists of names, values and facet texts. False on a line
 // that is not of the dump form (or a slot given twice), with its number and the reason in error.

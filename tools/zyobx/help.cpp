@@ -35,7 +35,8 @@ void PrintGeneralHelp(std::FILE* out) {
                "\n"
                "exit codes: 0 success, 1 the operation failed (or its output could not be\n"
                "            written), 2 bad arguments, 3 a database, object, slot or file was\n"
-               "            not found\n");
+               "            not found, 4 repair done, with the objects and slots it could not\n"
+               "            keep listed\n");
 }
 
 void PrintCommandHelp(const Command& command, std::FILE* out) {

@@ -1,4 +1,4 @@
-// The parent graph: read once, then searched without the store.
+// The parent graph: read once, then searched without the store; the search order.
 #include "tools/zyobx/parents.h"
 
 #include <set>
@@ -21,29 +21,24 @@ ParentMap ReadParents(CzyODB& db, const std::vector<std::string>& objects,
   return parents;
 }
 
-bool Reaches(const ParentMap& parents, const std::string& from, const std::string& to) {
-  std::set<std::string> seen = {from};
-  std::vector<std::string> pending = {from};
+std::vector<std::string> SearchOrder(CzyODB& db, const std::string& object) {
+  std::vector<std::string> order;
+  std::set<std::string> visited;
+  std::vector<std::string> pending = {object};
   while (!pending.empty()) {
-    std::string current = pending.back();
+    std::string next = std::move(pending.back());
     pending.pop_back();
-    if (current == to) return true;
-    auto found = parents.find(current);
-    if (found == parents.end()) continue;
-    for (const std::string& parent : found->second) {
-      if (seen.insert(parent).second) pending.push_back(parent);
+    if (!visited.insert(next).second) continue;
+    CStrList list;
+    // A parent whose parents cannot be read does not exist: it holds nothing.
+    if (!db.GetParents(next.c_str(), list) && next != object) continue;
+    order.push_back(next);
+    std::vector<std::string> parents = Items(list);
+    for (auto parent = parents.rbegin(); parent != parents.rend(); ++parent) {
+      if (!parent->empty()) pending.push_back(*parent);
     }
   }
-  return false;
-}
-
-bool IsOwnAncestor(const ParentMap& parents, const std::string& object) {
-  auto found = parents.find(object);
-  if (found == parents.end()) return false;
-  for (const std::string& parent : found->second) {
-    if (Reaches(parents, parent, object)) return true;
-  }
-  return false;
+  return order;
 }
 
 }  // namespace zyobx

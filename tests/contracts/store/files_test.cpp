@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/contracts/store/fixture.h"
+#include "tests/support/awkward_bytes.h"
 
 namespace zytest {
 namespace {
@@ -314,6 +316,88 @@ TEST_F(StoreFilesTest, ExportImportRoundTrip) {
   EXPECT_EQ(ReadFile(json3), text);
 }
 
+TEST_F(StoreFilesTest, AnExportIsUtf8AndEveryByteComesBack) {
+  // Bytes that are not UTF-8 went into the document raw, so strict JSON readers refused it.
+  ASSERT_EQ(_zy_ld_13(db(), "Plain", "text", "ü € 😀"), 1);
+  std::string json = scratch_.file("plain.json");
+  ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
+  const std::string plain = ReadFile(json);
+  EXPECT_NE(plain.find("\"version\": 1,"), std::string::npos);  // as every export before
+  EXPECT_NE(plain.find("\"value\": \"ü € 😀\""), std::string::npos);
+
+  // Each awkward text as an object name, a slot name and a value (names without line feeds).
+  for (const std::string& text : AwkwardBytes()) {
+    std::string name = text;
+    name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
+    ASSERT_EQ(_zy_ld_13(db(), name.c_str(), name.c_str(), text.c_str()), 1);
+  }
+  json = scratch_.file("bytes.json");
+  ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
+  const std::string document = ReadFile(json);
+  EXPECT_TRUE(IsUtf8(document));
+  EXPECT_NE(document.find("\"version\": 2,"), std::string::npos);
+  EXPECT_NE(document.find("\\udb80\\udcff"), std::string::npos);
+
+  std::string copy = scratch_.file("copy");
+  ASSERT_EQ(_zy_ld_22(copy.c_str()), 1);
+  ASSERT_EQ(_zy_ld_50(copy.c_str(), json.c_str()), 1);
+  char objects[2][65536];
+  ASSERT_EQ(_zy_ld_5(db(), objects[0]), 1);
+  ASSERT_EQ(_zy_ld_5(copy.c_str(), objects[1]), 1);
+  EXPECT_TRUE(std::string(objects[0]) == objects[1]);
+  CStrList names;
+  names.AddTextList(objects[0], '\n');
+  EXPECT_EQ(names.GetLength(), 1 + static_cast<int>(AwkwardBytes().size()));
+  for (int i = 0; i < names.GetLength(); ++i) {
+    CStrList* lists[4] = {};
+    ASSERT_EQ(lo_load_list2_all(db(), names.GetTextAt(i), &lists[0], &lists[1]), 1);
+    ASSERT_EQ(lo_load_list2_all(copy.c_str(), names.GetTextAt(i), &lists[2], &lists[3]), 1);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(list2_length(lists[k]), list2_length(lists[k + 2]));
+      for (int j = 0; j < list2_length(lists[k]); ++j) {
+        EXPECT_TRUE(std::string(list2_get_item(lists[k], j, nullptr)) ==
+                    list2_get_item(lists[k + 2], j, nullptr));
+      }
+    }
+    for (CStrList* list : lists) list2_delete(list);
+  }
+  std::string again = scratch_.file("again.json");
+  ASSERT_EQ(_zy_ld_51(copy.c_str(), again.c_str(), ""), 1);
+  EXPECT_TRUE(ReadFile(again) == document);
+}
+
+TEST_F(StoreFilesTest, AVersionOneDocumentReadsAsItAlwaysDid) {
+  // Its texts stand as they are: raw bytes that are not UTF-8, and the code points that a
+  // version 2 document decodes to bytes, whether raw or escaped.
+  std::string json = scratch_.file("old.json");
+  WriteText(json,
+            "{\"format\": \"zybase objects\", \"version\": 1, \"objects\": [{\"name\": "
+            "\"Old\xFF\", \"slots\": [{\"name\": \"raw\", \"value\": \"a\xFE\xFF"
+            "b\"}, "
+            "{\"name\": \"code\", \"value\": \"\xF3\xB0\x83\xBF\"}, "
+            "{\"name\": \"escaped\", \"value\": \"\\udb80\\udcff\"}]}]}");
+  ASSERT_EQ(_zy_ld_50(db(), json.c_str()), 1);
+  EXPECT_EQ(Read("Old\xFF", "raw"),
+            "a\xFE\xFF"
+            "b");
+  EXPECT_EQ(Read("Old\xFF", "code"), "\xF3\xB0\x83\xBF");
+  EXPECT_EQ(Read("Old\xFF", "escaped"), "\xF3\xB0\x83\xBF");
+  // Written again, the same texts come back from the version 2 document.
+  std::string json2 = scratch_.file("new.json");
+  ASSERT_EQ(_zy_ld_51(db(), json2.c_str(), ""), 1);
+  EXPECT_TRUE(IsUtf8(ReadFile(json2)));
+  std::string other = scratch_.file("other");
+  ASSERT_EQ(_zy_ld_22(other.c_str()), 1);
+  ASSERT_EQ(_zy_ld_50(other.c_str(), json2.c_str()), 1);
+  char value[64];
+  ASSERT_EQ(_zy_ld_10(other.c_str(), "Old\xFF", "raw", value, ""), 1);
+  EXPECT_STREQ(value,
+               "a\xFE\xFF"
+               "b");
+  ASSERT_EQ(_zy_ld_10(other.c_str(), "Old\xFF", "escaped", value, ""), 1);
+  EXPECT_STREQ(value, "\xF3\xB0\x83\xBF");
+}
+
 TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
   std::string json = scratch_.file("in.json");
   WriteText(json, R"({"format": "zybase objects", "version": 1,
@@ -349,7 +433,7 @@ TEST_F(StoreFilesTest, ImportTakesParentsAndRefusesBadDocuments) {
       R"({"objects": [{"name": "Good"}]})",
       R"({"format": "other", "version": 1, "objects": [{"name": "Good"}]})",
       R"({"format": "zybase objects", "objects": [{"name": "Good"}]})",
-      R"({"format": "zybase objects", "version": 2, "objects": [{"name": "Good"}]})",
+      R"({"format": "zybase objects", "version": 3, "objects": [{"name": "Good"}]})",
       R"({"format": "zybase objects", "version": "1", "objects": [{"name": "Good"}]})",
       R"({"format": "zybase objects", "version": 1.5, "objects": [{"name": "Good"}]})",
   };
@@ -780,7 +864,7 @@ TEST_F(StoreRepairTest, ADamagedTablePageIsReportedAndTheOriginalKept) {
   EXPECT_EQ(report.objectsKept, 40);
   EXPECT_GT(report.slotsLost, 0);
   EXPECT_GT(report.objectsDamaged, 0);
-  EXPECT_EQ(report.slotsKept + report.slotsLost, 1200);
+  EXPECT_EQ(report.slotsKept + report.slotsLost + report.slotsDamaged, 1200);
   EXPECT_EQ(report.unreadParts, 0);  // the order index named every slot
   EXPECT_EQ(SlotsIntact(), report.slotsKept);
   EXPECT_EQ(std::string(report.backup), file() + "-backup");
@@ -823,13 +907,14 @@ TEST_F(StoreRepairTest, AValueCutShortByALostPageIsLeftOutNotKept) {
   std::fclose(f);
   ZyStoreRepairReport report = Repair();
   EXPECT_EQ(report.rebuilt, 1);
-  // A lookup that passes the damaged cell fails too, so the slot after it in key order is lost
-  // with it; both are counted.
-  EXPECT_EQ(report.slotsLost, 2);
+  // A lookup that passes the damaged cell fails too, but the slot after it in key order is
+  // still read, from the far end of the object's slots.
+  EXPECT_EQ(report.slotsLost, 1);
   EXPECT_EQ(report.objectsDamaged, 1);
   EXPECT_EQ(report.objectsKept, 41);
   ASSERT_EQ(_zy_ld_31(db()), 1);
   EXPECT_EQ(Read("Doc", "text"), "<none>");
+  EXPECT_EQ(Read("Doc", "title"), "kept");
   EXPECT_EQ(SlotsIntact(), 1200);
 }
 
