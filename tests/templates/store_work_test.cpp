@@ -21,6 +21,16 @@ int CountOf(const std::vector<std::string>& statements, const std::string& head)
   return count;
 }
 
+// How many of the statements put rows into the table.
+int PutsInto(const std::vector<std::string>& statements, const std::string& table) {
+  int count = 0;
+  for (const std::string& sql : statements) {
+    count +=
+        sql.compare(0, 6, "INSERT") == 0 && sql.find(" INTO " + table + "(") != std::string::npos;
+  }
+  return count;
+}
+
 class TemplateStoreWorkTest : public TemplateTest {
  protected:
   void SetUp() override {
@@ -95,9 +105,12 @@ TEST_F(TemplateStoreWorkTest, ABuildIsOneCommitAndEachEntryCostsItsRows) {
   // Per entry: the question whether its pick list object exists, and the seven rows it stores
   // (field, four picks, second-level list, notes), one statement each.
   EXPECT_EQ(twenty.size() - ten.size(), 10u * 8u) << Listed(twenty);
-  EXPECT_EQ(CountOf(twenty, "INSERT INTO slots") - CountOf(ten, "INSERT INTO slots"), 10 * 7);
-  // A new pick list object is one more: its object row; and so is the note list object, which
-  // the first build makes.
+  EXPECT_EQ(PutsInto(twenty, "slots") - PutsInto(ten, "slots"), 10 * 7);
+  EXPECT_EQ(PutsInto(twenty, "objects") - PutsInto(ten, "objects"), 0);
+  // A new pick list object is one more: its object row. The first build also makes the object
+  // rows of the second-level and note list objects; making the second-level one costs what
+  // opening it costs, the note list one a statement more.
+  EXPECT_EQ(PutsInto(first, "objects") - PutsInto(twenty, "objects"), 20 + 2);
   EXPECT_EQ(first.size() - twenty.size(), 20u + 1u) << Listed(first);
 }
 
