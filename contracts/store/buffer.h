@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "contracts/store/database.h"
-#include "contracts/store/zy_store.h"
+#include "contracts/store/engine.h"
+#include "contracts/store/zy_status.h"
 #include "contracts/text/bounded_copy.h"
 
 namespace zystore {

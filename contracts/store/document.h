@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/store/database.h"
+#include "contracts/store/engine.h"
 #include "contracts/store/json.h"
 
 namespace zystore {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "contracts/store/document.h"
-#include "contracts/store/path.h"
-#include "contracts/store/zy_store.h"
+#include "contracts/store/files.h"
+#include "contracts/store/zy_status.h"
 
 namespace zystore {
 
@@ -109,14 +109,14 @@ bool ReadFileText(const char* file, std::string& text) {
 
 }  // namespace
 
-int ExportObjects(Database& database, const char* file) {
+int ExportObjects(Connection& database, const char* file) {
   std::vector<ObjectRecord> records;
   int status = database.ReadAll(records);
   if (status != ZY_LD_OK) return status;
   return WriteDocumentTo(file, WriteDocument(records)) ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
-int ImportObjects(Database& database, const char* file) {
+int ImportObjects(Connection& database, const char* file) {
   std::string text;
   std::vector<ObjectRecord> records;
   JsonError error;

@@ -13,17 +13,17 @@
 #ifndef ZYBASE_CONTRACTS_STORE_EXCHANGE_H
 #define ZYBASE_CONTRACTS_STORE_EXCHANGE_H
 
-#include "contracts/store/database.h"
+#include "contracts/store/engine.h"
 
 namespace zystore {
 
 // Writes every object of the database to the file. A ZY_LD_STATUS.
-int ExportObjects(Database& database, const char* file);
+int ExportObjects(Connection& database, const char* file);
 
 // Reads the objects of the file into the database in one transaction; an object of the same
 // name is replaced. A file that is not such a document, or that holds a name with a line feed
 // or a value of more than 156,000 characters, changes nothing: ZY_LD_ERROR.
-int ImportObjects(Database& database, const char* file);
+int ImportObjects(Connection& database, const char* file);
 
 }  // namespace zystore
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "contracts/store/buffer.h"
-#include "contracts/store/zy_store.h"
+#include "contracts/store/zy_status.h"
 
 namespace zystore {
 
 // Pushes the parents of obj so that the first parent is taken next.
-static int PushParents(Database& database, const std::string& obj,
+static int PushParents(Connection& database, const std::string& obj,
                        std::vector<std::string>& pending) {
   std::string parents;
   StringSink sink(parents);
@@ -22,7 +22,8 @@ static int PushParents(Database& database, const std::string& obj,
   return ZY_LD_OK;
 }
 
-int ReadInherited(Database& database, const char* obj, const char* slot, TextSink& sink) {
+// The walk, with the connection's point reads.
+static int WalkParents(Connection& database, const char* obj, const char* slot, TextSink& sink) {
   std::vector<std::string> pending{obj};
   std::unordered_set<std::string> visited;
   while (!pending.empty()) {
@@ -35,6 +36,14 @@ int ReadInherited(Database& database, const char* obj, const char* slot, TextSin
     if (status != ZY_LD_OK) return status;
   }
   return database.MissingSlotStatus(obj);
+}
+
+int Connection::ReadInherited(const char* obj, const char* slot, TextSink& sink) {
+  int status = BeginRead();
+  if (status != ZY_LD_OK) return status;
+  status = WalkParents(*this, obj, slot, sink);
+  int ended = EndRead();
+  return status != ZY_LD_OK ? status : ended;
 }
 
 }  // namespace zystore

@@ -2,7 +2,8 @@
 ** Reading a slot through an object's parents. An object's parents are the lines of its slot
 ** "type". The search visits the object, then each parent in order, depth first (a parent's
 ** own parents before the next parent), each object once, so that cycles end; parents that do
-** not exist, and empty lines, are passed over.
+** not exist, and empty lines, are passed over. Connection::ReadInherited walks so by default
+** (inherit.cpp), one point read a level; an engine may answer the same search at once.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_INHERIT_H
 #define ZYBASE_CONTRACTS_STORE_INHERIT_H
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/store/database.h"
+#include "contracts/store/engine.h"
 #include "contracts/text/text_split.h"
 
 namespace zystore {
@@ -24,10 +25,6 @@ inline std::vector<std::string> ParentLines(const std::string& typeText) {
   });
   return lines;
 }
-
-// The value of the slot in the first object of the search that has one, into sink.
-// ZY_LD_NO_SLOT (or ZY_LD_NO_OBJECT when obj is absent) when none has it.
-int ReadInherited(Database& database, const char* obj, const char* slot, TextSink& sink);
 
 }  // namespace zystore
 

@@ -1,27 +1,22 @@
 #include "contracts/store/registry.h"
 
 #include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 
 #include "contracts/store/library_call.h"
-#include "contracts/store/path.h"
-#include "contracts/store/zy_store.h"
 
 namespace zystore {
 
 bool Registry::forked_ = false;
 
-StoreFile::StoreFile(std::string file) : file_(std::move(file)), lock_(LockFile(file_)) {}
+StoreFile::StoreFile(Engine& engine, std::string key)
+    : engine_(engine), key_(std::move(key)), lock_(engine.NewLock(key_)) {}
 
 bool StoreFile::StillInPlace() {
   const unsigned long call = CurrentLibraryCall();
   if (call != 0 && call == checkedInCall_) return true;
-  struct stat info;
-  const bool inPlace =
-      stat(file_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+  const bool inPlace = engine_.Incarnation(key_) == incarnation_;
   checkedInCall_ = inPlace ? call : 0;
   return inPlace;
 }
@@ -29,7 +24,7 @@ bool StoreFile::StillInPlace() {
 Registry& Registry::Instance() {
   // Never destroyed: objects of the application destroyed at exit may still call the store,
   // and a child that exits without exec must not close its parent's connections. What is
-  // committed is in the log already; _zy_ld_4 closes everything properly.
+  // committed is kept already; _zy_ld_4 closes everything properly.
   static Registry* registry = new Registry();
   if (forked_) registry->ForgetInherited();
   return *registry;
@@ -42,10 +37,10 @@ void Registry::OnForkChild() { forked_ = true; }
 void Registry::ForgetInherited() {
   forked_ = false;
   for (auto& entry : files_) {
-    entry.second->lock_.Abandon();
-    // The parent's connection must be neither used nor closed here: closing it could
-    // checkpoint or remove the log under the parent's feet. Its memory is left behind.
-    static_cast<void>(entry.second->database_.release());
+    entry.second->lock_->Abandon();
+    // The parent's connection must be neither used nor closed here: closing it could end
+    // what the parent is doing with it. Its memory is left behind.
+    static_cast<void>(entry.second->connection_.release());
   }
   files_.clear();
   names_.clear();
@@ -53,13 +48,11 @@ void Registry::ForgetInherited() {
   lastEntry_ = nullptr;
 }
 
-// A name that the working folder completes.
-static bool IsRelative(const char* db) { return db[0] != '/' && db[0] != '\\'; }
-
-std::string Registry::Resolve(const char* db) {
+Location Registry::Locate(const char* db) {
   StoreFile* known = Known(db);
-  if (known != nullptr && known->IsOpen()) return known->file_;
-  return CanonicalFile(DatabaseFile(db));
+  if (known != nullptr && known->IsOpen()) return {&known->engine_, known->key_};
+  Engine& engine = EngineFor(db);
+  return {&engine, engine.Key(db)};
 }
 
 void Registry::Remember(const char* db, StoreFile* entry) {
@@ -77,18 +70,19 @@ StoreFile* Registry::Known(const char* db) {
 
 StoreFile* Registry::Entry(const char* db, bool opening) {
   StoreFile* known = Known(db);
-  if (known != nullptr && !(opening && IsRelative(db))) return known;
-  std::string file = CanonicalFile(DatabaseFile(db));
-  if (file.empty()) return nullptr;
-  auto found = files_.find(file);
+  if (known != nullptr && !(opening && known->engine_.NameFollowsWorkingFolder(db))) return known;
+  Engine& engine = EngineFor(db);
+  std::string key = engine.Key(db);
+  if (key.empty()) return nullptr;
+  auto found = files_.find({&engine, key});
   StoreFile* entry = nullptr;
   if (found != files_.end()) {
     entry = found->second.get();
   } else {
     if (!opening) return nullptr;
-    auto made = std::make_unique<StoreFile>(file);
+    auto made = std::make_unique<StoreFile>(engine, key);
     entry = made.get();
-    files_.emplace(file, std::move(made));
+    files_.emplace(std::make_pair(&engine, std::move(key)), std::move(made));
   }
   names_[db] = entry;
   Remember(db, entry);
@@ -104,28 +98,27 @@ int Registry::Open(const char* db, OpenMode mode) {
   StoreFile* entry = Entry(db, true);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
   if (entry->IsOpen()) return ZY_LD_OK;
-  struct stat info;
-  if (stat(entry->file_.c_str(), &info) != 0) return ZY_LD_NOT_OPEN;
-  if (entry->database_ && (info.st_dev != entry->device_ || info.st_ino != entry->inode_)) {
-    entry->database_.reset();  // the file was replaced since the connection was made
+  const std::string incarnation = entry->engine_.Incarnation(entry->key_);
+  if (incarnation.empty()) return ZY_LD_NOT_OPEN;
+  if (entry->connection_ && incarnation != entry->incarnation_) {
+    entry->connection_.reset();  // the database was replaced since the connection was made
   }
   if (mode == OpenMode::kUpdate) {
-    int status = entry->lock_.Acquire();
+    int status = entry->lock_->Acquire();
     if (status != ZY_LD_OK) return status;
   }
-  if (!entry->database_) {
+  if (!entry->connection_) {
     int status = ZY_LD_OK;
-    entry->database_ = Database::Open(entry->file_, &status);
-    if (!entry->database_) {
-      entry->lock_.Release();
+    entry->connection_ = entry->engine_.Open(entry->key_, &status);
+    if (!entry->connection_) {
+      entry->lock_->Release();
       return status;
     }
-    entry->device_ = info.st_dev;
-    entry->inode_ = info.st_ino;
+    entry->incarnation_ = incarnation;
     entry->checkedInCall_ = 0;
   }
-  if (mode == OpenMode::kUpdate && !entry->database_->Writable()) {
-    entry->lock_.Release();
+  if (mode == OpenMode::kUpdate && !entry->connection_->Writable()) {
+    entry->lock_->Release();
     return ZY_LD_NOT_WRITABLE;
   }
   entry->mode_ = mode;
@@ -136,27 +129,30 @@ int Registry::Create(const char* db) {
   StoreFile* entry = Entry(db, true);
   if (entry == nullptr) return ZY_LD_ERROR;
   if (entry->IsOpen()) return ZY_LD_EXISTS;
-  int status = entry->lock_.Acquire();
+  Engine& engine = entry->engine_;
+  int status = entry->lock_->Acquire();
   if (status != ZY_LD_OK) return status == ZY_LD_LOCKED ? ZY_LD_EXISTS : status;
-  if (FileExists(entry->file_)) {
-    entry->lock_.Release();
+  if (engine.Occupied(entry->key_)) {
+    entry->lock_->Release();
     return ZY_LD_EXISTS;
   }
-  entry->database_ = Database::Create(entry->file_, &status);
-  struct stat info;
-  if (entry->database_ && stat(entry->file_.c_str(), &info) != 0) {
-    entry->database_.reset();
-    status = ZY_LD_ERROR;
+  entry->connection_ = engine.Create(entry->key_, &status);
+  std::string incarnation;
+  if (entry->connection_) {
+    incarnation = engine.Incarnation(entry->key_);
+    if (incarnation.empty()) {
+      entry->connection_.reset();
+      status = ZY_LD_ERROR;
+    }
   }
-  if (!entry->database_) {
+  if (!entry->connection_) {
     // Nothing was there before the lock was taken: remove what the failed attempt left, but
-    // never a file that appeared under the name meanwhile.
-    if (status != ZY_LD_EXISTS) RemoveDatabaseFiles(entry->file_);
-    entry->lock_.Release();
+    // never a database that appeared under the key meanwhile.
+    if (status != ZY_LD_EXISTS) engine.Remove(entry->key_);
+    entry->lock_->Release();
     return status;
   }
-  entry->device_ = info.st_dev;
-  entry->inode_ = info.st_ino;
+  entry->incarnation_ = incarnation;
   entry->checkedInCall_ = 0;
   entry->mode_ = OpenMode::kUpdate;
   return ZY_LD_OK;
@@ -165,17 +161,17 @@ int Registry::Create(const char* db) {
 int Registry::Close(const char* db, bool save) {
   StoreFile* entry = FindOpen(db);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
-  Database& database = *entry->database_;
-  database.Settle();
-  int status = save && entry->mode_ == OpenMode::kUpdate ? database.Save() : ZY_LD_OK;
-  entry->lock_.Release();
+  Connection& connection = *entry->connection_;
+  connection.Settle();
+  int status = save && entry->mode_ == OpenMode::kUpdate ? connection.Save() : ZY_LD_OK;
+  entry->lock_->Release();
   entry->mode_ = OpenMode::kClosed;
-  if (database.Frozen()) entry->database_.reset();  // it would not see later writes
+  if (!connection.KeepAfterClose()) entry->connection_.reset();
   return status;
 }
 
-OpenMode Registry::Drop(const std::string& file) {
-  auto found = files_.find(file);
+OpenMode Registry::Drop(const Location& location) {
+  auto found = files_.find({location.engine, location.key});
   if (found == files_.end()) return OpenMode::kClosed;
   StoreFile* entry = found->second.get();
   OpenMode was = entry->mode_;

@@ -1,67 +1,72 @@
 /*
-** The databases of this process: one entry per database file, whatever name reached it.
+** The databases of this process: one entry per database, whatever name reached it.
 **
 ** An entry is open for update, open read-only, or closed. Closing is logical: the entry keeps
-** its SQLite connection and prepared statements, and drops only the update lock, so that a
-** database opened for one call and closed again (as the value objects do for every call on a
-** closed file) costs a stat and, for update, two flock calls. The connection is reused while
-** the file keeps its identity (device and inode); SQLite itself brings a reused connection up
-** to date with what other processes wrote meanwhile. A file that was deleted, replaced or
-** rebuilt gets a new connection, and so does every open of a file that could only be read as
-** it stood (Database::Frozen).
+** its engine's connection, and drops only the update lock, so that a database opened for one
+** call and closed again (as the value objects do for every call on a closed database) costs
+** little. The connection is reused while the database keeps its incarnation (the engine's
+** token of it; for files, the file's device and inode), and the engine brings a reused
+** connection up to date with what other processes wrote meanwhile. A database that was
+** deleted, replaced or rebuilt gets a new connection, and so does every open of one whose
+** connection the engine says not to keep.
 **
 ** Each name given is remembered with the entry it reached, and the last name used is checked
-** first, so that a call on an open database costs no path resolution. A relative name is
-** resolved afresh by every open (the working folder may have changed since), and by the
-** whole-database operations unless the database it reached is still open.
+** first, so that a call on an open database costs no locating. A name that the working folder
+** completes is located afresh by every open (the working folder may have changed since), and by
+** the whole-database operations unless the database it reached is still open.
 **
-** A child made by fork() must not use the parent's connections (SQLite forbids it), nor keep
-** its copy of the update lock: the first call in the child forgets every entry it inherited
-** and closes its copies of the lock files, which leaves the parent's locks in place. For the
-** same reason, and because application objects destroyed at exit may still call the store,
-** the registry is never destroyed: a process that ends without _zy_ld_4 leaves its log beside
-** the file, and the next open reads it.
+** A child made by fork() must not use the parent's connections, nor keep its copy of the update
+** lock: the first call in the child forgets every entry it inherited and abandons its copies of
+** the locks, which leaves the parent's in place. For the same reason, and because application
+** objects destroyed at exit may still call the store, the registry is never destroyed.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_REGISTRY_H
 #define ZYBASE_CONTRACTS_STORE_REGISTRY_H
-
-#include <sys/types.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "contracts/store/database.h"
-#include "contracts/store/lock.h"
+#include "contracts/store/engine.h"
 
 namespace zystore {
 
 enum class OpenMode { kClosed, kReadOnly, kUpdate };
 
-// One database file of the process.
+// Where a database name leads: its engine and the key of the database there (empty when no
+// database can be there).
+struct Location {
+  Engine* engine = nullptr;
+  std::string key;
+};
+
+// One database of the process.
 class StoreFile {
  public:
-  explicit StoreFile(std::string file);
+  StoreFile(Engine& engine, std::string key);
 
   bool IsOpen() const { return mode_ != OpenMode::kClosed; }
   bool ReadOnly() const { return mode_ == OpenMode::kReadOnly; }
-  // False when the file was deleted or replaced since the connection was made: a write
-  // would then land in a file that nobody can open again. Checked once per library call
+  // False when the database was deleted or replaced since the connection was made: a write
+  // would then land where nobody can find it again. Checked once per library call
   // (library_call.h).
   bool StillInPlace();
   // The connection; only while IsOpen().
-  Database& database() { return *database_; }
+  Connection& database() { return *connection_; }
+  Engine& engine() { return engine_; }
+  const std::string& key() const { return key_; }
 
  private:
   friend class Registry;
 
-  std::string file_;  // canonical
-  std::unique_ptr<Database> database_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-  unsigned long checkedInCall_ = 0;  // the library call whose check found the file in place
-  UpdateLock lock_;
+  Engine& engine_;
+  std::string key_;
+  std::unique_ptr<Connection> connection_;
+  std::string incarnation_;          // the engine's token of the database the connection reaches
+  unsigned long checkedInCall_ = 0;  // the library call whose check found it in place
+  std::unique_ptr<UpdateLock> lock_;
   OpenMode mode_ = OpenMode::kClosed;
 };
 
@@ -73,34 +78,35 @@ class Registry {
   StoreFile* FindOpen(const char* db);
   // Opens the database (ZY_LD_STATUS). An open database keeps its present mode.
   int Open(const char* db, OpenMode mode);
-  // Makes the database file and opens it for update; ZY_LD_EXISTS when it exists.
+  // Makes the database and opens it for update; ZY_LD_EXISTS when it exists.
   int Create(const char* db);
   // Closes the database, with the save step when save is true and it is open for update. A
   // transaction left running is rolled back.
   int Close(const char* db, bool save);
-  // Closes the database file's connection for good and releases its lock, so that the file may
+  // Closes the database's connection for good and releases its lock, so that the database may
   // be removed or replaced; reports whether it was open and in which mode.
-  OpenMode Drop(const std::string& file);
+  OpenMode Drop(const Location& location);
   // Closes every database for good.
   void CloseAll();
 
-  // The canonical file name the database name reaches: the file of the open database it was
-  // opened under, else the name resolved now; empty when its folder does not exist.
-  std::string Resolve(const char* db);
+  // Where the name leads: the database it was opened under while open, else where it leads now.
+  Location Locate(const char* db);
 
  private:
   Registry();
   // The entry remembered for the name; null when the name was not given before.
   StoreFile* Known(const char* db);
-  // The entry the name reaches; null when the folder is missing, or when the entry is missing
-  // and this is no open. An open makes a missing entry and resolves a relative name afresh.
+  // The entry the name reaches; null when no database can be there, or when the entry is
+  // missing and this is no open. An open makes a missing entry and locates a name that the
+  // working folder completes afresh.
   StoreFile* Entry(const char* db, bool opening);
   void Remember(const char* db, StoreFile* entry);
   void ForgetInherited();
   static void OnForkChild();
 
-  std::map<std::string, std::unique_ptr<StoreFile>> files_;  // by canonical file name
-  std::map<std::string, StoreFile*, std::less<>> names_;     // every name given
+  // By engine and key.
+  std::map<std::pair<const Engine*, std::string>, std::unique_ptr<StoreFile>> files_;
+  std::map<std::string, StoreFile*, std::less<>> names_;  // every name given
   std::string lastName_;
   StoreFile* lastEntry_ = nullptr;
   static bool forked_;

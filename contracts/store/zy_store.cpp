@@ -19,14 +19,13 @@
 
 #include "contracts/store/buffer.h"
 #include "contracts/store/change_counter.h"
+#include "contracts/store/copy.h"
 #include "contracts/store/exchange.h"
+#include "contracts/store/files.h"
 #include "contracts/store/inherit.h"
 #include "contracts/store/library_call.h"
 #include "contracts/store/listing.h"
-#include "contracts/store/lock.h"
-#include "contracts/store/path.h"
 #include "contracts/store/registry.h"
-#include "contracts/store/repair.h"
 #include "contracts/store/serial.h"
 #include "contracts/store/slot_listing.h"
 #include "contracts/store/slot_probe.h"
@@ -36,7 +35,8 @@
 using zystore::BufferSink;
 using zystore::BufferWriter;
 using zystore::CallOpen;
-using zystore::Database;
+using zystore::Connection;
+using zystore::Location;
 using zystore::OpenMode;
 using zystore::Registry;
 using zystore::StoreFile;
@@ -131,10 +131,10 @@ int WriteTo(const char* db, bool argumentsGiven, Work work) {
   return OnOpen(true, db, argumentsGiven, work);
 }
 
-// Closes the database file here for good and takes its update lock into lock, so that the
-// file may be removed or replaced; *was tells how it was open here. While another process
-// holds the lock this fails with ZY_LD_LOCKED and changes nothing.
-int TakeOver(const char* db, const std::string& file, zystore::UpdateLock& lock, OpenMode* was) {
+// Closes the database here for good and takes its update lock into lock, so that it may be
+// removed or replaced; *was tells how it was open here. While another process holds the lock
+// this fails with ZY_LD_LOCKED and changes nothing.
+int TakeOver(const char* db, const Location& location, zystore::UpdateLock& lock, OpenMode* was) {
   Registry& registry = Registry::Instance();
   StoreFile* open = registry.FindOpen(db);
   // Open for update here, the entry holds the lock itself, which would refuse a second one.
@@ -144,7 +144,7 @@ int TakeOver(const char* db, const std::string& file, zystore::UpdateLock& lock,
     int status = lock.Acquire();
     if (status != ZY_LD_OK) return status;
   }
-  *was = registry.Drop(file);
+  *was = registry.Drop(location);
   return holding ? lock.Acquire() : ZY_LD_OK;
 }
 
@@ -153,23 +153,25 @@ bool IsMode(const char* mode) {
 }
 
 // A slot read in mode "" or "inherit" into sink; an inherited read sees one snapshot.
-int ReadValue(Database& database, const char* obj, const char* slot, const char* mode,
+int ReadValue(Connection& database, const char* obj, const char* slot, const char* mode,
               zystore::TextSink& sink) {
-  if (mode[0] == '\0') {
-    return database.ReadSlot(obj, slot, sink);
-  }
-  int status = database.BeginRead();
-  if (status != ZY_LD_OK) return status;
-  status = zystore::ReadInherited(database, obj, slot, sink);
-  int ended = database.EndRead();
-  return status != ZY_LD_OK ? status : ended;
+  return mode[0] == '\0' ? database.ReadSlot(obj, slot, sink)
+                         : database.ReadInherited(obj, slot, sink);
+}
+
+// The database the name leads to, which must be there: its location, or the status that says
+// why there is none.
+int LocateExisting(const char* db, Location& location) {
+  location = Registry::Instance().Locate(db);
+  return !location.key.empty() && location.engine->Occupied(location.key) ? ZY_LD_OK
+                                                                          : ZY_LD_NOT_OPEN;
 }
 
 using zytext::IsOneLineName;
 
 // The parent names (the text of the slot "type") into sink; an object without parents gives
 // no text and ZY_LD_OK.
-int ReadParentsInto(Database& database, const char* obj, zystore::TextSink& sink) {
+int ReadParentsInto(Connection& database, const char* obj, zystore::TextSink& sink) {
   int status = database.ReadSlot(obj, "type", sink);
   return status == ZY_LD_NO_SLOT ? static_cast<int>(ZY_LD_OK) : status;
 }
@@ -187,37 +189,37 @@ namespace zystore {
 
 int SlotExists(const char* db, const char* obj, const char* slot) {
   return ReadFrom(db, zytext::HasText(obj) && zytext::HasText(slot),
-                  [&](Database& database) { return database.SlotExists(obj, slot); });
+                  [&](Connection& database) { return database.SlotExists(obj, slot); });
 }
 
 int FirstSlotName(const char* db, const char* obj, std::string& name) {
   name.clear();
   return ReadFrom(db, zytext::HasText(obj),
-                  [&](Database& database) { return database.FirstSlotName(obj, name); });
+                  [&](Connection& database) { return database.FirstSlotName(obj, name); });
 }
 
 int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
                             const std::function<void(const char*)>& each) {
   const std::string end = prefix != nullptr ? PrefixEnd(prefix) : std::string();
-  return ReadFrom(db, zytext::HasText(obj) && !end.empty(), [&](Database& database) {
+  return ReadFrom(db, zytext::HasText(obj) && !end.empty(), [&](Connection& database) {
     return database.ListSlotNamesBetween(obj, prefix, end.c_str(), each);
   });
 }
 
 int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted) {
   *deleted = 0;
-  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot), [&](Database& database) {
+  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot), [&](Connection& database) {
     return database.DeleteSlotIfPresent(obj, slot, deleted);
   });
 }
 
 int ListObjectNames(const char* db, const std::function<void(const char*)>& each) {
-  return ReadFrom(db, true, [&](Database& database) { return database.ListObjects(each); });
+  return ReadFrom(db, true, [&](Connection& database) { return database.ListObjects(each); });
 }
 
 int ReadParentNames(const char* db, const char* obj, std::string& lines) {
   lines.clear();
-  return ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+  return ReadFrom(db, zytext::HasText(obj), [&](Connection& database) {
     StringSink sink(lines);
     return ReadParentsInto(database, obj, sink);
   });
@@ -227,7 +229,7 @@ int ReadSlotText(const char* db, const char* obj, const char* slot, const char* 
                  std::string& text) {
   text.clear();
   return ReadFrom(db, zytext::HasText(obj) && zytext::HasText(slot) && IsMode(mode),
-                  [&](Database& database) {
+                  [&](Connection& database) {
                     StringSink sink(text);
                     return ReadValue(database, obj, slot, mode, sink);
                   });
@@ -238,18 +240,18 @@ int SetSlotUnless(const char* db, const char* obj, const char* slot, const char*
   *put = 0;
   return WriteTo(
       db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
-      [&](Database& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
+      [&](Connection& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
 }
 
 int ReadChangeCounter(const char* db, std::uint64_t* counter) {
   if (counter != nullptr) *counter = 0;
   return ReadFrom(db, counter != nullptr,
-                  [&](Database& database) { return database.ChangeCounter(counter); });
+                  [&](Connection& database) { return database.ChangeCounter(counter); });
 }
 
 int ListSlotTexts(const char* db, const char* obj,
                   const std::function<void(const char* name, const char* text)>& each) {
-  return ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+  return ReadFrom(db, zytext::HasText(obj), [&](Connection& database) {
     bool any = false;
     int status = database.ListSlots(obj, [&](const char* name, const char* text) {
       any = true;
@@ -280,15 +282,14 @@ int _zy_ld_22(const char* db) {
 int _zy_ld_26(const char* db) {
   return Safely([&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    std::string file = Registry::Instance().Resolve(db);
-    if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
-    zystore::UpdateLock lock(zystore::LockFile(file));
-    OpenMode was;
-    int status = TakeOver(db, file, lock, &was);
+    Location location;
+    int status = LocateExisting(db, location);
     if (status != ZY_LD_OK) return status;
-    if (!zystore::RemoveDatabaseFiles(file)) return static_cast<int>(ZY_LD_ERROR);
-    unlink(zystore::LockFile(file).c_str());
-    return static_cast<int>(ZY_LD_OK);
+    std::unique_ptr<zystore::UpdateLock> lock = location.engine->NewLock(location.key);
+    OpenMode was;
+    status = TakeOver(db, location, *lock, &was);
+    if (status != ZY_LD_OK) return status;
+    return location.engine->Remove(location.key);
   });
 }
 
@@ -298,10 +299,10 @@ int _zy_ld_36(const char* db, const char* newDb) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen source(db, OpenMode::kReadOnly);
     if (source.status() != ZY_LD_OK) return source.status();
-    std::string target = Registry::Instance().Resolve(newDb);
-    if (target.empty()) return static_cast<int>(ZY_LD_ERROR);
-    if (zystore::FileExists(target)) return static_cast<int>(ZY_LD_EXISTS);
-    return source.file()->database().CopyTo(target);
+    Location target = Registry::Instance().Locate(newDb);
+    if (target.key.empty()) return static_cast<int>(ZY_LD_ERROR);
+    if (target.engine->Occupied(target.key)) return static_cast<int>(ZY_LD_EXISTS);
+    return zystore::CopyDatabase(*source.file(), target);
   });
 }
 
@@ -311,17 +312,17 @@ int zy_store_repair_listing(const char* db, ZyStoreRepairReport* report,
   return Safely([&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     Registry& registry = Registry::Instance();
-    std::string file = registry.Resolve(db);
-    if (file.empty() || !zystore::FileExists(file)) return static_cast<int>(ZY_LD_NOT_OPEN);
+    Location location;
+    int status = LocateExisting(db, location);
+    if (status != ZY_LD_OK) return status;
     StoreFile* open = registry.FindOpen(db);
     if (open != nullptr && open->ReadOnly()) return static_cast<int>(ZY_LD_READ_ONLY);
     OpenMode was;
-    int status;
     std::vector<zystore::RepairLoss> losses;
     {
-      zystore::UpdateLock lock(zystore::LockFile(file));
-      status = TakeOver(db, file, lock, &was);
-      if (status == ZY_LD_OK) status = zystore::RepairFile(file, report, &losses);
+      std::unique_ptr<zystore::UpdateLock> lock = location.engine->NewLock(location.key);
+      status = TakeOver(db, location, *lock, &was);
+      if (status == ZY_LD_OK) status = location.engine->Repair(location.key, report, &losses);
     }
     if (was != OpenMode::kClosed) registry.Open(db, was);
     for (const zystore::RepairLoss& loss : losses) {
@@ -401,10 +402,7 @@ int _zy_ld_51(const char* db, const char* file, const char* options) {
     CallOpen source(db, OpenMode::kReadOnly);
     if (source.status() != ZY_LD_OK) return source.status();
     // The document must not take the place of the database file or of one of its side files.
-    std::string dbFile = Registry::Instance().Resolve(db);
-    std::string target = zystore::CanonicalFile(file);
-    if (target == dbFile || target == zystore::WalFile(dbFile) ||
-        target == zystore::ShmFile(dbFile) || target == zystore::LockFile(dbFile)) {
+    if (source.file()->engine().IsOwnFile(source.file()->key(), zystore::CanonicalFile(file))) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
     return zystore::ExportObjects(source.file()->database(), file);
@@ -415,7 +413,7 @@ int _zy_ld_56(const char*) { return Done(ZY_LD_OK); }
 
 int _zy_ld_5(const char* db, char* buf, int size) {
   StartBuffer(buf, size);
-  return ReadFrom(db, buf != nullptr, [&](Database& database) {
+  return ReadFrom(db, buf != nullptr, [&](Connection& database) {
     BufferWriter writer(buf, size);
     int status = database.ListObjects([&](const char* name) { writer.Line(name); });
     return NoteNeeded(status != ZY_LD_OK ? status : writer.status(), writer);
@@ -424,17 +422,17 @@ int _zy_ld_5(const char* db, char* buf, int size) {
 
 int _zy_ld_20(const char* db, const char* obj, const char* parents) {
   return WriteTo(db, IsOneLineName(obj) && parents != nullptr,
-                 [&](Database& database) { return database.CreateObject(obj, parents); });
+                 [&](Connection& database) { return database.CreateObject(obj, parents); });
 }
 
 int _zy_ld_25(const char* db, const char* obj) {
   return WriteTo(db, zytext::HasText(obj),
-                 [&](Database& database) { return database.DeleteObject(obj); });
+                 [&](Connection& database) { return database.DeleteObject(obj); });
 }
 
 int _zy_ld_27(const char* db, const char* obj) {
   return ReadFrom(db, zytext::HasText(obj),
-                  [&](Database& database) { return database.ObjectExists(obj); });
+                  [&](Connection& database) { return database.ObjectExists(obj); });
 }
 
 int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
@@ -459,7 +457,7 @@ int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* new
 
 int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
   StartBuffer(buf, size);
-  return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Database& database) {
+  return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Connection& database) {
     BufferSink sink(buf, size);
     int status = ReadParentsInto(database, obj, sink);
     // No parents: an empty text, provided the buffer holds a terminator.
@@ -497,7 +495,7 @@ int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf, cons
   StartBuffer(buf, size);
   return ReadFrom(db,
                   zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && IsMode(mode),
-                  [&](Database& database) {
+                  [&](Connection& database) {
                     BufferSink sink(buf, size);
                     return NoteNeeded(ReadValue(database, obj, slot, mode, sink), sink);
                   });
@@ -510,7 +508,7 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
   if (number != nullptr) *number = 0;
   bool given = zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && type != nullptr &&
                number != nullptr && IsMode(mode);
-  return ReadFrom(db, given, [&](Database& database) {
+  return ReadFrom(db, given, [&](Connection& database) {
     if (typeSize < 2) return static_cast<int>(ZY_LD_TOO_SMALL);
     BufferSink sink(buf, size);
     int status = NoteNeeded(ReadValue(database, obj, slot, mode, sink), sink);
@@ -524,29 +522,29 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
 
 int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
   return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
-                 [&](Database& database) { return database.SetSlot(obj, slot, text); });
+                 [&](Connection& database) { return database.SetSlot(obj, slot, text); });
 }
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
   return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
-                 [&](Database& database) { return database.AppendSlot(obj, slot, text); });
+                 [&](Connection& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
   return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot),
-                 [&](Database& database) { return database.AddSlot(obj, slot); });
+                 [&](Connection& database) { return database.AddSlot(obj, slot); });
 }
 
 int _zy_ld_24(const char* db, const char* obj, const char* slot) {
   return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot),
-                 [&](Database& database) { return database.DeleteSlot(obj, slot); });
+                 [&](Connection& database) { return database.DeleteSlot(obj, slot); });
 }
 
 int _zy_ld_55() { return lastStatus; }
 
 int zy_store_needed_size() { return lastNeeded; }
 
-const char* zy_store_engine_version() { return zystore::EngineVersion(); }
+const char* zy_store_engine_version() { return zystore::EngineFor("").Version(); }
 
 int zy_store_format_version(const char* db) {
   int version = 0;
@@ -565,7 +563,7 @@ int _zy_af3_22(const char* text) {
 
 CStrList* lo_load_list2(const char* db, const char* obj) {
   CStrList* result = nullptr;
-  ReadFrom(db, zytext::HasText(obj), [&](Database& database) {
+  ReadFrom(db, zytext::HasText(obj), [&](Connection& database) {
     auto names = std::make_unique<CStrList>();
     int status = database.ListSlotNames(obj, [&](const char* name) { names->Append(name); });
     if (status == ZY_LD_OK && names->IsEmpty()) status = database.ObjectExists(obj);
@@ -579,7 +577,7 @@ int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrLis
   if (names != nullptr) *names = nullptr;
   if (values != nullptr) *values = nullptr;
   return ReadFrom(db, zytext::HasText(obj) && names != nullptr && values != nullptr,
-                  [&](Database& database) {
+                  [&](Connection& database) {
                     auto nameList = std::make_unique<CStrList>();
                     auto valueList = std::make_unique<CStrList>();
                     int status = database.ListSlots(obj, [&](const char* name, const char* value) {
@@ -597,11 +595,11 @@ int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrLis
 }
 
 int zy_store_begin(const char* db) {
-  return WriteTo(db, true, [](Database& database) { return database.Begin(); });
+  return WriteTo(db, true, [](Connection& database) { return database.Begin(); });
 }
 
 int zy_store_commit(const char* db) {
-  return WriteTo(db, true, [](Database& database) { return database.Commit(); });
+  return WriteTo(db, true, [](Connection& database) { return database.Commit(); });
 }
 
 int zy_store_rollback(const char* db) {
@@ -617,7 +615,7 @@ int zy_store_rollback(const char* db) {
 }
 
 int zy_store_begin_read(const char* db) {
-  return ReadFrom(db, true, [](Database& database) { return database.BeginRead(); });
+  return ReadFrom(db, true, [](Connection& database) { return database.BeginRead(); });
 }
 
 int zy_store_end_read(const char* db) {
@@ -625,7 +623,7 @@ int zy_store_end_read(const char* db) {
   // a caller asks about after a failed read.
   const int status = lastStatus;
   const int needed = lastNeeded;
-  if (!ReadFrom(db, true, [](Database& database) { return database.EndRead(); })) return 0;
+  if (!ReadFrom(db, true, [](Connection& database) { return database.EndRead(); })) return 0;
   lastStatus = status;
   lastNeeded = needed;
   return 1;

@@ -1,4 +1,4 @@
-#include "contracts/store/database.h"
+#include "contracts/store/sqlite/database.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -8,16 +8,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "contracts/store/filesystem.h"
-#include "contracts/store/path.h"
+#include "contracts/store/files.h"
 #include "contracts/store/serial.h"
-#include "contracts/store/zy_store.h"
+#include "contracts/store/sqlite/filesystem.h"
+#include "contracts/store/sqlite/path.h"
+#include "contracts/store/zy_status.h"
 
 // Told of every statement the store steps (its SQL text); defined only by test programs that
 // count the store's work. The library refers to it weakly and exports nothing for it.
 extern "C" __attribute__((weak, visibility("default"))) void zybase_note_statement(const char* sql);
 
 namespace zystore {
+namespace sqlite {
 
 namespace {
 
@@ -548,11 +550,6 @@ int Database::SlotExists(const char* obj, const char* slot) {
   return result == SQLITE_DONE ? ZY_LD_NO_SLOT : StatusOf(result);
 }
 
-int Database::MissingSlotStatus(const char* obj) {
-  int status = ObjectExists(obj);
-  return status == ZY_LD_OK ? ZY_LD_NO_SLOT : status;
-}
-
 // The listings: each row's texts to each; a text SQLite cannot deliver (out of memory) ends
 // the listing with ZY_LD_ERROR.
 int Database::ListObjects(const std::function<void(const char*)>& each) {
@@ -601,31 +598,6 @@ int Database::ListSlots(const char* obj,
   return StatusOf(result);
 }
 
-int Database::ReadObject(const char* obj, ObjectRecord& record) {
-  record.name = obj;
-  record.slots.clear();
-  int status = ListSlots(
-      obj, [&](const char* name, const char* value) { record.slots.emplace_back(name, value); });
-  if (status == ZY_LD_OK && record.slots.empty()) status = ObjectExists(obj);
-  return status;
-}
-
-int Database::ReadAll(std::vector<ObjectRecord>& records) {
-  records.clear();
-  int status = BeginRead();
-  if (status != ZY_LD_OK) return status;
-  std::vector<std::string> names;
-  status = ListObjects([&](const char* name) { names.emplace_back(name); });
-  records.reserve(names.size());
-  for (const std::string& name : names) {
-    if (status != ZY_LD_OK) break;
-    records.emplace_back();
-    status = ReadObject(name.c_str(), records.back());
-  }
-  int ended = EndRead();
-  return status != ZY_LD_OK ? status : ended;
-}
-
 int Database::SetSlot(const char* obj, const char* slot, const char* text) {
   return Change(kPutSlot, obj, slot, text, nullptr);
 }
@@ -645,13 +617,6 @@ int Database::AppendSlot(const char* obj, const char* slot, const char* text) {
 
 int Database::AddSlot(const char* obj, const char* slot) {
   return Change(kInsertSlot, obj, slot, "", nullptr);
-}
-
-int Database::DeleteSlot(const char* obj, const char* slot) {
-  int changed = 0;
-  int status = DeleteSlotIfPresent(obj, slot, &changed);
-  if (status == ZY_LD_OK && !changed) status = MissingSlotStatus(obj);
-  return status;
 }
 
 int Database::DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted) {
@@ -690,13 +655,6 @@ int Database::WriteObjectIn(const ObjectRecord& record) {
     status = Change(kPutSlot, obj, slot.first.c_str(), slot.second.c_str(), nullptr);
   }
   return status;
-}
-
-int Database::WriteObject(const ObjectRecord& record) {
-  Scope scope(*this);
-  int status = scope.status();
-  if (status == ZY_LD_OK) status = WriteObjectIn(record);
-  return scope.Finish(status);
 }
 
 int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
@@ -826,4 +784,5 @@ int Database::FormatVersion(int* version) {
 
 const char* EngineVersion() { return sqlite3_libversion(); }
 
+}  // namespace sqlite
 }  // namespace zystore

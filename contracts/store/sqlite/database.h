@@ -28,38 +28,24 @@
 ** value read by the value objects) run in one read snapshot: they see one commit, never a mix
 ** of a writer's old and new rows.
 */
-#ifndef ZYBASE_CONTRACTS_STORE_DATABASE_H
-#define ZYBASE_CONTRACTS_STORE_DATABASE_H
+#ifndef ZYBASE_CONTRACTS_STORE_SQLITE_DATABASE_H
+#define ZYBASE_CONTRACTS_STORE_SQLITE_DATABASE_H
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "contracts/store/engine.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zystore {
+namespace sqlite {
 
-// Receives a text that a read found; returns a ZY_LD_STATUS (ZY_LD_OK to accept it).
-class TextSink {
- public:
-  virtual int Take(const char* text, int length) = 0;
-
- protected:
-  ~TextSink() = default;
-};
-
-// An object with its slots in creation order.
-struct ObjectRecord {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> slots;
-};
-
-class Database {
+class Database : public Connection {
  public:
   // Opens an existing database file. Null, with *status set, when the file cannot be opened,
   // is not a database of this store or is visibly damaged (ZY_LD_ERROR), or could be read
@@ -78,95 +64,59 @@ class Database {
 
   // False when the file could only be opened read-only: this process may not write the file or
   // its folder (where the log's side files live).
-  bool Writable() const { return writable_; }
-  // True for a reader that sees the file as it stood when opened: a write-ahead-log file in a
-  // folder where this process may not make the log's shared-memory index (read-only media,
-  // another user's folder). Such a connection is not to be kept for later opens.
-  bool Frozen() const { return frozen_; }
+  bool Writable() const override { return writable_; }
+  // A reader that sees the file as it stood when opened (a write-ahead-log file in a folder
+  // where this process may not make the log's shared-memory index: read-only media, another
+  // user's folder) is not kept once closed: it would not see later writes.
+  bool KeepAfterClose() const override { return !frozen_; }
 
-  // Reads. Each returns a ZY_LD_STATUS. ReadSlot hands a value that is not empty to sink; it
-  // answers ZY_LD_NO_SLOT when obj has no such value, ZY_LD_NO_OBJECT when obj is absent.
-  int ReadSlot(const char* obj, const char* slot, TextSink& sink);
-  // ReadSlot without the question why nothing was read: ZY_LD_NO_SLOT for every miss, which
-  // costs one lookup less (a walk through parents asks it at every level).
-  int ReadSlotOnly(const char* obj, const char* slot, TextSink& sink);
-  // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
-  int MissingSlotStatus(const char* obj);
-  int ObjectExists(const char* obj);  // ZY_LD_OK or ZY_LD_NO_OBJECT
-  // ZY_LD_OK when obj has a slot row of that name (an empty slot has one), else ZY_LD_NO_SLOT.
-  int SlotExists(const char* obj, const char* slot);
-  // obj's first slot name in creation order into name: ZY_LD_OK, else ZY_LD_NO_SLOT when obj
-  // has no slot, ZY_LD_NO_OBJECT when it is absent. One statement either way.
-  int FirstSlotName(const char* obj, std::string& name);
-  // Listings hand each text over as it is read; it is valid during the call only.
-  int ListObjects(const std::function<void(const char*)>& each);
-  int ListSlotNames(const char* obj, const std::function<void(const char*)>& each);
-  // The names of obj's slots from first up to (not including) end, in byte order: one range
-  // of the slots' key.
+  int ReadSlot(const char* obj, const char* slot, TextSink& sink) override;
+  // Without the question why nothing was read, which costs one lookup less (a walk through
+  // parents asks at every level).
+  int ReadSlotOnly(const char* obj, const char* slot, TextSink& sink) override;
+  int ObjectExists(const char* obj) override;
+  int SlotExists(const char* obj, const char* slot) override;
+  int FirstSlotName(const char* obj, std::string& name) override;
+  int ListObjects(const std::function<void(const char*)>& each) override;
+  int ListSlotNames(const char* obj, const std::function<void(const char*)>& each) override;
+  // One range of the slots' key.
   int ListSlotNamesBetween(const char* obj, const char* first, const char* end,
-                           const std::function<void(const char*)>& each);
-  int ListSlots(const char* obj, const std::function<void(const char*, const char*)>& each);
-  int ReadObject(const char* obj, ObjectRecord& record);  // ZY_LD_NO_OBJECT when absent
-  // Every object in creation order, read from one snapshot.
-  int ReadAll(std::vector<ObjectRecord>& records);
+                           const std::function<void(const char*)>& each) override;
+  int ListSlots(const char* obj,
+                const std::function<void(const char*, const char*)>& each) override;
 
-  // Writes (ZY_LD_STATUS). Setting, appending and adding a slot create the object when it is
-  // missing.
-  int SetSlot(const char* obj, const char* slot, const char* text);
-  // SetSlot only while obj has no slot named blocker (a null blocker blocks nothing), in one
-  // statement; *put tells whether the slot was set.
+  // One statement each, whether or not the slot or its object exists.
+  int SetSlot(const char* obj, const char* slot, const char* text) override;
   int SetSlotUnless(const char* obj, const char* slot, const char* text, const char* blocker,
-                    int* put);
-  int AppendSlot(const char* obj, const char* slot, const char* text);
-  int AddSlot(const char* obj, const char* slot);
-  int DeleteSlot(const char* obj, const char* slot);
-  // DeleteSlot without the question why nothing was deleted: ZY_LD_OK either way, *deleted
-  // tells.
-  int DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted);
-  // Creates obj with parents as its "type" slot when parents is not empty; ZY_LD_OK without a
-  // change when obj exists.
-  int CreateObject(const char* obj, const char* parents);
-  int DeleteObject(const char* obj);
-  // Gives the object named record.name exactly record's slots, in their order.
-  int WriteObject(const ObjectRecord& record);
-  // Writes every record in one transaction.
-  int WriteObjects(const std::vector<ObjectRecord>& records);
+                    int* put) override;
+  int AppendSlot(const char* obj, const char* slot, const char* text) override;
+  int AddSlot(const char* obj, const char* slot) override;
+  int DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted) override;
+  int CreateObject(const char* obj, const char* parents) override;
+  int DeleteObject(const char* obj) override;
+  // In one savepoint: a transaction of its own outside the caller's.
+  int WriteObjects(const std::vector<ObjectRecord>& records) override;
 
-  // The caller's transaction. When the engine ends it by itself after a failed write (a full
-  // disk, an I/O error), it stays lost until the caller rolls it back: every operation until
-  // then fails with ZY_LD_ERROR, so that no later write of it lands alone, and the commit fails.
-  // Begin fails while a read snapshot of its own is held.
-  int Begin();
-  int Commit();
-  int Rollback();
-  bool InTransaction() const { return inTransaction_ || transactionLost_; }
+  // A transaction that SQLite ends by itself after a failed write (a full disk, an I/O error)
+  // stays lost until the caller rolls it back.
+  int Begin() override;
+  int Commit() override;
+  int Rollback() override;
+  bool InTransaction() const override { return inTransaction_ || transactionLost_; }
+  int BeginRead() override;
+  int EndRead() override;
+  bool HoldsSnapshot() const override { return snapshot_; }
+  void Settle() override;
 
-  // A read snapshot: the reads up to the matching EndRead see the database as one commit left
-  // it. Snapshots nest; inside the caller's transaction they see that transaction. EndRead
-  // fails with ZY_LD_ERROR when none is held.
-  int BeginRead();
-  int EndRead();
-  // True while a snapshot of its own (outside a transaction) is held: writes would be held
-  // back until its end, so they are refused meanwhile.
-  bool HoldsSnapshot() const { return snapshot_; }
-  // Rolls back a transaction left running and ends every read snapshot.
-  void Settle();
-
-  // Makes every committed write safe against power loss.
-  int Save();
-  // Writes a consistent copy of the database to a new file, which appears only when it is
-  // complete: a failure (a full disk) leaves nothing under that name. ZY_LD_EXISTS when a file
-  // took the name meanwhile.
-  int CopyTo(const std::string& file);
-  // ZY_LD_OK when SQLite finds the whole file sound, else ZY_LD_ERROR.
-  int CheckIntegrity();
-  // The version of the file's layout, as its creator wrote it.
-  int FormatVersion(int* version);
-
-  // A number that moves whenever what the database holds may have changed: at every write or
-  // rollback made on this connection, and when another connection committed. Values are drawn
-  // from one process-wide sequence, so no connection ever gives a value that another one gave.
-  int ChangeCounter(std::uint64_t* counter);
+  // Checkpoints the log into the file and syncs it.
+  int Save() override;
+  int CheckIntegrity() override;
+  int FormatVersion(int* version) override;
+  // Writes and rollbacks on this connection move it, and so does the data version SQLite
+  // reports when another connection committed. Values are drawn from one process-wide sequence.
+  int ChangeCounter(std::uint64_t* counter) override;
+  // A VACUUM INTO a draft beside the file, synced and linked into place.
+  int CopyTo(const std::string& file) override;
 
  private:
   enum StatementId {
@@ -253,6 +203,7 @@ bool FileIsSound(const std::string& file);
 // is read as bytes, so that a file damaged elsewhere still shows whose it is.
 bool HasStoreMark(const std::string& file);
 
+}  // namespace sqlite
 }  // namespace zystore
 
 #endif

@@ -1,10 +1,11 @@
-#include "contracts/store/filesystem.h"
+#include "contracts/store/sqlite/filesystem.h"
 
 #include <sys/vfs.h>
 
-#include "contracts/store/path.h"
+#include "contracts/store/files.h"
 
 namespace zystore {
+namespace sqlite {
 
 namespace {
 
@@ -45,4 +46,5 @@ JournalMode JournalModeAt(const std::string& file) {
   return JournalModeFor(static_cast<long>(info.f_type));
 }
 
+}  // namespace sqlite
 }  // namespace zystore

@@ -8,12 +8,13 @@
 ** rollback journal, whose locks those file systems carry between hosts. The file system is
 ** told by the type that statfs() gives for the folder of the file.
 */
-#ifndef ZYBASE_CONTRACTS_STORE_FILESYSTEM_H
-#define ZYBASE_CONTRACTS_STORE_FILESYSTEM_H
+#ifndef ZYBASE_CONTRACTS_STORE_SQLITE_FILESYSTEM_H
+#define ZYBASE_CONTRACTS_STORE_SQLITE_FILESYSTEM_H
 
 #include <string>
 
 namespace zystore {
+namespace sqlite {
 
 enum class JournalMode { kLog, kRollback };
 
@@ -25,6 +26,7 @@ JournalMode JournalModeFor(long fsType);
 // kRollback when that cannot be told.
 JournalMode JournalModeAt(const std::string& file);
 
+}  // namespace sqlite
 }  // namespace zystore
 
 #endif

@@ -1,4 +1,4 @@
-#include "contracts/store/lock.h"
+#include "contracts/store/sqlite/lock.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,35 +8,36 @@
 
 #include <utility>
 
-#include "contracts/store/zy_store.h"
+#include "contracts/store/zy_status.h"
 
 namespace zystore {
+namespace sqlite {
 
-UpdateLock::UpdateLock(std::string lockFile) : lockFile_(std::move(lockFile)) {}
+FileLock::FileLock(std::string lockFile) : lockFile_(std::move(lockFile)) {}
 
-UpdateLock::~UpdateLock() {
+FileLock::~FileLock() {
   if (fd_ >= 0) CloseFile();
 }
 
-int UpdateLock::OpenFile() {
+int FileLock::OpenFile() {
   if (fd_ >= 0) return ZY_LD_OK;
   fd_ = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ >= 0) return ZY_LD_OK;
   return errno == EACCES || errno == EROFS || errno == EPERM ? ZY_LD_NOT_WRITABLE : ZY_LD_ERROR;
 }
 
-bool UpdateLock::StillAtTheName() const {
+bool FileLock::StillAtTheName() const {
   struct stat held, named;
   return fstat(fd_, &held) == 0 && stat(lockFile_.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-void UpdateLock::CloseFile() {
+void FileLock::CloseFile() {
   close(fd_);  // closing the last descriptor also drops the lock
   fd_ = -1;
 }
 
-int UpdateLock::Acquire() {
+int FileLock::Acquire() {
   if (held_) return ZY_LD_OK;
   // A lock file removed with its database and made again by another process is left behind;
   // a few rounds cover a race with such deletes, more would only hide a fault.
@@ -64,13 +65,13 @@ int UpdateLock::Acquire() {
   return ZY_LD_ERROR;
 }
 
-void UpdateLock::Release() {
+void FileLock::Release() {
   if (!held_) return;
   flock(fd_, LOCK_UN);
   held_ = false;
 }
 
-void UpdateLock::Abandon() {
+void FileLock::Abandon() {
   // The child's descriptor shares the parent's open file description: closing it leaves the
   // parent's lock in place, whereas LOCK_UN would drop it for both.
   if (fd_ >= 0) close(fd_);
@@ -78,4 +79,5 @@ void UpdateLock::Abandon() {
   held_ = false;
 }
 
+}  // namespace sqlite
 }  // namespace zystore

@@ -11,28 +11,28 @@
 ** file at the name is checked to be the one locked; if it is not, the lock is taken again on
 ** the file that the name reaches now.
 */
-#ifndef ZYBASE_CONTRACTS_STORE_LOCK_H
-#define ZYBASE_CONTRACTS_STORE_LOCK_H
+#ifndef ZYBASE_CONTRACTS_STORE_SQLITE_LOCK_H
+#define ZYBASE_CONTRACTS_STORE_SQLITE_LOCK_H
 
 #include <string>
 
+#include "contracts/store/engine.h"
+
 namespace zystore {
+namespace sqlite {
 
-class UpdateLock {
+class FileLock : public UpdateLock {
  public:
-  explicit UpdateLock(std::string lockFile);
-  ~UpdateLock();
-  UpdateLock(const UpdateLock&) = delete;
-  UpdateLock& operator=(const UpdateLock&) = delete;
+  explicit FileLock(std::string lockFile);
+  ~FileLock() override;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
 
-  // Takes the lock without waiting. ZY_LD_OK, ZY_LD_LOCKED when another process holds it,
-  // ZY_LD_NOT_WRITABLE when this process may not make the lock file, or ZY_LD_ERROR when it
-  // cannot be made for another reason.
-  int Acquire();
-  void Release();
-  // Forgets the descriptor without unlocking: a forked child drops its copy this way while the
-  // parent keeps the lock.
-  void Abandon();
+  // ZY_LD_NOT_WRITABLE when this process may not make the lock file.
+  int Acquire() override;
+  void Release() override;
+  // Forgets the descriptor without unlocking.
+  void Abandon() override;
 
  private:
   // Opens the lock file when no descriptor is kept; a ZY_LD_STATUS.
@@ -46,6 +46,7 @@ class UpdateLock {
   bool held_ = false;
 };
 
+}  // namespace sqlite
 }  // namespace zystore
 
 #endif

@@ -1,4 +1,4 @@
-#include "contracts/store/path.h"
+#include "contracts/store/sqlite/path.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "contracts/store/zy_store.h"
+#include "contracts/store/files.h"
+#include "contracts/store/zy_status.h"
 
 namespace zystore {
+namespace sqlite {
 
 std::string DatabaseFile(const char* db) {
   std::string file(db);
@@ -20,59 +22,10 @@ std::string DatabaseFile(const char* db) {
   return file + ".obx";
 }
 
-static std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return std::string();
-  return resolved;
-}
-
-std::string CanonicalFile(const std::string& file) {
-  std::string real = RealPath(file);
-  if (!real.empty()) return real;
-  std::string::size_type slash = file.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-  std::string realFolder = RealPath(folder);
-  if (realFolder.empty() || name.empty()) return std::string();
-  if (realFolder.back() != '/') realFolder += '/';
-  return realFolder + name;
-}
-
 std::string WalFile(const std::string& file) { return file + "-wal"; }
 std::string ShmFile(const std::string& file) { return file + "-shm"; }
 std::string JournalFile(const std::string& file) { return file + "-journal"; }
 std::string LockFile(const std::string& file) { return file + "-lock"; }
-
-std::string FolderOf(const std::string& file) {
-  std::string::size_type slash = file.rfind('/');
-  return slash == std::string::npos ? "." : file.substr(0, slash + 1);
-}
-
-bool FileExists(const std::string& file) {
-  struct stat info;
-  return lstat(file.c_str(), &info) == 0;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t wrote = write(fd, data + done, size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
-bool SyncFile(const std::string& file) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
-}
-
-bool SyncFolderOf(const std::string& file) { return SyncFile(FolderOf(file)); }
 
 bool RemoveDatabaseFiles(const std::string& file) {
   const bool removed = unlink(file.c_str()) == 0 || errno == ENOENT;
@@ -114,4 +67,5 @@ int PlaceDraft(const std::string& draft, const std::string& file) {
 
 void DropDraft(const std::string& draft) { RemoveDatabaseFiles(draft); }
 
+}  // namespace sqlite
 }  // namespace zystore

@@ -5,41 +5,22 @@
 ** rollback journal ("-journal") on a shared file system, and the update lock file ("-lock").
 ** New files are made as drafts beside their place and put there only when complete.
 */
-#ifndef ZYBASE_CONTRACTS_STORE_PATH_H
-#define ZYBASE_CONTRACTS_STORE_PATH_H
+#ifndef ZYBASE_CONTRACTS_STORE_SQLITE_PATH_H
+#define ZYBASE_CONTRACTS_STORE_SQLITE_PATH_H
 
 #include <string>
 
 namespace zystore {
+namespace sqlite {
 
 // db + ".obx" with every '\' turned into '/'.
 std::string DatabaseFile(const char* db);
-
-// The file name in its canonical form: the real path of the file when it exists, else the real
-// path of its folder + its name. Empty when the folder cannot be resolved.
-std::string CanonicalFile(const std::string& file);
 
 // The side files of a database file.
 std::string WalFile(const std::string& file);
 std::string ShmFile(const std::string& file);
 std::string JournalFile(const std::string& file);
 std::string LockFile(const std::string& file);
-
-// The folder part of file, with its trailing '/'; "." for a bare name.
-std::string FolderOf(const std::string& file);
-
-// True when the file exists (any kind of entry).
-bool FileExists(const std::string& file);
-
-// Writes all size bytes to the descriptor, resuming after interruptions; true on success.
-bool WriteAll(int fd, const char* data, size_t size);
-
-// Flushes the file (and so what was written to it) to stable storage; true on success.
-bool SyncFile(const std::string& file);
-
-// Flushes the folder that holds file, so that a file made, renamed or removed there stays so;
-// true on success.
-bool SyncFolderOf(const std::string& file);
 
 // Removes the database file and its journal's side files; true when the database file is
 // gone (or was never there).
@@ -55,6 +36,7 @@ int PlaceDraft(const std::string& draft, const std::string& file);
 // Removes a draft that will not be placed, with any journal files SQLite left beside it.
 void DropDraft(const std::string& draft);
 
+}  // namespace sqlite
 }  // namespace zystore
 
 #endif

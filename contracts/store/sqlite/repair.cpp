@@ -1,4 +1,4 @@
-#include "contracts/store/repair.h"
+#include "contracts/store/sqlite/repair.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -13,12 +13,14 @@
 #include <set>
 #include <vector>
 
-#include "contracts/store/database.h"
-#include "contracts/store/path.h"
-#include "contracts/store/tree_walk.h"
+#include "contracts/store/files.h"
+#include "contracts/store/sqlite/database.h"
+#include "contracts/store/sqlite/path.h"
+#include "contracts/store/sqlite/tree_walk.h"
 #include "contracts/text/bounded_copy.h"
 
 namespace zystore {
+namespace sqlite {
 
 namespace {
 
@@ -426,4 +428,5 @@ int RepairFile(const std::string& file, ZyStoreRepairReport* report,
   return FileIsSound(file) ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
+}  // namespace sqlite
 }  // namespace zystore

@@ -29,22 +29,16 @@
 ** the damaged one, so that a crash during repair leaves either the old file or the rebuilt
 ** one.
 */
-#ifndef ZYBASE_CONTRACTS_STORE_REPAIR_H
-#define ZYBASE_CONTRACTS_STORE_REPAIR_H
+#ifndef ZYBASE_CONTRACTS_STORE_SQLITE_REPAIR_H
+#define ZYBASE_CONTRACTS_STORE_SQLITE_REPAIR_H
 
 #include <string>
 #include <vector>
 
-#include "contracts/store/zy_store.h"
+#include "contracts/store/engine.h"
 
 namespace zystore {
-
-// An object or slot that a repair could not keep.
-struct RepairLoss {
-  std::string object;
-  std::string slot;  // empty for an object lost whole
-  int kind;          // a ZY_LD_REPAIR_LOSS
-};
+namespace sqlite {
 
 // The file must have no connection in this process and its update lock must be held.
 // ZY_LD_OK when the file is sound afterwards, else a ZY_LD_STATUS; what was found goes to
@@ -52,6 +46,7 @@ struct RepairLoss {
 int RepairFile(const std::string& file, ZyStoreRepairReport* report,
                std::vector<RepairLoss>* losses);
 
+}  // namespace sqlite
 }  // namespace zystore
 
 #endif

@@ -2,7 +2,7 @@
 // b-tree pages with a cell pointer array, records of a header of serial types and the column
 // bodies, and payloads that spill over a chain of overflow pages. Every offset read is checked
 // against the page or payload it lies in.
-#include "contracts/store/tree_walk.h"
+#include "contracts/store/sqlite/tree_walk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 namespace zystore {
+namespace sqlite {
 
 namespace {
 
@@ -255,4 +256,5 @@ bool WalkIndexTree(const std::string& file, long long root, int wanted,
   return Walk(pages, wanted, each).Run(root);
 }
 
+}  // namespace sqlite
 }  // namespace zystore

@@ -13,14 +13,15 @@
 ** The file must be complete on disk: the write-ahead log checkpointed into it (the walk does
 ** not read the log) and no other connection writing.
 */
-#ifndef ZYBASE_CONTRACTS_STORE_TREE_WALK_H
-#define ZYBASE_CONTRACTS_STORE_TREE_WALK_H
+#ifndef ZYBASE_CONTRACTS_STORE_SQLITE_TREE_WALK_H
+#define ZYBASE_CONTRACTS_STORE_SQLITE_TREE_WALK_H
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace zystore {
+namespace sqlite {
 
 // One decoded column of a record: a text, or something else (a number, a null, a blob).
 struct WalkField {
@@ -34,6 +35,7 @@ struct WalkField {
 bool WalkIndexTree(const std::string& file, long long root, int wanted,
                    const std::function<void(const std::vector<WalkField>&)>& each);
 
+}  // namespace sqlite
 }  // namespace zystore
 
 #endif

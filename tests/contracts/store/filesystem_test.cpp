@@ -1,6 +1,6 @@
 // The journal a database uses by the file system it lies on: the log only where its shared
 // memory reaches every process that may open the file.
-#include "contracts/store/filesystem.h"
+#include "contracts/store/sqlite/filesystem.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 namespace zytest {
 namespace {
 
-using zystore::JournalMode;
+using zystore::sqlite::JournalMode;
 
 struct FileSystemCase {
   const char* name;
@@ -22,7 +22,7 @@ struct FileSystemCase {
 class JournalModeTest : public ::testing::TestWithParam<FileSystemCase> {};
 
 TEST_P(JournalModeTest, SharedFileSystemsUseTheRollbackJournal) {
-  EXPECT_EQ(zystore::JournalModeFor(GetParam().type), GetParam().mode);
+  EXPECT_EQ(zystore::sqlite::JournalModeFor(GetParam().type), GetParam().mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JournalModeAtTest, ALocalFolderUsesTheLog) {
   ScratchDir scratch;
-  EXPECT_EQ(zystore::JournalModeAt(scratch.file("plant.obx")), JournalMode::kLog);
-  EXPECT_EQ(zystore::JournalModeAt(scratch.file("missing/plant.obx")), JournalMode::kRollback);
+  EXPECT_EQ(zystore::sqlite::JournalModeAt(scratch.file("plant.obx")), JournalMode::kLog);
+  EXPECT_EQ(zystore::sqlite::JournalModeAt(scratch.file("missing/plant.obx")),
+            JournalMode::kRollback);
 }
 
 }  // namespace
