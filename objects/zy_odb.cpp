@@ -1,16 +1,15 @@
 /*
 ** CzyODB and CzySysODB.
 **
-** Names reach the store as given. Where the handle joins or copies names (the database file
-** name with ".obx", parent lists, target database names) it works on whole strings, so no name
-** is cut short and no fixed buffer is overrun. The store's name and parent listings are read
+** Names reach the store as given; whether a database exists is the store's answer. Where the
+** handle joins or copies names (parent lists, target database names) it works on whole strings,
+** so no name is cut short and no fixed buffer is overrun. The store's name and parent listings are read
 ** whole, however long they are: the buffer grows to the size the store says it needs.
 */
 #include "objects/zy_odb.h"
 
 #include <string>
 
-#include "contracts/platform/zy_utility.h"
 #include "contracts/store/listing.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/line_appender.h"
@@ -167,12 +166,7 @@ int CzyODB::CanReachObjects() { return IsValid() && IsOpen() ? 1 : 0; }
 
 // ---- database names ----
 
-int CzyODB::Exists(const char* db) {
-  if (!zytext::HasText(db)) return 0;
-  std::string file(db);
-  file += ".obx";
-  return ffile_exists(file.c_str()) ? 1 : 0;
-}
+int CzyODB::Exists(const char* db) { return zytext::HasText(db) && zy_store_exists(db) ? 1 : 0; }
 
 int CzyODB::Delete(const char* db) {
   if (!Exists(db)) return 0;

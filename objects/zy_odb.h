@@ -78,7 +78,8 @@ class ZYBASE_API CzyODB : public CzyBase {
   int SetContext(int context);
   int SetContext(const char* context);
 
-  // Whether db + ".obx" exists; 0 for a null or empty name.
+  // Whether the database db exists, as the store answers it (zy_store_exists: for a database
+  // file, db + ".obx" exists and is no folder); 0 for a null or empty name.
   static int Exists(const char* db);
   // Deletes the database db; 0 when it does not exist, else the store's result.
   static int Delete(const char* db);

@@ -279,6 +279,16 @@ int _zy_ld_22(const char* db) {
       [&] { return zytext::HasText(db) ? Registry::Instance().Create(db) : ZY_LD_BAD_ARGUMENT; });
 }
 
+int zy_store_exists(const char* db) {
+  return Safely([&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    Location location = Registry::Instance().Locate(db);
+    return !location.key.empty() && location.engine->Exists(location.key)
+               ? static_cast<int>(ZY_LD_OK)
+               : static_cast<int>(ZY_LD_NOT_OPEN);
+  });
+}
+
 int _zy_ld_26(const char* db) {
   return Safely([&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);

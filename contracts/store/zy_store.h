@@ -126,6 +126,10 @@ ZYBASE_API int _zy_ld_37(const char* db);
 // damaged or does not open.
 ZYBASE_API int zy_store_check(const char* db);
 
+// Nonzero when the database exists (a database file: db + ".obx" exists and is no folder);
+// 0 with ZY_LD_NOT_OPEN when it does not, ZY_LD_BAD_ARGUMENT for a null or empty name.
+ZYBASE_API int zy_store_exists(const char* db);
+
 // Open for update / read-only. Opening a database that is open already succeeds and keeps
 // its present mode. A missing file fails with ZY_LD_NOT_OPEN; a file that is not a database
 // of this store or is damaged with ZY_LD_ERROR; an update open while another process holds

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,22 @@ TEST_F(StoreFilesTest, CreateRefusesAnExistingDatabase) {
   EXPECT_EQ(_zy_ld_32(scratch_.file("missing").c_str()), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
   EXPECT_EQ(_zy_ld_31(scratch_.file("missing").c_str()), 0);
+}
+
+// A database exists when its file does and is no folder, open or closed, under any name that
+// reaches it.
+TEST_F(StoreFilesTest, ExistsAsksForTheFileAndNoFolder) {
+  EXPECT_EQ(zy_store_exists(db()), 1);
+  ASSERT_EQ(_zy_ld_34(db()), 1);
+  EXPECT_EQ(zy_store_exists(db()), 1) << "closed";
+  EXPECT_EQ(zy_store_exists((db_ + "/../plant").c_str()), 0) << "plant is no folder";
+  EXPECT_EQ(zy_store_exists(scratch_.file("missing").c_str()), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_NOT_OPEN);
+  ASSERT_TRUE(std::filesystem::create_directory(scratch_.file("folder.obx")));
+  EXPECT_EQ(zy_store_exists(scratch_.file("folder").c_str()), 0);
+  EXPECT_EQ(zy_store_exists(nullptr), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_BAD_ARGUMENT);
+  EXPECT_EQ(zy_store_exists(""), 0);
 }
 
 TEST_F(StoreFilesTest, DeleteRemovesTheFileAndItsSideFiles) {
