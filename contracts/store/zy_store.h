@@ -1,16 +1,14 @@
 /*
 ** The object store: databases of named objects whose named slots hold texts.
 **
-** A database is named by its file name with path and without extension ("db"); its file is
-** db + ".obx", one SQLite file in write-ahead-log mode, with the side files "-wal", "-shm" and
-** "-lock" beside it; on a file system that several machines share (NFS, SMB/CIFS and the like)
-** the log's shared memory would not reach the other machines, so the file uses the rollback
-** journal ("-journal") there. Either '/' or '\' separates directories in the name. Names that
-** reach the same file (relative or absolute, through links, with either separator) are one
-** database: the process keeps one open state per file, and one close closes it whoever
-** opened it. A relative name is resolved against the working folder each time the database
-** is opened (and by the whole-database operations on a closed database); while the database
-** stays open, calls under the name it was opened with keep reaching it.
+** A database is named by a name with path and without extension ("db"); either '/' or '\'
+** separates folders in it. An engine keeps each database (contracts/store/engine.h); by default
+** a database is one file, db + ".obx" (the file engine, contracts/store/sqlite/). Names that
+** reach the same database (relative or absolute, through links, with either separator) are one
+** database: the process keeps one open state per database, and one close closes it whoever
+** opened it. A relative name is located against the working folder each time the database is
+** opened (and by the whole-database operations on a closed database); while the database stays
+** open, calls under the name it was opened with keep reaching it.
 **
 ** Every operation returns an int, nonzero for success and 0 for failure, unless said
 ** otherwise; _zy_ld_55() then tells why the last operation failed. Slot and object operations
@@ -20,18 +18,17 @@
 ** opening it for the call. Null arguments, and empty database, object or slot names, fail
 ** with ZY_LD_BAD_ARGUMENT, never a crash; so do object and slot names with a line feed in
 ** the writes that make them, since the listings give one name a line. Buffers are filled only
-*within the size given (the
-** trailing size arguments, whose defaults are the sizes callers of the store use): a text
-** that does not fit, terminator included, fails with ZY_LD_TOO_SMALL and the buffer holds an
-** empty text; nothing is ever truncated silently. Every failure leaves an empty text in the
-** buffer.
+** within the size given (the trailing size arguments, whose defaults are the sizes callers of
+** the store use): a text that does not fit, terminator included, fails with ZY_LD_TOO_SMALL
+** and the buffer holds an empty text; nothing is ever truncated silently. Every failure leaves
+** an empty text in the buffer.
 **
 ** A slot whose text is empty exists (it is listed) but has no value: reads of it fail with
 ** ZY_LD_NO_SLOT. A read or delete of a slot of a missing object fails with ZY_LD_NO_OBJECT.
 **
 ** Each write is committed before its call returns, so a killed process loses no write whose
-** call returned; the save step of a close (_zy_ld_34) also makes the file safe against power
-** loss. zy_store_begin groups the writes up to zy_store_commit into one transaction.
+** call returned; the save step of a close (_zy_ld_34) also makes the database safe against
+** power loss. zy_store_begin groups the writes up to zy_store_commit into one transaction.
 **
 ** An object's parents are the lines of its slot "type". A read in mode "inherit" looks in the
 ** object, then in each parent in order, depth first, each object once (so parent cycles end),
@@ -39,29 +36,26 @@
 ** they were first created; rewriting a slot keeps its place, deleting it and adding it again
 ** puts it last.
 **
-** An update open holds an exclusive lock on the file across processes until the close: while
-** one process holds it, another's update open fails with ZY_LD_LOCKED and its read-only open
-** succeeds and sees every write as it is committed. The lock is always on the database that
-** the name reaches now, also after another process deleted and re-created it. A read-only
-** database refuses every write with ZY_LD_READ_ONLY; an update open of a file that this
-** process may not write, or in a folder where it may not make the journal's side files, fails
-** with ZY_LD_NOT_WRITABLE (a read-only open succeeds). A read sees every committed write or
-** fails: a database whose log holds commits that cannot be read here (a read-only folder
-** without the log's index) fails to open with ZY_LD_NOT_WRITABLE. A child made by fork()
-** starts with no database open: it inherits neither the parent's open state nor its lock.
+** An update open holds an exclusive lock on the database across processes until the close:
+** while one process holds it, another's update open fails with ZY_LD_LOCKED and its read-only
+** open succeeds and sees every write as it is committed. The lock is always on the database
+** that the name reaches now, also after another process deleted and re-created it. A read-only
+** database refuses every write with ZY_LD_READ_ONLY; an update open of a database that this
+** process may not write fails with ZY_LD_NOT_WRITABLE (a read-only open succeeds). A read sees
+** every committed write or fails. A child made by fork() starts with no database open: it
+** inherits neither the parent's open state nor its lock.
 **
 ** A read that takes several steps (an inherited read, the listing of every object for an
 ** export, and the reads between zy_store_begin_read and zy_store_end_read) sees one commit:
 ** a writer in another process never shows half of its transaction to it.
 **
-** A file that is not a database of this store, or whose damage shows at open (a file cut
-** short, a damaged schema), fails to open with ZY_LD_ERROR; damage elsewhere in the file
-** shows as ZY_LD_ERROR from the operation that meets it, zy_store_check finds it and
-** _zy_ld_37 repairs it. The store's files carry a mark of their own in the SQLite header
-** (the application id); a file without it is never changed. A write to a database whose file
-** was deleted or replaced since it was opened fails with ZY_LD_ERROR: it would land in a file
-** that no name reaches any more. A new database file, and a copy, appear under their name
-** only when complete: a process killed while making one, or a full disk, leaves no file there.
+** A database that is not this store's, or whose damage shows at open, fails to open with
+** ZY_LD_ERROR; damage elsewhere shows as ZY_LD_ERROR from the operation that meets it,
+** zy_store_check finds it and _zy_ld_37 repairs it; something that is not this store's is
+** never changed. A write to a database that was deleted or replaced since it was opened fails
+** with ZY_LD_ERROR: it would land where no name reaches any more. A new database, and a copy,
+** appear under their name only when complete: a process killed while making one, or a full
+** disk, leaves nothing there.
 **
 ** Threads: any thread may call the store; the calls run one at a time (a process-wide lock).
 ** The status of _zy_ld_55 is each thread's own. A transaction or read snapshot belongs to the
