@@ -59,7 +59,6 @@ int Done(int status) {
 
 template <typename Work>
 int Safely(Work work) {
-  lastSystemError = 0;
   try {
     zystore::SerialCall serial;
     return Done(work());
@@ -371,6 +370,7 @@ int _zy_ld_50(const char* db, const char* file) {
 
 int _zy_ld_51(const char* db, const char* file, const char* options) {
   return Safely([&] {
+    lastSystemError = 0;
     if (!zytext::HasText(db) || !zytext::HasText(file) || options == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }

@@ -14,7 +14,8 @@ const OptionSpec kJson = {"json", nullptr, false,
                           "print the result as one JSON document (forms: see the README)"};
 const OptionSpec kWait = {"wait", "SECONDS", false,
                           "while another process holds DB open for update, try again\n"
-                          "until SECONDS have passed (default: give up at once)"};
+                          "until SECONDS have passed (default: $ZYBASE_WAIT, else give\n"
+                          "up at once; --wait 0 gives up at once)"};
 
 std::vector<Command> BuildTable() {
   return {
@@ -225,7 +226,8 @@ std::vector<Command> BuildTable() {
        "found, 1 when problems were found or the file cannot be opened.",
        {{"wait", "SECONDS", false,
          "while another process keeps DB from being read, try again\n"
-         "until SECONDS have passed (default: give up at once)"}},
+         "until SECONDS have passed (default: $ZYBASE_WAIT, else give\n"
+         "up at once; --wait 0 gives up at once)"}},
        RunCheck},
       {"repair",
        "DB",

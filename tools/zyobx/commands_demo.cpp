@@ -63,14 +63,15 @@ int Build(const Invocation& invocation, CzyODB& db, const std::vector<DemoObject
     std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(demo.name, 1, demo.parents));
     if (object == nullptr) {
       return ReportNotWritten(invocation, db.DB(), 0,
-                              std::string("cannot create object '") + demo.name + "'", "");
+                              std::string("cannot create object '") + demo.name + "'",
+                              kStoreFailed);
     }
     for (const DemoSlot& slot : demo.slots) {
       int written = slot.text != nullptr ? object->SetValue(slot.name, slot.text, 0)
                                          : object->SetValue(slot.name, slot.number, slot.units, 0);
       if (!written) {
         return ReportNotWritten(invocation, db.DB(), 0,
-                                std::string("cannot write '") + slot.name + "'", "");
+                                std::string("cannot write '") + slot.name + "'", kStoreFailed);
       }
     }
   }
@@ -90,7 +91,8 @@ int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
   if (pump == nullptr || !pump->SetFacet(kFacetSlot, "Rated", 180.0, "gpm", 0) ||
       !pump->SetFacet(kFacetSlot, "Witnessed", 1, ZY_FACET_BOOL, 0)) {
     return ReportNotWritten(invocation, db.DB(), 0,
-                            std::string("cannot set the facets of '") + kFacetSlot + "'", "");
+                            std::string("cannot set the facets of '") + kFacetSlot + "'",
+                            kStoreFailed);
   }
   std::unique_ptr<CzyGenericObject> equipment(db.InstantiateObject(kSparesObject, 0, nullptr));
   std::unique_ptr<CzyGenericSlot> spares;
@@ -98,7 +100,8 @@ int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
   if (spares == nullptr || !spares->SetValue("Seal kit", "SK-12", 0) ||
       !spares->SetValue("Bearing", "6205-2RS", 0) || !spares->Commit()) {
     return ReportNotWritten(invocation, db.DB(), 0,
-                            std::string("cannot write the dictionary '") + kSparesSlot + "'", "");
+                            std::string("cannot write the dictionary '") + kSparesSlot + "'",
+                            kStoreFailed);
   }
   return kExitOk;
 }

@@ -142,7 +142,7 @@ int RunCreate(const Invocation& invocation) {
   CzyODB db(UserInstance(), name.c_str(), 1);
   if (!db.IsValid() || !db.Close(1)) {
     return ReportNotWritten(invocation, name, 0, "cannot create database '" + given + "'",
-                            " (does its folder exist?)");
+                            kStoreFailed);
   }
   return kExitOk;
 }
@@ -204,7 +204,8 @@ int RunRename(const Invocation& invocation) {
   if (!change.begun() || !db->CopyObject(from.c_str(), to.c_str(), nullptr) ||
       !db->DeleteObjects(from.c_str()) || !RenameParent(*db, from, to) || !change.Commit()) {
     return ReportNotWritten(invocation, db->DB(), 0,
-                            "cannot rename object '" + from + "'; nothing was changed", "");
+                            "cannot rename object '" + from + "'; nothing was changed",
+                            kStoreFailed);
   }
   return kExitOk;
 }

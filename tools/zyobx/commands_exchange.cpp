@@ -137,7 +137,7 @@ int RunLoad(const Invocation& invocation) {
   if (!object->UnLoadAllSlots(names, values, facets, 1, 0)) {
     return ReportNotWritten(invocation, db->DB(), text.size(),
                             "cannot write object '" + invocation.Arg(1) + "'; it is left as it was",
-                            "");
+                            kStoreFailed);
   }
   return kExitOk;
 }

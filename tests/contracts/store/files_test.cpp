@@ -497,9 +497,9 @@ TEST_F(StoreFilesTest, AnExportThatCannotBeWrittenGivesTheSystemsReason) {
     EXPECT_EQ(_zy_ld_51(db(), target.c_str(), ""), 0);
     EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
     EXPECT_EQ(zy_store_system_error(), error);
-    // The next call, whatever it is, says again whether a system call failed it.
+    // Other calls leave it, so that it outlasts the reopen after a handle's export.
     EXPECT_EQ(_zy_ld_27(db(), "Pump"), 1);
-    EXPECT_EQ(zy_store_system_error(), 0);
+    EXPECT_EQ(zy_store_system_error(), error);
   }
   ASSERT_EQ(_zy_ld_51(db(), scratch_.file("plant.json").c_str(), ""), 1);
   EXPECT_EQ(zy_store_system_error(), 0);
