@@ -30,7 +30,7 @@ TEST_F(ZyobxTest, CreateRenameDeleteAndInfoInOneSession) {
   RunSteps({
       {{"create", db}, 0, "", ""},
       {{"create", db + ".obx"}, 1, "", "database '" + db + ".obx' exists already"},
-      {{"create", Db("no/folder/x")}, 1, "", "does its folder exist?"},
+      {{"create", Db("no/folder/x")}, 1, "", "the folder '" + Db("no/folder") + "' does not exist"},
       {{"objects", db}, 0, "", ""},
       {{"set", db, "Equipment", "Voltage", "480", "--units", "V", "--create"}, 0, "", ""},
       {{"set", db, "Pump", "Flow", "120", "--units", "gpm", "--create", "--parent", "Equipment"},

@@ -44,10 +44,14 @@ std::vector<Command> BuildTable() {
        "print the value of a slot",
        "Prints the slot's value as stored: a number with units is two lines, the number and\n"
        "the units; a list is one item per line. Long values are printed whole.\n"
-       "--json: {\"name\": SLOT, \"value\": TEXT, \"inherited\": true or false}",
+       "--json: {\"name\": SLOT, \"value\": TEXT, \"inherited\": true or false}; with\n"
+       "--units {\"name\": SLOT, \"value\": NUMBER, \"units\": UNITS, \"inherited\": ...}",
        {{"inherit", nullptr, false,
          "look through the object's parents when it does not hold the slot itself;\n"
          "a note on standard error tells when the value was inherited"},
+        {"units", "UNITS", false,
+         "convert the slot's number with units into UNITS (of the same\n"
+         "dimension) through the units library and print it in them"},
         kJson},
        RunGet},
       {"set",
@@ -59,7 +63,10 @@ std::vector<Command> BuildTable() {
        "VALUE leaves the slot in place without a value: it is listed, but get finds\n"
        "nothing (use 'zyobx delete' to remove a slot). The object must exist unless\n"
        "--create is given. Give '--' before a VALUE that begins with '--'.",
-       {{"units", "UNITS", false, "store VALUE, which must be a number, with these units"},
+       {{"units", "UNITS", false,
+         "store VALUE, which must be a number, with these units, which\n"
+         "the units library must know"},
+        {"any-units", nullptr, false, "with --units: store units the units library does not know"},
         {"file", "FILE", false, "take the value from FILE ('-': standard input), byte for byte"},
         {"create", nullptr, false, "create the object when it is missing"},
         {"parent", "NAME", true,
