@@ -130,3 +130,33 @@ TEST_F(ZyobxTest, GraphMarksMissingParentsAndCycles) {
                 "}\n",
             Ok({"graph", db}));
 }
+
+TEST_F(ZyobxTest, GraphOfOneObjectDrawsItsAncestryOnly) {
+  std::string db = MakePlant();
+  Ok({"set", db, "Other", "x", "1", "--create", "--parent", "Equipment"});
+  Ok({"set", db, "C", "x", "1", "--create", "--parent", "D"});
+  Ok({"set", db, "D", "x", "1", "--create", "--parent", "C"});
+  Ok({"set", db, "Skid", "x", "1", "--create", "--parent", "Pump", "--parent", "Ghost", "--parent",
+      "C"});
+  EXPECT_EQ("digraph \"" + db +
+                "\" {\n"
+                "  rankdir=BT;\n"
+                "  node [shape=box];\n"
+                "  \"Skid\";\n"
+                "  \"Pump\";\n"
+                "  \"C\";\n"
+                "  \"Equipment\";\n"
+                "  \"D\";\n"
+                "  \"Skid\" -> \"Pump\";\n"
+                "  \"Skid\" -> \"Ghost\";\n"
+                "  \"Skid\" -> \"C\";\n"
+                "  \"Pump\" -> \"Equipment\";\n"
+                "  \"C\" -> \"D\" [color=red, style=bold, label=\"cycle\"];\n"
+                "  \"D\" -> \"C\" [color=red, style=bold, label=\"cycle\"];\n"
+                "  \"Ghost\" [style=dashed, color=red, label=\"Ghost\\n(missing)\"];\n"
+                "}\n",
+            Ok({"graph", db, "Skid"}));
+  EXPECT_EQ("digraph \"" + db + "\" {\n  rankdir=BT;\n  node [shape=box];\n  \"Equipment\";\n}\n",
+            Ok({"graph", db, "Equipment"}));
+  Refused({"graph", db, "Nothing"}, 3, "no object 'Nothing'");
+}

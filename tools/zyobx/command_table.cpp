@@ -155,10 +155,11 @@ std::vector<Command> BuildTable() {
         {"metric", nullptr, false, "read second-level lists from EqTplMet"}},
        RunTemplate},
       {"graph",
-       "DB",
+       "DB [OBJECT]",
        "write the parent graph in Graphviz DOT",
        "Writes a directed graph: each object a node, an edge from each object to each of its\n"
-       "parents. A parent that does not exist is a dashed red node marked \"missing\"; the\n"
+       "parents. With OBJECT, only that object's ancestry: the object, its parents, theirs,\n"
+       "and so on. A parent that does not exist is a dashed red node marked \"missing\"; the\n"
        "edges of a cycle (an object that is its own ancestor) are red and bold.\n"
        "Render it with: zyobx graph DB | dot -Tsvg > parents.svg",
        {},
