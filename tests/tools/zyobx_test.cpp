@@ -20,10 +20,10 @@ using zyobxtest::ZyobxTest;
 
 namespace {
 
-const char* const kCommands[] = {"objects", "slots",  "get",    "set",     "facets",   "set-facet",
-                                 "dict",    "dump",   "load",   "parents", "template", "graph",
-                                 "info",    "create", "delete", "rename",  "export",   "import",
-                                 "copy",    "check",  "repair", "demo"};
+const char* const kCommands[] = {"objects",   "slots",  "get",  "find",   "set",     "facets",
+                                 "set-facet", "dict",   "dump", "load",   "parents", "template",
+                                 "graph",     "info",   "diff", "create", "delete",  "rename",
+                                 "export",    "import", "copy", "check",  "repair",  "demo"};
 
 }  // namespace
 

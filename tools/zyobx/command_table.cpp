@@ -54,6 +54,28 @@ std::vector<Command> BuildTable() {
          "dimension) through the units library and print it in them"},
         kJson},
        RunGet},
+      {"find",
+       "DB",
+       "find the slots whose name and value match, across the objects",
+       "Prints each slot that matches as OBJECT<TAB>SLOT<TAB>VALUE, one per line, objects\n"
+       "in their order and each one's slots in theirs: the object's own slots (with\n"
+       "--inherit, the value that 'get --inherit' finds). The three texts are escaped as\n"
+       "'zyobx dump' escapes values (\\\\ a backslash, \\n a line feed, \\xHH a tab or other\n"
+       "control byte). Long values are searched whole; facet holders and the parts of long\n"
+       "values are never shown. Without options, every slot matches. Exits with 0 when a slot\n"
+       "matched, 3 when none did.\n"
+       "--json: [{\"object\": OBJECT, \"slot\": SLOT, \"value\": TEXT}, ...]",
+       {{"slot", "NAME", false, "only the slots named NAME"},
+        {"value", "TEXT", false, "only the values that contain TEXT"},
+        {"object", "GLOB", false,
+         "only the objects whose names match the shell pattern GLOB\n"
+         "(* any text, ? one character, [...] one of these)"},
+        {"ignore-case", nullptr, false, "compare TEXT without regard to the case of A to Z"},
+        {"inherit", nullptr, false,
+         "with --slot: the value found through the object's parents\n"
+         "when it does not hold the slot itself"},
+        kJson},
+       RunFind},
       {"set",
        "DB OBJECT SLOT [VALUE]",
        "write the value of a slot",
@@ -173,6 +195,24 @@ std::vector<Command> BuildTable() {
        "--json: one object with the same fields.",
        {kJson},
        RunInfo},
+      {"diff",
+       "DB1 DB2",
+       "compare two databases, object by object and slot by slot",
+       "Prints each difference on a line of its own, fields separated by tabs and escaped as\n"
+       "'zyobx dump' escapes values:\n"
+       "  CHANGE OBJECT                       an object only in DB2 (added) or DB1 (removed)\n"
+       "  CHANGE OBJECT SLOT OLD NEW          a slot added, removed or changed\n"
+       "  CHANGE OBJECT SLOT FACET OLD NEW    a facet of the slot added, removed or changed\n"
+       "CHANGE is added, removed or changed; OLD is empty for added, NEW for removed. Values\n"
+       "are compared whole; a facet's OLD and NEW are its (TYPE) and value, as dump writes\n"
+       "them; parents are the slot \"type\". The order is stable: DB1's objects in their\n"
+       "order, then those only in DB2 in theirs; within an object, DB1's slots in their order,\n"
+       "then those only in DB2, each slot's facets after it. Exits with 0 when the databases\n"
+       "hold the same, 4 when they differ.\n"
+       "--json: [{\"change\": CHANGE, \"object\": OBJECT, \"slot\": SLOT, \"facet\": FACET,\n"
+       "\"old\": TEXT, \"new\": TEXT}, ...], null where a line has no such field.",
+       {{"object", "OBJECT", false, "compare only this object"}, kJson},
+       RunDiff},
       {"create",
        "DB",
        "create an empty database",

@@ -150,7 +150,7 @@ int RunRepair(const Invocation& invocation) {
   }
   PrintRebuilt(given, report, losses);
   // Damage that hid part of the file may have taken more than was named.
-  return losses.empty() && !report.unreadParts ? kExitOk : kExitLosses;
+  return losses.empty() && !report.unreadParts ? kExitOk : kExitNotClean;
 }
 
 }  // namespace zyobx

@@ -286,6 +286,13 @@ bool Transaction::Commit() {
   return false;
 }
 
+ReadSnapshot::ReadSnapshot(const CzyODB& db)
+    : db_(db.DB() != nullptr ? db.DB() : ""), held_(zy_store_begin_read(db_.c_str()) != 0) {}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (held_) zy_store_end_read(db_.c_str());
+}
+
 bool SameDatabase(const std::string& a, const std::string& b) {
   std::string first = DatabaseName(a) + kExtension;
   std::string second = DatabaseName(b) + kExtension;
