@@ -2,12 +2,15 @@
 // at its exit code, standard output and standard error.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "contracts/store/json.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch.h"
 #include "tests/tools/zyobx_fixture.h"
@@ -409,4 +412,70 @@ TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   EXPECT_EQ(0, Zyobx({"check", db}).code);
   EXPECT_EQ(0, Zyobx({"demo", folder}).code);  // a second run rebuilds it
   EXPECT_EQ("Equipment\nPump\nPump P-101\nMotor\nMotor M-201\n", Ok({"objects", db}));
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ZyobxTest, CheckAndRepairAsJsonNameWhatTheyFound) {
+  std::string db = MakePlant();
+  Ok({"set", db, "Orphan", "x", "1", "--create", "--parent", "Ghost"});
+  Result check = Zyobx({"check", db, "--json"});
+  EXPECT_EQ(1, check.code);
+  zystore::JsonValue found;
+  ASSERT_TRUE(zystore::ParseJson(check.out, found)) << check.out;
+  EXPECT_TRUE(found.Member("integrity")->boolean);
+  EXPECT_EQ(4, found.Member("objects")->number);
+  ASSERT_EQ(1u, found.Member("problems")->items.size());
+  const zystore::JsonValue& problem = found.Member("problems")->items[0];
+  EXPECT_EQ("missing parent", problem.Member("problem")->text);
+  EXPECT_EQ("Orphan", problem.Member("object")->text);
+  EXPECT_EQ("Ghost", problem.Member("parent")->text);
+
+  Result sound = Zyobx({"repair", db, "--json"});
+  EXPECT_EQ(0, sound.code) << sound.err;
+  ASSERT_TRUE(zystore::ParseJson(sound.out, found)) << sound.out;
+  EXPECT_TRUE(found.Member("sound")->boolean);
+  EXPECT_EQ(zystore::JsonValue::kNull, found.Member("backup")->kind);
+
+  std::string damaged = Db("damaged");
+  MakeDamaged(damaged);
+  check = Zyobx({"check", damaged, "--json"});
+  ASSERT_TRUE(zystore::ParseJson(check.out, found)) << check.out;
+  EXPECT_FALSE(found.Member("integrity")->boolean);
+  EXPECT_EQ("damaged", found.Member("problems")->items[0].Member("problem")->text);
+  Result repair = Zyobx({"repair", damaged, "--json"});
+  EXPECT_EQ(4, repair.code) << repair.err;
+  ASSERT_TRUE(zystore::ParseJson(repair.out, found)) << repair.out;
+  EXPECT_TRUE(found.Member("rebuilt")->boolean);
+  EXPECT_EQ(damaged + ".obx-backup", found.Member("backup")->text);
+  const zystore::JsonValue* lost = found.Member("lost_slots");
+  ASSERT_FALSE(lost->items.empty());
+  EXPECT_EQ("a", lost->items[0].Member("slot")->text);
+  EXPECT_EQ(0u, lost->items[0].Member("object")->text.find("Object"));
+  // The count of kept objects and the names of the lost ones make up the whole.
+  EXPECT_EQ(300, found.Member("kept")->Member("objects")->number +
+                     static_cast<double>(found.Member("lost_objects")->items.size()));
+}
+
+TEST_F(ZyobxTest, RepairLeavesNoSideFilesBehind) {
+  // An empty "-backup-wal" stayed beside the backup, and the log and its index beside the
+  // database, after every repair.
+  const std::string folder = Db("plant");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::string db = folder + "/damaged";
+  MakeDamaged(db);
+  EXPECT_EQ(4, Zyobx({"repair", db}).code);
+  EXPECT_EQ((std::vector<std::string>{"damaged.obx", "damaged.obx-backup", "damaged.obx-lock"}),
+            FilesIn(folder));
+  EXPECT_EQ(0, Zyobx({"repair", db}).code);
+  EXPECT_EQ((std::vector<std::string>{"damaged.obx", "damaged.obx-backup", "damaged.obx-lock"}),
+            FilesIn(folder));
 }

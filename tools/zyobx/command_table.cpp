@@ -271,11 +271,16 @@ std::vector<Command> BuildTable() {
        "Opens the database read-only, runs the storage engine's integrity check over the\n"
        "whole file, reads every object's parents and slots, and reports damage, parents that\n"
        "are missing and objects that are their own ancestors. Exits with 0 when nothing was\n"
-       "found, 1 when problems were found or the file cannot be opened.",
+       "found, 1 when problems were found or the file cannot be opened.\n"
+       "--json: {\"database\": DB, \"integrity\": true or false, \"objects\": COUNT,\n"
+       "\"problems\": [{\"problem\": KIND, \"object\": NAME, \"parent\": NAME, \"text\": TEXT},\n"
+       "...]}, KIND one of \"damaged\", \"unlisted\", \"unreadable parents\", \"missing\n"
+       "parent\", \"unreadable slots\", \"own ancestor\"; object and parent null where none.",
        {{"wait", "SECONDS", false,
          "while another process keeps DB from being read, try again\n"
          "until SECONDS have passed (default: $ZYBASE_WAIT, else give\n"
-         "up at once; --wait 0 gives up at once)"}},
+         "up at once; --wait 0 gives up at once)"},
+        kJson},
        RunCheck},
       {"repair",
        "DB",
@@ -287,8 +292,12 @@ std::vector<Command> BuildTable() {
        "(left out; the backup keeps their bytes), and the backup's name. Exits with 0 when\n"
        "the file was sound or nothing was lost, 4 when something was. A file that is not an\n"
        "object database is left alone. Needs the database not to be open for update\n"
-       "elsewhere.",
-       {kWait},
+       "elsewhere.\n"
+       "--json: {\"database\": DB, \"sound\": BOOL, \"rebuilt\": BOOL, \"kept\": {\"objects\":\n"
+       "COUNT, \"slots\": COUNT} (null when sound), \"lost_objects\": [NAME, ...],\n"
+       "\"lost_slots\": [{\"object\": NAME, \"slot\": NAME}, ...], \"damaged_slots\": [...],\n"
+       "\"objects_damaged\": COUNT, \"unread_parts\": BOOL, \"backup\": FILE (null when sound)}",
+       {kWait, kJson},
        RunRepair},
       {"demo",
        "DIR",
