@@ -398,7 +398,8 @@ TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   Result run = Zyobx({"demo", folder});
   ASSERT_EQ(0, run.code) << run.err;
   std::string db = folder + "/demo_plant";
-  EXPECT_TRUE(Contains(run.out, "database " + db + ".obx: 5 objects"));
+  EXPECT_TRUE(Contains(run.out, "database " + db + ".obx: 6 objects"));
+  EXPECT_EQ("", run.err);  // the template's build says nothing
   EXPECT_TRUE(Contains(run.out, "Pump P-101  (parents: Pump)"));
   EXPECT_TRUE(Contains(run.out, "  Voltage = 480 V  (inherited)"));
   EXPECT_TRUE(Contains(run.out, "  Flow = 150 gpm\n"));
@@ -411,7 +412,13 @@ TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   EXPECT_GT(note.size(), 6001u);
   EXPECT_EQ(0, Zyobx({"check", db}).code);
   EXPECT_EQ(0, Zyobx({"demo", folder}).code);  // a second run rebuilds it
-  EXPECT_EQ("Equipment\nPump\nPump P-101\nMotor\nMotor M-201\n", Ok({"objects", db}));
+  EXPECT_EQ("Equipment\nPump\nPump P-101\nMotor\nMotor M-201\nPump Form\n", Ok({"objects", db}));
+  // A template to look at.
+  const std::string form = Ok({"template", db, "Pump Form"});
+  EXPECT_TRUE(Contains(form, "title: Centrifugal pump\n")) << form;
+  EXPECT_TRUE(Contains(form, "\nFlow\n  card: number 1, position 10, length 8\n  units: GPM\n"))
+      << form;
+  EXPECT_TRUE(Contains(run.out, "zyobx template " + db + " 'Pump Form'")) << run.out;
 }
 
 // The names of the files in a folder, sorted.

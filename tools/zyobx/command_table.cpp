@@ -170,9 +170,11 @@ std::vector<Command> BuildTable() {
        "print a template as its form reads",
        "Prints the template OBJECT of DB: its title, then each field in card order with its\n"
        "display name, card number and position, units, limits, default, flags, pick list\n"
-       "(each pick as NAME = VALUE, its second-level list below it) and notes. Second-level\n"
-       "lists are read from the template store of the system cache folder (EqTplIP, or\n"
-       "EqTplMet with --metric), whatever database the template is in.",
+       "(each pick as NAME = VALUE, its second-level list below it) and notes. An object\n"
+       "none of whose slots holds the attributes of a form field is no template (exit 3).\n"
+       "Second-level lists are read from the template store EqTplIP (or EqTplMet with\n"
+       "--metric) in the system cache folder, whatever database the template is in: the\n"
+       "folder $ZY_SYSTEM_CACHE_DIR, else $XDG_CACHE_HOME/zybase, else ~/.cache/zybase.",
        {{"inch-pound", nullptr, false, "read second-level lists from EqTplIP (the default)"},
         {"metric", nullptr, false, "read second-level lists from EqTplMet"}},
        RunTemplate},

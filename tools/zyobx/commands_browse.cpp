@@ -99,7 +99,7 @@ int PrintInUnits(const Invocation& invocation, CzyGenericObject& object, bool in
     return Report(invocation, kExitUsage, "cannot convert slot '%s' into '%s': %s", slot,
                   units.c_str(), why.c_str());
   }
-  const std::string number = NumberText(converted);
+  const std::string number = ShortestNumber(converted);
   if (invocation.Has("json")) {
     std::printf("{\"name\": %s, \"value\": %s, \"units\": %s, \"inherited\": %s}\n",
                 JsonText(slot).c_str(), number.c_str(), JsonText(units).c_str(),

@@ -143,16 +143,7 @@ CzyStrListPair FacetDictionary() {
 // Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order.
 template <typename OnFacet>
 void ForEachFacet(const char* facets, OnFacet&& onFacet) {
-  CzyStrListPair dictionary = FacetDictionary();
-  dictionary.AddTextBlob(facets);
-  CStrList facetNames;
-  dictionary.GetSlots(facetNames);
-  for (int i = 0; i < facetNames.GetLength(); ++i) {
-    const char* facet = facetNames.GetTextAt(i);
-    CzyString typed;
-    dictionary.GetValue(facet, typed);
-    onFacet(facet, typed.Text());
-  }
+  for (const auto& facet : PairsOfText(facets)) onFacet(facet.first.c_str(), facet.second.c_str());
 }
 
 }  // namespace

@@ -61,10 +61,4 @@ bool ConvertNumber(double value, const std::string& from, const std::string& to,
   return true;
 }
 
-std::string NumberText(double number) {
-  char text[64] = "";
-  compiler_float_to_string(number, text, static_cast<int>(sizeof text));
-  return text;
-}
-
 }  // namespace zyobx

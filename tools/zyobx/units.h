@@ -15,9 +15,6 @@ bool KnownUnits(const std::string& units);
 bool ConvertNumber(double value, const std::string& from, const std::string& to, double& converted,
                    std::string& why);
 
-// The number as the library writes numbers into slots: the shortest text that reads back.
-std::string NumberText(double number);
-
 }  // namespace zyobx
 
 #endif
