@@ -33,6 +33,7 @@ const char* const kCommands[] = {"objects",   "slots",  "get",  "find",   "set",
 TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
   Result run = Zyobx({"--help"});
   EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(Contains(run.out, "\n       zyobx --version ")) << run.out;
   for (const char* command : kCommands) {
     EXPECT_TRUE(Contains(run.out, std::string("  ") + command + " ")) << command;
   }
