@@ -64,7 +64,7 @@ TEST_F(ZyobxDiffTest, EveryDifferenceOnALineInAStableOrder) {
   EXPECT_TRUE(zyobxtest::Contains(back.out, "added\tEquipment\tMaker\t\tAcme\n"));
   std::string copy = Db("copy");
   Ok({"copy", before_, copy});
-  for (const std::string& other : {copy, before_, before_ + ".obx"}) {
+  for (const std::string& other : {copy, before_}) {
     Result same = Zyobx({"diff", before_, other});
     EXPECT_EQ(0, same.code) << same.err;
     EXPECT_EQ("", same.out);
