@@ -14,7 +14,8 @@ if ! command -v dot >/dev/null; then
     >"$work/bin/dot"
   chmod +x "$work/bin/dot"
 fi
-export PATH="$(dirname "$zyobx"):$work/bin:$PATH"
+PATH="$(dirname "$zyobx"):$work/bin:$PATH"
+export PATH
 export ZY_SYSTEM_CACHE_DIR="$work/cache"
 unset ZYBASE_WAIT
 cd "$work" || exit 1
