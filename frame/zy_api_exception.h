@@ -6,7 +6,7 @@
 #ifndef ZYBASE_FRAME_ZY_API_EXCEPTION_H
 #define ZYBASE_FRAME_ZY_API_EXCEPTION_H
 
-#include "zybase_export.h"
+#include "../zybase_export.h"
 
 class ZYBASE_API CzyApiException {
  public:

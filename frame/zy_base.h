@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "contracts/text/zy_string.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_string.h"
+#include "../zybase_export.h"
 
 class ZYBASE_API CzyBaseMem {
  public:

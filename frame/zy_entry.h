@@ -5,7 +5,7 @@
 #ifndef ZYBASE_FRAME_ZY_ENTRY_H
 #define ZYBASE_FRAME_ZY_ENTRY_H
 
-#include "zybase_export.h"
+#include "../zybase_export.h"
 
 extern "C" {
 // Registers the product with the product registry and starts the object store; 1. A null or

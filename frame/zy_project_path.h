@@ -6,7 +6,7 @@
 #ifndef ZYBASE_FRAME_ZY_PROJECT_PATH_H
 #define ZYBASE_FRAME_ZY_PROJECT_PATH_H
 
-#include "zybase_export.h"
+#include "../zybase_export.h"
 
 class ZYBASE_API CzyProjectPath {
  public:

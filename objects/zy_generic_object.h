@@ -15,10 +15,10 @@
 #ifndef ZYBASE_OBJECTS_ZY_GENERIC_OBJECT_H
 #define ZYBASE_OBJECTS_ZY_GENERIC_OBJECT_H
 
-#include "contracts/text/zy_str_list.h"
-#include "frame/zy_base.h"
-#include "objects/zy_value_object.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../frame/zy_base.h"
+#include "../zybase_export.h"
+#include "zy_value_object.h"
 
 class ZYBASE_API CzyGenericObject : public CzyValueObject {
  public:

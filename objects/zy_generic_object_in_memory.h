@@ -9,8 +9,8 @@
 #ifndef ZYBASE_OBJECTS_ZY_GENERIC_OBJECT_IN_MEMORY_H
 #define ZYBASE_OBJECTS_ZY_GENERIC_OBJECT_IN_MEMORY_H
 
-#include "objects/zy_generic_object.h"
-#include "zybase_export.h"
+#include "../zybase_export.h"
+#include "zy_generic_object.h"
 
 class ZYBASE_API CzyGenericObjectInMemory : public CzyGenericObject {
  public:

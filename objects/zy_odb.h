@@ -31,10 +31,10 @@
 
 #include <cstdint>
 
-#include "contracts/text/zy_str_list.h"
-#include "frame/zy_base.h"
-#include "values/zy_slot.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../frame/zy_base.h"
+#include "../values/zy_slot.h"
+#include "../zybase_export.h"
 
 class CzyGenericObject;
 class CzySysGenericObject;

@@ -36,13 +36,13 @@
 #include <functional>
 #include <string>
 
-#include "contracts/text/zy_pair_list.h"
-#include "contracts/text/zy_str_list.h"
-#include "contracts/text/zy_string.h"
-#include "frame/zy_base.h"
-#include "values/zy_facet.h"
-#include "values/zy_slot.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_pair_list.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../contracts/text/zy_string.h"
+#include "../frame/zy_base.h"
+#include "../values/zy_facet.h"
+#include "../values/zy_slot.h"
+#include "../zybase_export.h"
 
 // The platform's native window handle, as the Edit operations take it.
 #if defined(_WIN32)

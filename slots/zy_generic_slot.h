@@ -9,9 +9,9 @@
 #ifndef ZYBASE_SLOTS_ZY_GENERIC_SLOT_H
 #define ZYBASE_SLOTS_ZY_GENERIC_SLOT_H
 
-#include "frame/zy_base.h"
-#include "slots/zy_value_slot.h"
-#include "zybase_export.h"
+#include "../frame/zy_base.h"
+#include "../zybase_export.h"
+#include "zy_value_slot.h"
 
 class ZYBASE_API CzyGenericSlot : public CzyValueSlot {
  public:

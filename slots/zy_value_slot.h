@@ -28,13 +28,13 @@
 #ifndef ZYBASE_SLOTS_ZY_VALUE_SLOT_H
 #define ZYBASE_SLOTS_ZY_VALUE_SLOT_H
 
-#include "contracts/text/zy_pair_list.h"
-#include "contracts/text/zy_str_list.h"
-#include "contracts/text/zy_string.h"
-#include "objects/zy_value_object.h"
-#include "values/zy_facet.h"
-#include "values/zy_slot.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_pair_list.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../contracts/text/zy_string.h"
+#include "../objects/zy_value_object.h"
+#include "../values/zy_facet.h"
+#include "../values/zy_slot.h"
+#include "../zybase_export.h"
 
 class ZYBASE_API CzyValueSlot : public CzyValueObject {
  public:

@@ -29,11 +29,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "contracts/text/zy_str_list.h"
-#include "contracts/text/zy_string.h"
-#include "slots/zy_value_slot.h"
-#include "values/zy_slot.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../contracts/text/zy_string.h"
+#include "../slots/zy_value_slot.h"
+#include "../values/zy_slot.h"
+#include "../zybase_export.h"
 
 class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
  public:

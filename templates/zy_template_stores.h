@@ -12,8 +12,8 @@
 #ifndef ZYBASE_TEMPLATES_ZY_TEMPLATE_STORES_H
 #define ZYBASE_TEMPLATES_ZY_TEMPLATE_STORES_H
 
-#include "templates/zy_template_object.h"
-#include "zybase_export.h"
+#include "../zybase_export.h"
+#include "zy_template_object.h"
 
 class ZYBASE_API CzyTemplateExtObject : public CzyTemplateObject {
  public:

@@ -13,9 +13,9 @@
 #ifndef ZYBASE_VALUES_ZY_FACET_H
 #define ZYBASE_VALUES_ZY_FACET_H
 
-#include "contracts/text/zy_str_list.h"
-#include "contracts/text/zy_string.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../contracts/text/zy_string.h"
+#include "../zybase_export.h"
 
 class CzySlot;
 

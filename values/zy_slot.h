@@ -18,9 +18,9 @@
 #ifndef ZYBASE_VALUES_ZY_SLOT_H
 #define ZYBASE_VALUES_ZY_SLOT_H
 
-#include "contracts/text/zy_str_list.h"
-#include "contracts/text/zy_string.h"
-#include "zybase_export.h"
+#include "../contracts/text/zy_str_list.h"
+#include "../contracts/text/zy_string.h"
+#include "../zybase_export.h"
 
 enum ZY_SLOT_TYPE {
   ZY_SLOT_NONE = 0,  // no value: the slot is not valid

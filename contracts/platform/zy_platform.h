@@ -5,7 +5,7 @@
 #ifndef ZYBASE_CONTRACTS_PLATFORM_ZY_PLATFORM_H
 #define ZYBASE_CONTRACTS_PLATFORM_ZY_PLATFORM_H
 
-#include "zybase_export.h"
+#include "../../zybase_export.h"
 
 // A process-wide table from object name to display name.
 class ZYBASE_API DisplayMapper {

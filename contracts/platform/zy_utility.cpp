@@ -26,8 +26,11 @@
 
 namespace {
 
+// Each message on a line of its own, in one write: a message that lacks the line feed gets it.
 void WriteToStandardError(const char* message, void*) {
-  std::fputs(message, stderr);
+  std::string line = message;
+  if (line.empty() || line.back() != '\n') line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 

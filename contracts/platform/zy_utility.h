@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "zybase_export.h"
+#include "../../zybase_export.h"
 
 // Receives each formatted message; by default messages go to standard error.
 typedef void (*ZyMessageSink)(const char* message, void* context);
@@ -17,7 +17,9 @@ extern "C" {
 // it is (no line feed added). Returns the number of characters of the message; 0 for a null
 // format and a negative number, with nothing sent, when the format cannot be applied.
 ZYBASE_API int m_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Redirects the messages of m_printf (tests capture them); null restores standard error.
+// Redirects the messages of m_printf to sink, which receives each message as it was formatted;
+// null restores the default, which writes each message to standard error on a line of its own
+// (a line feed added when the message lacks one).
 ZYBASE_API void zy_set_message_sink(ZyMessageSink sink, void* context);
 // 1 when a file of that name exists and is not a directory, else 0 (also for null or "").
 ZYBASE_API int ffile_exists(const char* name);

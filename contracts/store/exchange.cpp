@@ -40,13 +40,17 @@ std::string RealTarget(const std::string& file) {
   return std::string();
 }
 
+// The errno of a system call that just failed; EIO when the call left none.
+int SystemError() { return errno != 0 ? errno : EIO; }
+
 // Writes a new file beside file, under a name of its own (so that no other file is
 // overwritten), with the mode (and, where allowed, the owner) of the file it replaces, syncs
-// it and renames it over file. existing is null when there is no file yet.
-bool ReplaceWhole(const std::string& file, const std::string& text, const struct stat* existing) {
+// it and renames it over file. existing is null when there is no file yet. 0, or the errno of
+// the system call that failed.
+int ReplaceWhole(const std::string& file, const std::string& text, const struct stat* existing) {
   std::string temporary = file + ".XXXXXX";
   int fd = mkstemp(&temporary[0]);
-  if (fd < 0) return false;
+  if (fd < 0) return SystemError();
   mode_t mode;
   if (existing != nullptr) {
     mode = existing->st_mode & 07777;
@@ -58,30 +62,37 @@ bool ReplaceWhole(const std::string& file, const std::string& text, const struct
     umask(mask);
     mode = 0666 & ~mask;
   }
+  errno = 0;
   bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (written && std::rename(temporary.c_str(), file.c_str()) == 0) {
+  int error = written ? 0 : SystemError();
+  if (close(fd) != 0 && error == 0) error = SystemError();
+  if (error == 0 && std::rename(temporary.c_str(), file.c_str()) == 0) {
     SyncFolderOf(file);
-    return true;
+    return 0;
   }
+  if (error == 0) error = SystemError();
   unlink(temporary.c_str());
-  return false;
+  return error;
 }
 
-// Writes the text into something that is not a regular file, as a stream.
-bool WriteStream(const std::string& file, const std::string& text) {
+// Writes the text into something that is not a regular file, as a stream. 0, or the errno of
+// the system call that failed.
+int WriteStream(const std::string& file, const std::string& text) {
   int fd = open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = WriteAll(fd, text.data(), text.size());
-  return close(fd) == 0 && written;
+  if (fd < 0) return SystemError();
+  errno = 0;
+  int error = WriteAll(fd, text.data(), text.size()) ? 0 : SystemError();
+  if (close(fd) != 0 && error == 0) error = SystemError();
+  return error;
 }
 
-bool WriteDocumentTo(const char* file, const std::string& text) {
+// 0, or the errno of the system call that failed the write (ELOOP for links that loop).
+int WriteDocumentTo(const char* file, const std::string& text) {
   std::string target = RealTarget(file);
-  if (target.empty()) return false;
+  if (target.empty()) return ELOOP;
   struct stat info;
   if (stat(target.c_str(), &info) != 0) {
-    return errno == ENOENT && ReplaceWhole(target, text, nullptr);
+    return errno == ENOENT ? ReplaceWhole(target, text, nullptr) : SystemError();
   }
   return S_ISREG(info.st_mode) ? ReplaceWhole(target, text, &info) : WriteStream(target, text);
 }
@@ -109,11 +120,12 @@ bool ReadFileText(const char* file, std::string& text) {
 
 }  // namespace
 
-int ExportObjects(Connection& database, const char* file) {
+int ExportObjects(Connection& database, const char* file, int* systemError) {
   std::vector<ObjectRecord> records;
   int status = database.ReadAll(records);
   if (status != ZY_LD_OK) return status;
-  return WriteDocumentTo(file, WriteDocument(records)) ? ZY_LD_OK : ZY_LD_ERROR;
+  *systemError = WriteDocumentTo(file, WriteDocument(records));
+  return *systemError == 0 ? ZY_LD_OK : ZY_LD_ERROR;
 }
 
 int ImportObjects(Connection& database, const char* file) {

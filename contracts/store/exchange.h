@@ -17,8 +17,9 @@
 
 namespace zystore {
 
-// Writes every object of the database to the file. A ZY_LD_STATUS.
-int ExportObjects(Connection& database, const char* file);
+// Writes every object of the database to the file. A ZY_LD_STATUS; when the file could not
+// be written, ZY_LD_ERROR with the errno of the system call that failed in *systemError.
+int ExportObjects(Connection& database, const char* file, int* systemError);
 
 // Reads the objects of the file into the database in one transaction; an object of the same
 // name is replaced. A file that is not such a document, or that holds a name with a line feed

@@ -47,6 +47,7 @@ namespace {
 // Each thread's own: a caller asks right after its failed call.
 thread_local int lastStatus = ZY_LD_OK;
 thread_local int lastNeeded = 0;
+thread_local int lastSystemError = 0;
 // The holds this thread took through zy_store_hold and has not released.
 thread_local int heldByThisThread = 0;
 ZyStoreMessageHandler messageHandler = nullptr;
@@ -406,6 +407,7 @@ int _zy_ld_50(const char* db, const char* file) {
 
 int _zy_ld_51(const char* db, const char* file, const char* options) {
   return Safely([&] {
+    lastSystemError = 0;
     if (!zytext::HasText(db) || !zytext::HasText(file) || options == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
@@ -415,7 +417,7 @@ int _zy_ld_51(const char* db, const char* file, const char* options) {
     if (source.file()->engine().IsOwnFile(source.file()->key(), zystore::CanonicalFile(file))) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
-    return zystore::ExportObjects(source.file()->database(), file);
+    return zystore::ExportObjects(source.file()->database(), file, &lastSystemError);
   });
 }
 
@@ -553,6 +555,8 @@ int _zy_ld_24(const char* db, const char* obj, const char* slot) {
 int _zy_ld_55() { return lastStatus; }
 
 int zy_store_needed_size() { return lastNeeded; }
+
+int zy_store_system_error() { return lastSystemError; }
 
 const char* zy_store_engine_version() { return zystore::EngineFor("").Version(); }
 

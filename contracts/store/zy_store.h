@@ -64,9 +64,9 @@
 #ifndef ZYBASE_CONTRACTS_STORE_ZY_STORE_H
 #define ZYBASE_CONTRACTS_STORE_ZY_STORE_H
 
-#include "contracts/store/zy_status.h"
-#include "contracts/text/zy_str_list.h"
-#include "zybase_export.h"
+#include "../../zybase_export.h"
+#include "../text/zy_str_list.h"
+#include "zy_status.h"
 
 // Receives one loss of a repair: slot is null for a lost object.
 typedef void (*ZyStoreRepairLossHandler)(const char* obj, const char* slot, int kind,
@@ -215,6 +215,10 @@ ZYBASE_API int _zy_af3_22(const char* text);
 // terminator included, that the whole text needs, so that the caller can read again with a
 // buffer that holds it. 0 after one of those calls ended otherwise; other calls leave it.
 ZYBASE_API int zy_store_needed_size();
+// After _zy_ld_51 failed because a system call failed the document's write: that system call's
+// error number (an errno value, for strerror), so that the caller can say why; 0 after a
+// _zy_ld_51 that wrote its document or failed otherwise. Other calls leave it.
+ZYBASE_API int zy_store_system_error();
 
 // The version of the storage engine that the store runs on (SQLite's, e.g. "3.40.1"); never
 // null.

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "contracts/text/zy_str_list.h"
-#include "contracts/text/zy_string.h"
-#include "zybase_export.h"
+#include "../../zybase_export.h"
+#include "zy_str_list.h"
+#include "zy_string.h"
 
 class ZYBASE_API CzyStrListPair {
  public:

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contracts/text/zy_string.h"
-#include "zybase_export.h"
+#include "../../zybase_export.h"
+#include "zy_string.h"
 
 // One item of a list: its text and its data word.
 class ZYBASE_API CListNode {

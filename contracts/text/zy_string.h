@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "zybase_export.h"
+#include "../../zybase_export.h"
 
 class ZYBASE_API CzyString {
  public:

@@ -5,7 +5,7 @@
 #ifndef ZYBASE_CONTRACTS_TEXT_ZY_TEXT_LIB_H
 #define ZYBASE_CONTRACTS_TEXT_ZY_TEXT_LIB_H
 
-#include "zybase_export.h"
+#include "../../zybase_export.h"
 
 class ZYBASE_API CzyStringLib {
  public:

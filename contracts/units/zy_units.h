@@ -11,7 +11,7 @@
 #ifndef ZYBASE_CONTRACTS_UNITS_ZY_UNITS_H
 #define ZYBASE_CONTRACTS_UNITS_ZY_UNITS_H
 
-#include "zybase_export.h"
+#include "../../zybase_export.h"
 
 extern "C" {
 // Open / close the library; both return 1. Calls do not nest: one close closes. The other

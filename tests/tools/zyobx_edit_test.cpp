@@ -30,7 +30,7 @@ TEST_F(ZyobxTest, CreateRenameDeleteAndInfoInOneSession) {
   RunSteps({
       {{"create", db}, 0, "", ""},
       {{"create", db + ".obx"}, 1, "", "database '" + db + ".obx' exists already"},
-      {{"create", Db("no/folder/x")}, 1, "", "does its folder exist?"},
+      {{"create", Db("no/folder/x")}, 1, "", "the folder '" + Db("no/folder") + "' does not exist"},
       {{"objects", db}, 0, "", ""},
       {{"set", db, "Equipment", "Voltage", "480", "--units", "V", "--create"}, 0, "", ""},
       {{"set", db, "Pump", "Flow", "120", "--units", "gpm", "--create", "--parent", "Equipment"},
@@ -129,4 +129,34 @@ TEST_F(ZyobxTest, GraphMarksMissingParentsAndCycles) {
                 "\\\"G\\\"\\n(missing)\"];\n"
                 "}\n",
             Ok({"graph", db}));
+}
+
+TEST_F(ZyobxTest, GraphOfOneObjectDrawsItsAncestryOnly) {
+  std::string db = MakePlant();
+  Ok({"set", db, "Other", "x", "1", "--create", "--parent", "Equipment"});
+  Ok({"set", db, "C", "x", "1", "--create", "--parent", "D"});
+  Ok({"set", db, "D", "x", "1", "--create", "--parent", "C"});
+  Ok({"set", db, "Skid", "x", "1", "--create", "--parent", "Pump", "--parent", "Ghost", "--parent",
+      "C"});
+  EXPECT_EQ("digraph \"" + db +
+                "\" {\n"
+                "  rankdir=BT;\n"
+                "  node [shape=box];\n"
+                "  \"Skid\";\n"
+                "  \"Pump\";\n"
+                "  \"C\";\n"
+                "  \"Equipment\";\n"
+                "  \"D\";\n"
+                "  \"Skid\" -> \"Pump\";\n"
+                "  \"Skid\" -> \"Ghost\";\n"
+                "  \"Skid\" -> \"C\";\n"
+                "  \"Pump\" -> \"Equipment\";\n"
+                "  \"C\" -> \"D\" [color=red, style=bold, label=\"cycle\"];\n"
+                "  \"D\" -> \"C\" [color=red, style=bold, label=\"cycle\"];\n"
+                "  \"Ghost\" [style=dashed, color=red, label=\"Ghost\\n(missing)\"];\n"
+                "}\n",
+            Ok({"graph", db, "Skid"}));
+  EXPECT_EQ("digraph \"" + db + "\" {\n  rankdir=BT;\n  node [shape=box];\n  \"Equipment\";\n}\n",
+            Ok({"graph", db, "Equipment"}));
+  Refused({"graph", db, "Nothing"}, 3, "no object 'Nothing'");
 }

@@ -166,3 +166,39 @@ TEST_F(ZyobxTest, WaitTriesAgainUntilTheOtherProcessLetsGo) {
   EXPECT_EQ(0, run.code) << run.err;
   EXPECT_EQ("7\n", Ok({"get", db, "Pump", "Flow"}));
 }
+
+TEST_F(ZyobxTest, ZybaseWaitIsTheDefaultWaitOfEveryCommandThatTakesWait) {
+  std::string db = MakePlant();
+  auto holder = std::make_unique<zytest::UpdateLockHolder>(db);
+  ASSERT_TRUE(holder->holds());
+  auto waiting = [](const char* seconds) {
+    return [seconds] { setenv("ZYBASE_WAIT", seconds, 1); };
+  };
+  const auto start = std::chrono::steady_clock::now();
+  Result waited = ZyobxIn(waiting("0.3"), {"set", db, "Pump", "Flow", "1"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(1, waited.code);
+  EXPECT_TRUE(Contains(waited.err, "try again once it is closed\n")) << waited.err;
+
+  // --wait 0 gives up at once, however long the variable would wait.
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(1, ZyobxIn(waiting("60"), {"delete", db, "Pump", "--wait", "0"}).code);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+
+  Result bad = ZyobxIn(waiting("soon"), {"repair", db});
+  EXPECT_EQ(2, bad.code);
+  EXPECT_TRUE(Contains(bad.err, "ZYBASE_WAIT 'soon' is not a number of seconds")) << bad.err;
+  // A command without --wait never reads it; an empty one counts as unset.
+  EXPECT_EQ(0, ZyobxIn(waiting("soon"), {"get", db, "Pump", "Flow"}).code);
+  Result empty = ZyobxIn(waiting(""), {"set", db, "Pump", "Flow", "1"});
+  EXPECT_TRUE(Contains(empty.err, "or give --wait SECONDS (or set ZYBASE_WAIT)")) << empty.err;
+
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    holder.reset();
+  });
+  Result run = ZyobxIn(waiting("60"), {"set", db, "Pump", "Flow", "7"});
+  release.join();
+  EXPECT_EQ(0, run.code) << run.err;
+  EXPECT_EQ("7\n", Ok({"get", db, "Pump", "Flow"}));
+}

@@ -113,13 +113,18 @@ TEST_F(ZyobxTemplateTest, Refusals) {
   {
     CzyGenericObject plain(1, Db("forms").c_str(), "Plain", 1, "", 0);
     plain.AddSlots("Empty");
+    // An object with values and a parent, as most are: it printed its slot names, exit 0.
+    CzyGenericObject valve(1, Db("forms").c_str(), "Valve", 1, "Plain", 0);
+    valve.SetValue("Tag", "V-1", 0);
+    valve.SetValue("Sizes", "Small#@!@#1#$!$#Large#@!@#2", 0);
   }
   _zy_ld_4();
   for (const auto& [refusal, code] : std::vector<std::pair<Refusal, int>>{
            {{{"template", Db("forms"), "Pump", "--metric", "--inch-pound"}, "exclude"}, 2},
            {{{"template", Db("nowhere"), "Pump"}, "no database"}, 3},
            {{{"template", Db("forms"), "Fan"}, "no object 'Fan'"}, 3},
-           {{{"template", Db("forms"), "Plain"}, "not a template"}, 1},
+           {{{"template", Db("forms"), "Plain"}, "'Plain' is no template"}, 3},
+           {{{"template", Db("forms"), "Valve"}, "'Valve' is no template"}, 3},
            {{{"template", Db("forms")}, "OBJECT"}, 2},
        }) {
     EXPECT_EQ(Refused(refusal.args, code, refusal.message), "") << refusal.message;

@@ -2,12 +2,15 @@
 // at its exit code, standard output and standard error.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "contracts/store/json.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch.h"
 #include "tests/tools/zyobx_fixture.h"
@@ -20,16 +23,17 @@ using zyobxtest::ZyobxTest;
 
 namespace {
 
-const char* const kCommands[] = {"objects", "slots",  "get",    "set",     "facets",   "set-facet",
-                                 "dict",    "dump",   "load",   "parents", "template", "graph",
-                                 "info",    "create", "delete", "rename",  "export",   "import",
-                                 "copy",    "check",  "repair", "demo"};
+const char* const kCommands[] = {"objects",   "slots",  "get",  "find",   "set",     "facets",
+                                 "set-facet", "dict",   "dump", "load",   "parents", "template",
+                                 "graph",     "info",   "diff", "create", "delete",  "rename",
+                                 "export",    "import", "copy", "check",  "repair",  "demo"};
 
 }  // namespace
 
 TEST_F(ZyobxTest, GeneralHelpListsEveryCommand) {
   Result run = Zyobx({"--help"});
   EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(Contains(run.out, "\n       zyobx --version ")) << run.out;
   for (const char* command : kCommands) {
     EXPECT_TRUE(Contains(run.out, std::string("  ") + command + " ")) << command;
   }
@@ -395,7 +399,8 @@ TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   Result run = Zyobx({"demo", folder});
   ASSERT_EQ(0, run.code) << run.err;
   std::string db = folder + "/demo_plant";
-  EXPECT_TRUE(Contains(run.out, "database " + db + ".obx: 5 objects"));
+  EXPECT_TRUE(Contains(run.out, "database " + db + ".obx: 6 objects"));
+  EXPECT_EQ("", run.err);  // the template's build says nothing
   EXPECT_TRUE(Contains(run.out, "Pump P-101  (parents: Pump)"));
   EXPECT_TRUE(Contains(run.out, "  Voltage = 480 V  (inherited)"));
   EXPECT_TRUE(Contains(run.out, "  Flow = 150 gpm\n"));
@@ -408,5 +413,77 @@ TEST_F(ZyobxTest, DemoBuildsAndPrintsTheSampleDatabase) {
   EXPECT_GT(note.size(), 6001u);
   EXPECT_EQ(0, Zyobx({"check", db}).code);
   EXPECT_EQ(0, Zyobx({"demo", folder}).code);  // a second run rebuilds it
-  EXPECT_EQ("Equipment\nPump\nPump P-101\nMotor\nMotor M-201\n", Ok({"objects", db}));
+  EXPECT_EQ("Equipment\nPump\nPump P-101\nMotor\nMotor M-201\nPump Form\n", Ok({"objects", db}));
+  // A template to look at.
+  const std::string form = Ok({"template", db, "Pump Form"});
+  EXPECT_TRUE(Contains(form, "title: Centrifugal pump\n")) << form;
+  EXPECT_TRUE(Contains(form, "\nFlow\n  card: number 1, position 10, length 8\n  units: GPM\n"))
+      << form;
+  EXPECT_TRUE(Contains(run.out, "zyobx template " + db + " 'Pump Form'")) << run.out;
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ZyobxTest, CheckAndRepairAsJsonNameWhatTheyFound) {
+  std::string db = MakePlant();
+  Ok({"set", db, "Orphan", "x", "1", "--create", "--parent", "Ghost"});
+  Result check = Zyobx({"check", db, "--json"});
+  EXPECT_EQ(1, check.code);
+  zystore::JsonValue found;
+  ASSERT_TRUE(zystore::ParseJson(check.out, found)) << check.out;
+  EXPECT_TRUE(found.Member("integrity")->boolean);
+  EXPECT_EQ(4, found.Member("objects")->number);
+  ASSERT_EQ(1u, found.Member("problems")->items.size());
+  const zystore::JsonValue& problem = found.Member("problems")->items[0];
+  EXPECT_EQ("missing parent", problem.Member("problem")->text);
+  EXPECT_EQ("Orphan", problem.Member("object")->text);
+  EXPECT_EQ("Ghost", problem.Member("parent")->text);
+
+  Result sound = Zyobx({"repair", db, "--json"});
+  EXPECT_EQ(0, sound.code) << sound.err;
+  ASSERT_TRUE(zystore::ParseJson(sound.out, found)) << sound.out;
+  EXPECT_TRUE(found.Member("sound")->boolean);
+  EXPECT_EQ(zystore::JsonValue::kNull, found.Member("backup")->kind);
+
+  std::string damaged = Db("damaged");
+  MakeDamaged(damaged);
+  check = Zyobx({"check", damaged, "--json"});
+  ASSERT_TRUE(zystore::ParseJson(check.out, found)) << check.out;
+  EXPECT_FALSE(found.Member("integrity")->boolean);
+  EXPECT_EQ("damaged", found.Member("problems")->items[0].Member("problem")->text);
+  Result repair = Zyobx({"repair", damaged, "--json"});
+  EXPECT_EQ(4, repair.code) << repair.err;
+  ASSERT_TRUE(zystore::ParseJson(repair.out, found)) << repair.out;
+  EXPECT_TRUE(found.Member("rebuilt")->boolean);
+  EXPECT_EQ(damaged + ".obx-backup", found.Member("backup")->text);
+  const zystore::JsonValue* lost = found.Member("lost_slots");
+  ASSERT_FALSE(lost->items.empty());
+  EXPECT_EQ("a", lost->items[0].Member("slot")->text);
+  EXPECT_EQ(0u, lost->items[0].Member("object")->text.find("Object"));
+  // The count of kept objects and the names of the lost ones make up the whole.
+  EXPECT_EQ(300, found.Member("kept")->Member("objects")->number +
+                     static_cast<double>(found.Member("lost_objects")->items.size()));
+}
+
+TEST_F(ZyobxTest, RepairLeavesNoSideFilesBehind) {
+  // An empty "-backup-wal" stayed beside the backup, and the log and its index beside the
+  // database, after every repair.
+  const std::string folder = Db("plant");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::string db = folder + "/damaged";
+  MakeDamaged(db);
+  EXPECT_EQ(4, Zyobx({"repair", db}).code);
+  EXPECT_EQ((std::vector<std::string>{"damaged.obx", "damaged.obx-backup", "damaged.obx-lock"}),
+            FilesIn(folder));
+  EXPECT_EQ(0, Zyobx({"repair", db}).code);
+  EXPECT_EQ((std::vector<std::string>{"damaged.obx", "damaged.obx-backup", "damaged.obx-lock"}),
+            FilesIn(folder));
 }

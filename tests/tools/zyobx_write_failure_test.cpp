@@ -124,6 +124,54 @@ TEST_F(ZyobxWriteFailureTest, EveryValueReportedWrittenReadsBackAndNoOther) {
   EXPECT_LT(written, 40) << "the limit never stopped a write";
 }
 
+TEST_F(ZyobxWriteFailureTest, AFileThatCannotBeWrittenSaysWhy) {
+  // The export said only "cannot write the objects to ..."; a database in a missing folder
+  // asked "does its folder exist?".
+  std::string db = MakePlant();
+  const std::string missing = Db("missing");
+  std::string source = Db("source");
+  Ok({"set", source, "Datasheet", "Text", "--file", TextFile("text", 150000), "--create"});
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    bool limited;  // run under the file size limit
+  };
+  const Case cases[] = {
+      {{"export", db, missing + "/plant.json"}, "plant.json': No such file or directory", false},
+      {{"export", db, scratch_.path()}, "': Is a directory", false},
+      {{"export", source, Db("big.json")}, "big.json': File too large", true},
+      {{"create", missing + "/new"}, "the folder '" + missing + "' does not exist", false},
+      {{"set", missing + "/new", "Pump", "Flow", "1", "--create"}, "does not exist", false},
+      {{"copy", db, missing + "/copy"}, "the folder '" + missing + "' does not exist", false},
+      {{"import", missing + "/new", Db("none.json")}, "no file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Result run = c.limited ? ZyobxIn(LimitFileSize, c.args) : Zyobx(c.args);
+    ASSERT_NE(run.code, kNoRights);
+    EXPECT_EQ(run.code, c.message == "no file" ? 3 : 1) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+  }
+}
+
+TEST_F(ZyobxWriteFailureTest, AFolderWhereTheDatabaseFileShouldBeIsNamedSo) {
+  // It was reported as a file that does not exist.
+  std::string db = Db("plant");
+  ASSERT_EQ(mkdir((db + ".obx").c_str(), 0755), 0);
+  for (const auto& [args, code] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"objects", db}, 3},
+           {{"check", db}, 3},
+           {{"set", db, "Pump", "Flow", "1", "--create"}, 1},
+           {{"create", db}, 1},
+       }) {
+    SCOPED_TRACE(args[0]);
+    Result run = Zyobx(args);
+    EXPECT_EQ(run.code, code) << run.err;
+    EXPECT_TRUE(Contains(run.err, "plant.obx") && Contains(run.err, "is a folder")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "does not exist")) << run.err;
+  }
+}
+
 TEST_F(ZyobxWriteFailureTest, AReadOnlyFileOrFolderIsNamedAsSuch) {
   struct Case {
     const char* name;

@@ -8,13 +8,6 @@ namespace zyobx {
 
 namespace {
 
-const OptionSpec* FindOption(const Command& command, const std::string& name) {
-  for (const OptionSpec& option : command.options) {
-    if (name == option.name) return &option;
-  }
-  return nullptr;
-}
-
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
 ParsedLine Error(const Command* command, const std::string& message) {
@@ -33,6 +26,13 @@ std::string CountError(const Command& command, std::size_t given) {
 }
 
 }  // namespace
+
+const OptionSpec* FindOption(const Command& command, const std::string& name) {
+  for (const OptionSpec& option : command.options) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
 
 void ArgumentCounts(const Command& command, int& least, int& most) {
   least = 0;

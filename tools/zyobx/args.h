@@ -20,6 +20,9 @@ struct ParsedLine {
 // after the command, as "--name VALUE" or "--name=VALUE"; "--" ends the options.
 ParsedLine ParseCommandLine(int argc, const char* const* argv);
 
+// The option of that name (without "--") that the command takes, or null.
+const OptionSpec* FindOption(const Command& command, const std::string& name);
+
 // The least and greatest number of positional arguments that a command takes (greatest -1:
 // no limit), counted from its arguments text.
 void ArgumentCounts(const Command& command, int& least, int& most);

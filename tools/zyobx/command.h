@@ -17,7 +17,9 @@ enum ExitCode {
   kExitFailed = 1,    // the library or the store refused or failed the operation
   kExitUsage = 2,     // bad arguments or options
   kExitNotFound = 3,  // a database, object, slot or file that does not exist
-  kExitLosses = 4,    // repair: done, with what it could not keep listed
+  // Done, and the answer is not clean: repair could not keep everything (it lists what),
+  // diff found the databases different.
+  kExitNotClean = 4,
 };
 
 struct OptionSpec {

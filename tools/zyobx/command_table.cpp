@@ -14,7 +14,8 @@ const OptionSpec kJson = {"json", nullptr, false,
                           "print the result as one JSON document (forms: see the README)"};
 const OptionSpec kWait = {"wait", "SECONDS", false,
                           "while another process holds DB open for update, try again\n"
-                          "until SECONDS have passed (default: give up at once)"};
+                          "until SECONDS have passed (default: $ZYBASE_WAIT, else give\n"
+                          "up at once; --wait 0 gives up at once)"};
 
 std::vector<Command> BuildTable() {
   return {
@@ -43,12 +44,38 @@ std::vector<Command> BuildTable() {
        "print the value of a slot",
        "Prints the slot's value as stored: a number with units is two lines, the number and\n"
        "the units; a list is one item per line. Long values are printed whole.\n"
-       "--json: {\"name\": SLOT, \"value\": TEXT, \"inherited\": true or false}",
+       "--json: {\"name\": SLOT, \"value\": TEXT, \"inherited\": true or false}; with\n"
+       "--units {\"name\": SLOT, \"value\": NUMBER, \"units\": UNITS, \"inherited\": ...}",
        {{"inherit", nullptr, false,
          "look through the object's parents when it does not hold the slot itself;\n"
          "a note on standard error tells when the value was inherited"},
+        {"units", "UNITS", false,
+         "convert the slot's number with units into UNITS (of the same\n"
+         "dimension) through the units library and print it in them"},
         kJson},
        RunGet},
+      {"find",
+       "DB",
+       "find the slots whose name and value match, across the objects",
+       "Prints each slot that matches as OBJECT<TAB>SLOT<TAB>VALUE, one per line, objects\n"
+       "in their order and each one's slots in theirs: the object's own slots (with\n"
+       "--inherit, the value that 'get --inherit' finds). The three texts are escaped as\n"
+       "'zyobx dump' escapes values (\\\\ a backslash, \\n a line feed, \\xHH a tab or other\n"
+       "control byte). Long values are searched whole; facet holders and the parts of long\n"
+       "values are never shown. Without options, every slot matches. Exits with 0 when a slot\n"
+       "matched, 3 when none did.\n"
+       "--json: [{\"object\": OBJECT, \"slot\": SLOT, \"value\": TEXT}, ...]",
+       {{"slot", "NAME", false, "only the slots named NAME"},
+        {"value", "TEXT", false, "only the values that contain TEXT"},
+        {"object", "GLOB", false,
+         "only the objects whose names match the shell pattern GLOB\n"
+         "(* any text, ? one character, [...] one of these)"},
+        {"ignore-case", nullptr, false, "compare TEXT without regard to the case of A to Z"},
+        {"inherit", nullptr, false,
+         "with --slot: the value found through the object's parents\n"
+         "when it does not hold the slot itself"},
+        kJson},
+       RunFind},
       {"set",
        "DB OBJECT SLOT [VALUE]",
        "write the value of a slot",
@@ -58,7 +85,10 @@ std::vector<Command> BuildTable() {
        "VALUE leaves the slot in place without a value: it is listed, but get finds\n"
        "nothing (use 'zyobx delete' to remove a slot). The object must exist unless\n"
        "--create is given. Give '--' before a VALUE that begins with '--'.",
-       {{"units", "UNITS", false, "store VALUE, which must be a number, with these units"},
+       {{"units", "UNITS", false,
+         "store VALUE, which must be a number, with these units, which\n"
+         "the units library must know"},
+        {"any-units", nullptr, false, "with --units: store units the units library does not know"},
         {"file", "FILE", false, "take the value from FILE ('-': standard input), byte for byte"},
         {"create", nullptr, false, "create the object when it is missing"},
         {"parent", "NAME", true,
@@ -140,17 +170,20 @@ std::vector<Command> BuildTable() {
        "print a template as its form reads",
        "Prints the template OBJECT of DB: its title, then each field in card order with its\n"
        "display name, card number and position, units, limits, default, flags, pick list\n"
-       "(each pick as NAME = VALUE, its second-level list below it) and notes. Second-level\n"
-       "lists are read from the template store of the system cache folder (EqTplIP, or\n"
-       "EqTplMet with --metric), whatever database the template is in.",
+       "(each pick as NAME = VALUE, its second-level list below it) and notes. An object\n"
+       "none of whose slots holds the attributes of a form field is no template (exit 3).\n"
+       "Second-level lists are read from the template store EqTplIP (or EqTplMet with\n"
+       "--metric) in the system cache folder, whatever database the template is in: the\n"
+       "folder $ZY_SYSTEM_CACHE_DIR, else $XDG_CACHE_HOME/zybase, else ~/.cache/zybase.",
        {{"inch-pound", nullptr, false, "read second-level lists from EqTplIP (the default)"},
         {"metric", nullptr, false, "read second-level lists from EqTplMet"}},
        RunTemplate},
       {"graph",
-       "DB",
+       "DB [OBJECT]",
        "write the parent graph in Graphviz DOT",
        "Writes a directed graph: each object a node, an edge from each object to each of its\n"
-       "parents. A parent that does not exist is a dashed red node marked \"missing\"; the\n"
+       "parents. With OBJECT, only that object's ancestry: the object, its parents, theirs,\n"
+       "and so on. A parent that does not exist is a dashed red node marked \"missing\"; the\n"
        "edges of a cycle (an object that is its own ancestor) are red and bold.\n"
        "Render it with: zyobx graph DB | dot -Tsvg > parents.svg",
        {},
@@ -164,6 +197,24 @@ std::vector<Command> BuildTable() {
        "--json: one object with the same fields.",
        {kJson},
        RunInfo},
+      {"diff",
+       "DB1 DB2",
+       "compare two databases, object by object and slot by slot",
+       "Prints each difference on a line of its own, fields separated by tabs and escaped as\n"
+       "'zyobx dump' escapes values:\n"
+       "  CHANGE OBJECT                       an object only in DB2 (added) or DB1 (removed)\n"
+       "  CHANGE OBJECT SLOT OLD NEW          a slot added, removed or changed\n"
+       "  CHANGE OBJECT SLOT FACET OLD NEW    a facet of the slot added, removed or changed\n"
+       "CHANGE is added, removed or changed; OLD is empty for added, NEW for removed. Values\n"
+       "are compared whole; a facet's OLD and NEW are its (TYPE) and value, as dump writes\n"
+       "them; parents are the slot \"type\". The order is stable: DB1's objects in their\n"
+       "order, then those only in DB2 in theirs; within an object, DB1's slots in their order,\n"
+       "then those only in DB2, each slot's facets after it. Exits with 0 when the databases\n"
+       "hold the same, 4 when they differ.\n"
+       "--json: [{\"change\": CHANGE, \"object\": OBJECT, \"slot\": SLOT, \"facet\": FACET,\n"
+       "\"old\": TEXT, \"new\": TEXT}, ...], null where a line has no such field.",
+       {{"object", "OBJECT", false, "compare only this object"}, kJson},
+       RunDiff},
       {"create",
        "DB",
        "create an empty database",
@@ -222,10 +273,16 @@ std::vector<Command> BuildTable() {
        "Opens the database read-only, runs the storage engine's integrity check over the\n"
        "whole file, reads every object's parents and slots, and reports damage, parents that\n"
        "are missing and objects that are their own ancestors. Exits with 0 when nothing was\n"
-       "found, 1 when problems were found or the file cannot be opened.",
+       "found, 1 when problems were found or the file cannot be opened.\n"
+       "--json: {\"database\": DB, \"integrity\": true or false, \"objects\": COUNT,\n"
+       "\"problems\": [{\"problem\": KIND, \"object\": NAME, \"parent\": NAME, \"text\": TEXT},\n"
+       "...]}, KIND one of \"damaged\", \"unlisted\", \"unreadable parents\", \"missing\n"
+       "parent\", \"unreadable slots\", \"own ancestor\"; object and parent null where none.",
        {{"wait", "SECONDS", false,
          "while another process keeps DB from being read, try again\n"
-         "until SECONDS have passed (default: give up at once)"}},
+         "until SECONDS have passed (default: $ZYBASE_WAIT, else give\n"
+         "up at once; --wait 0 gives up at once)"},
+        kJson},
        RunCheck},
       {"repair",
        "DB",
@@ -237,8 +294,12 @@ std::vector<Command> BuildTable() {
        "(left out; the backup keeps their bytes), and the backup's name. Exits with 0 when\n"
        "the file was sound or nothing was lost, 4 when something was. A file that is not an\n"
        "object database is left alone. Needs the database not to be open for update\n"
-       "elsewhere.",
-       {kWait},
+       "elsewhere.\n"
+       "--json: {\"database\": DB, \"sound\": BOOL, \"rebuilt\": BOOL, \"kept\": {\"objects\":\n"
+       "COUNT, \"slots\": COUNT} (null when sound), \"lost_objects\": [NAME, ...],\n"
+       "\"lost_slots\": [{\"object\": NAME, \"slot\": NAME}, ...], \"damaged_slots\": [...],\n"
+       "\"objects_damaged\": COUNT, \"unread_parts\": BOOL, \"backup\": FILE (null when sound)}",
+       {kWait, kJson},
        RunRepair},
       {"demo",
        "DIR",

@@ -11,6 +11,9 @@ int RunObjects(const Invocation& invocation);
 int RunSlots(const Invocation& invocation);
 int RunGet(const Invocation& invocation);
 int RunParents(const Invocation& invocation);
+// Searching and comparing (commands_find.cpp, commands_diff.cpp).
+int RunFind(const Invocation& invocation);
+int RunDiff(const Invocation& invocation);
 // Editing (commands_edit.cpp).
 int RunSet(const Invocation& invocation);
 int RunCreate(const Invocation& invocation);

@@ -8,6 +8,7 @@
 #include "tools/zyobx/commands.h"
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
+#include "tools/zyobx/units.h"
 
 namespace zyobx {
 
@@ -63,32 +64,75 @@ int RunSlots(const Invocation& invocation) {
   return kExitOk;
 }
 
+namespace {
+
+int ReportNoSlot(const Invocation& invocation, bool inherit) {
+  return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'%s",
+                invocation.Arg(2).c_str(), invocation.Arg(1).c_str(),
+                inherit ? " or its parents" : "");
+}
+
+// After the value went to standard output, the note that it came from a parent.
+void NoteInherited(const Invocation& invocation) {
+  std::fflush(stdout);
+  Report(invocation, kExitOk, "note: '%s' is inherited from a parent of '%s'",
+         invocation.Arg(2).c_str(), invocation.Arg(1).c_str());
+}
+
+// get --units: the slot's number converted into the units given, printed as get prints a
+// stored number with units.
+int PrintInUnits(const Invocation& invocation, CzyGenericObject& object, bool inherit) {
+  const char* slot = invocation.Arg(2).c_str();
+  const std::string units = invocation.Value("units");
+  CzySlot value;
+  int inherited = 0;
+  int found = inherit ? object.GetValueWithInheritance(slot, value, &inherited)
+                      : object.GetValue(slot, value);
+  if (!found) return ReportNoSlot(invocation, inherit);
+  if (!value.IsNumber() || !value.HasUnits()) {
+    return Report(invocation, kExitUsage,
+                  "slot '%s' holds no number with units, which --units converts", slot);
+  }
+  double converted = 0;
+  std::string why;
+  if (!ConvertNumber(value.Number(), value.Units(), units, converted, why)) {
+    return Report(invocation, kExitUsage, "cannot convert slot '%s' into '%s': %s", slot,
+                  units.c_str(), why.c_str());
+  }
+  const std::string number = ShortestNumber(converted);
+  if (invocation.Has("json")) {
+    std::printf("{\"name\": %s, \"value\": %s, \"units\": %s, \"inherited\": %s}\n",
+                JsonText(slot).c_str(), number.c_str(), JsonText(units).c_str(),
+                inherited ? "true" : "false");
+    return kExitOk;
+  }
+  std::printf("%s\n%s\n", number.c_str(), units.c_str());
+  if (inherited) NoteInherited(invocation);
+  return kExitOk;
+}
+
+}  // namespace
+
 int RunGet(const Invocation& invocation) {
   int code = kExitOk;
   NamedObject named = OpenNamedObject(invocation, Access::kRead, code);
   if (named.object == nullptr) return code;
   CzyGenericObject& object = *named.object;
+  const bool inherit = invocation.Has("inherit");
+  if (invocation.Has("units")) return PrintInUnits(invocation, object, inherit);
   const char* slot = invocation.Arg(2).c_str();
   std::vector<char> value(CzyValueObject::kLongValueBufferSize);
-  bool inherit = invocation.Has("inherit");
   int inherited = 0;
   int found = inherit ? object.GetValueWithInheritance(slot, value.data(), &inherited)
                       : object.GetValue(slot, value.data());
-  if (!found) {
-    return Report(invocation, kExitNotFound, "no slot '%s' in object '%s'%s", slot,
-                  invocation.Arg(1).c_str(), inherit ? " or its parents" : "");
-  }
+  if (!found) return ReportNoSlot(invocation, inherit);
   if (invocation.Has("json")) {
     std::printf("{\"name\": %s, \"value\": %s, \"inherited\": %s}\n", JsonText(slot).c_str(),
                 JsonText(value.data()).c_str(), inherited ? "true" : "false");
     return kExitOk;
   }
   std::printf("%s\n", value.data());
-  if (inherited) {
-    std::fflush(stdout);
-    Report(invocation, kExitOk, "note: '%s' is inherited from a parent of '%s'", slot,
-           invocation.Arg(1).c_str());
-  }
+  if (inherited) NoteInherited(invocation);
   return kExitOk;
 }
 

@@ -1,6 +1,6 @@
 // demo: builds a small equipment database through the library and prints it, showing values
-// that children inherit from their parents, numbers with units, a long note, facets on a slot
-// and a dictionary slot.
+// that children inherit from their parents, numbers with units, a long note, facets on a slot,
+// a dictionary slot and a template.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -63,14 +63,15 @@ int Build(const Invocation& invocation, CzyODB& db, const std::vector<DemoObject
     std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(demo.name, 1, demo.parents));
     if (object == nullptr) {
       return ReportNotWritten(invocation, db.DB(), 0,
-                              std::string("cannot create object '") + demo.name + "'", "");
+                              std::string("cannot create object '") + demo.name + "'",
+                              kStoreFailed);
     }
     for (const DemoSlot& slot : demo.slots) {
       int written = slot.text != nullptr ? object->SetValue(slot.name, slot.text, 0)
                                          : object->SetValue(slot.name, slot.number, slot.units, 0);
       if (!written) {
         return ReportNotWritten(invocation, db.DB(), 0,
-                                std::string("cannot write '") + slot.name + "'", "");
+                                std::string("cannot write '") + slot.name + "'", kStoreFailed);
       }
     }
   }
@@ -90,7 +91,8 @@ int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
   if (pump == nullptr || !pump->SetFacet(kFacetSlot, "Rated", 180.0, "gpm", 0) ||
       !pump->SetFacet(kFacetSlot, "Witnessed", 1, ZY_FACET_BOOL, 0)) {
     return ReportNotWritten(invocation, db.DB(), 0,
-                            std::string("cannot set the facets of '") + kFacetSlot + "'", "");
+                            std::string("cannot set the facets of '") + kFacetSlot + "'",
+                            kStoreFailed);
   }
   std::unique_ptr<CzyGenericObject> equipment(db.InstantiateObject(kSparesObject, 0, nullptr));
   std::unique_ptr<CzyGenericSlot> spares;
@@ -98,9 +100,61 @@ int BuildFacetsAndSpares(const Invocation& invocation, CzyODB& db) {
   if (spares == nullptr || !spares->SetValue("Seal kit", "SK-12", 0) ||
       !spares->SetValue("Bearing", "6205-2RS", 0) || !spares->Commit()) {
     return ReportNotWritten(invocation, db.DB(), 0,
-                            std::string("cannot write the dictionary '") + kSparesSlot + "'", "");
+                            std::string("cannot write the dictionary '") + kSparesSlot + "'",
+                            kStoreFailed);
   }
   return kExitOk;
+}
+
+// The demo's template: the input form of a pump, its fields built from raw entries.
+const char kFormObject[] = "Pump Form";
+
+struct DemoField {
+  const char* name;
+  const char* units;
+  const char* position;  // on card 1
+  const char* max;
+  const char* fallback;
+  const char* required;
+};
+
+// A field's raw entry: its sixteen lines (length, units, unit id, slot type, card number,
+// position, data length, min, max, default, required, row, old number, new number, pick list,
+// notes), with no pick list and no notes.
+std::string RawEntry(const DemoField& field) {
+  return std::string("10\n") + field.units + "\n2\n1\n1\n" + field.position + "\n8\n0\n" +
+         field.max + "\n" + field.fallback + "\n" + field.required + "\n1\n1200\n1300\n0\n0";
+}
+
+void KeepMessage(const char* message, void* messages) {
+  static_cast<std::vector<std::string>*>(messages)->push_back(message);
+}
+
+// Builds the form. The builder says once for each field that it finds no cross-reference
+// database (the fields keep their names): those messages are shown only when the build fails.
+int BuildTemplate(const Invocation& invocation, CzyODB& db) {
+  const DemoField fields[] = {{"Flow", "GPM", "10", "500", "150", "1"},
+                              {"Head", "FT", "20", "300", "", "0"}};
+  CStrList names;
+  CStrList entries;
+  names.Append("Title");
+  entries.Append("Centrifugal pump");
+  for (const DemoField& field : fields) {
+    names.Append(field.name);
+    entries.Append(RawEntry(field).c_str());
+  }
+  std::vector<std::string> messages;
+  zy_set_message_sink(KeepMessage, &messages);
+  CzyTemplateObject form(UserInstance(), db.DB(), kFormObject, 8000, 1, 1, 0);
+  const bool built = form.IsValid() && form.CreateInfoFromRaw(names, entries) == 1;
+  zy_set_message_sink(nullptr, nullptr);
+  if (built) return kExitOk;
+  for (const std::string& message : messages) {
+    WriteMessage("zyobx demo: the library said: " + message + "\n");
+  }
+  return ReportNotWritten(invocation, db.DB(), 0,
+                          std::string("cannot build the template '") + kFormObject + "'",
+                          kStoreFailed);
 }
 
 // Prints the demo's facets and dictionary, each under the command that shows it.
@@ -175,14 +229,21 @@ int RunDemo(const Invocation& invocation) {
   std::vector<DemoObject> objects = DemoObjects(note);
   code = Build(invocation, *db, objects);
   if (code == kExitOk) code = BuildFacetsAndSpares(invocation, *db);
+  if (code == kExitOk) code = BuildTemplate(invocation, *db);
   if (code != kExitOk) return code;
 
   CStrList stored;
   db->GetObjects(stored);
   std::printf("database %s.obx: %d objects\n", name.c_str(), stored.GetLength());
   std::vector<std::string> slotNames = SlotNames(objects);
-  for (int i = 0; i < stored.GetLength(); ++i) PrintObject(*db, stored.GetTextAt(i), slotNames);
+  for (int i = 0; i < stored.GetLength(); ++i) {
+    if (std::string(stored.GetTextAt(i)) != kFormObject) {
+      PrintObject(*db, stored.GetTextAt(i), slotNames);
+    }
+  }
   PrintFacetsAndSpares(*db, name);
+  std::printf("\ntemplate %s: the input form of a pump  (zyobx template %s %s)\n", kFormObject,
+              ShellWord(name).c_str(), ShellWord(kFormObject).c_str());
   std::printf("\ntry: zyobx get %s %s Voltage --inherit\n", ShellWord(name).c_str(),
               ShellWord("Pump P-101").c_str());
   std::printf("     zyobx graph %s | dot -Tsvg > plant.svg\n", ShellWord(name).c_str());

@@ -12,6 +12,7 @@
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
 #include "tools/zyobx/streams.h"
+#include "tools/zyobx/units.h"
 #include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
@@ -50,6 +51,16 @@ int CheckArguments(const Invocation& invocation, const std::string& value, doubl
   if (invocation.Has("units") && !CzyStringLib::APIConvertToDouble(value.c_str(), number)) {
     return Report(invocation, kExitUsage, "VALUE '%s' is not a number (--units needs one)",
                   value.c_str());
+  }
+  if (invocation.Has("any-units") && !invocation.Has("units")) {
+    return Report(invocation, kExitUsage, "--any-units goes with --units");
+  }
+  const std::string units = invocation.Value("units");
+  if (invocation.Has("units") && !invocation.Has("any-units") && !KnownUnits(units)) {
+    return Report(invocation, kExitUsage,
+                  "--units '%s' is not a unit the units library knows (give --any-units to "
+                  "store it all the same)",
+                  units.c_str());
   }
   if (invocation.Has("parent") && !invocation.Has("create")) {
     return Report(invocation, kExitUsage, "--parent goes with --create");
@@ -142,7 +153,7 @@ int RunCreate(const Invocation& invocation) {
   CzyODB db(UserInstance(), name.c_str(), 1);
   if (!db.IsValid() || !db.Close(1)) {
     return ReportNotWritten(invocation, name, 0, "cannot create database '" + given + "'",
-                            " (does its folder exist?)");
+                            kStoreFailed);
   }
   return kExitOk;
 }
@@ -204,7 +215,8 @@ int RunRename(const Invocation& invocation) {
   if (!change.begun() || !db->CopyObject(from.c_str(), to.c_str(), nullptr) ||
       !db->DeleteObjects(from.c_str()) || !RenameParent(*db, from, to) || !change.Commit()) {
     return ReportNotWritten(invocation, db->DB(), 0,
-                            "cannot rename object '" + from + "'; nothing was changed", "");
+                            "cannot rename object '" + from + "'; nothing was changed",
+                            kStoreFailed);
   }
   return kExitOk;
 }

@@ -4,6 +4,7 @@
 // line and column before any database is touched. A copy or an import that does not land exits
 // 1 with what stood in its way.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ int CopyDatabase(const Invocation& invocation) {
   if (db == nullptr) return code;
   if (!db->Copy(targetName.c_str())) {
     return ReportNotWritten(invocation, targetName, FileSize(std::string(db->DB()) + ".obx"),
-                            "cannot copy '" + invocation.Arg(0) + "' to '" + target + "'", "");
+                            "cannot copy '" + invocation.Arg(0) + "' to '" + target + "'",
+                            kStoreFailed);
   }
   return kExitOk;
 }
@@ -79,7 +81,9 @@ int RunExport(const Invocation& invocation) {
   if (db == nullptr) return code;
   if (file != kStandardStream) {
     if (db->WriteObjects(file.c_str())) return kExitOk;
-    return Report(invocation, kExitFailed, "cannot write the objects to '%s'", file.c_str());
+    const int error = zy_store_system_error();
+    return Report(invocation, kExitFailed, "cannot write the objects to '%s': %s", file.c_str(),
+                  error != 0 ? std::strerror(error) : "the store could not read the database");
   }
   TemporaryFile staging;
   std::string text;
@@ -122,7 +126,7 @@ int RunImport(const Invocation& invocation) {
   return ReportNotWritten(
       invocation, name, text.size(),
       std::string("cannot read objects from '") + source + "' into '" + invocation.Arg(0) + "'",
-      "");
+      kStoreFailed);
 }
 
 int RunCopy(const Invocation& invocation) {

@@ -1,6 +1,9 @@
 // Maintenance commands: check has the storage engine check the whole file and reads every
 // object, reporting what is wrong; repair has the store rebuild a damaged file and prints what
-// the store found, kept and lost.
+// the store found, kept and lost. Both say it in lines for people or, with --json, in one
+// document that names each problem and each loss.
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -10,70 +13,145 @@
 #include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
 #include "tools/zyobx/parents.h"
+#include "tools/zyobx/write_failure.h"
 
 namespace zyobx {
 
 namespace {
 
-// Prints one problem and counts it.
-class Problems {
- public:
-  void Add(const std::string& text) {
-    std::printf("problem: %s\n", text.c_str());
-    ++count_;
-  }
-  int count() const { return count_; }
+const char* Plural(long count) { return count == 1 ? "" : "s"; }
 
- private:
-  int count_ = 0;
+// One problem that check found: its kind, the object and parent it concerns ("" for none),
+// and its line for people.
+struct Problem {
+  const char* kind;
+  std::string object;
+  std::string parent;
+  std::string text;
 };
 
+std::string JsonNameOrNull(const std::string& name) {
+  return name.empty() ? "null" : JsonText(name);
+}
+
 // Reads every object's parents and slots, adding each problem.
-void CheckObjects(CzyODB& db, const std::vector<std::string>& objects, Problems& problems) {
+void CheckObjects(CzyODB& db, const std::vector<std::string>& objects,
+                  std::vector<Problem>& problems) {
   std::vector<std::string> unreadable;
   ParentMap parents = ReadParents(db, objects, unreadable);
   for (const std::string& object : unreadable) {
-    problems.Add("the parents of '" + object + "' cannot be read");
+    problems.push_back(
+        {"unreadable parents", object, "", "the parents of '" + object + "' cannot be read"});
   }
   std::set<std::string> known(objects.begin(), objects.end());
   for (const std::string& object : objects) {
     for (const std::string& parent : parents[object]) {
       if (known.count(parent) == 0) {
-        problems.Add("object '" + object + "' names the parent '" + parent +
-                     "', which does not exist");
+        problems.push_back(
+            {"missing parent", object, parent,
+             "object '" + object + "' names the parent '" + parent + "', which does not exist"});
       }
     }
     std::unique_ptr<CzyGenericObject> handle(db.InstantiateObject(object.c_str(), 0, nullptr));
     CStrList slots;
     if (handle == nullptr || !handle->GetSlots(slots, 0, 1)) {
-      problems.Add("the slots of '" + object + "' cannot be read");
+      problems.push_back(
+          {"unreadable slots", object, "", "the slots of '" + object + "' cannot be read"});
     }
   }
   const ParentCycles cycles(parents);
   for (const std::string& object : objects) {
-    if (cycles.IsOwnAncestor(object)) problems.Add("object '" + object + "' is its own ancestor");
+    if (cycles.IsOwnAncestor(object)) {
+      problems.push_back(
+          {"own ancestor", object, "", "object '" + object + "' is its own ancestor"});
+    }
   }
 }
 
-const char* Plural(int count) { return count == 1 ? "" : "s"; }
-
-// Keeps a line for each object and slot that a repair could not keep, as the store names them.
-void NoteLoss(const char* obj, const char* slot, int kind, void* lines) {
-  std::string line;
-  if (kind == ZY_LD_LOST_OBJECT) {
-    line = "lost object '" + std::string(obj) + "'";
-  } else if (kind == ZY_LD_DAMAGED_SLOT) {
-    line = "damaged slot '" + std::string(slot) + "' of object '" + obj +
-           "': its value could be read only cut short";
+void PrintCheck(const Invocation& invocation, bool sound, long objects,
+                const std::vector<Problem>& problems) {
+  const std::string& given = invocation.Arg(0);
+  if (invocation.Has("json")) {
+    std::vector<std::string> items;
+    for (const Problem& problem : problems) {
+      items.push_back("{\"problem\": " + JsonText(problem.kind) +
+                      ", \"object\": " + JsonNameOrNull(problem.object) +
+                      ", \"parent\": " + JsonNameOrNull(problem.parent) +
+                      ", \"text\": " + JsonText(problem.text) + "}");
+    }
+    std::printf("{\"database\": %s, \"integrity\": %s, \"objects\": %ld, \"problems\": %s}\n",
+                JsonText(given).c_str(), sound ? "true" : "false", objects,
+                JsonArray(items).c_str());
+    return;
+  }
+  for (const Problem& problem : problems) std::printf("problem: %s\n", problem.text.c_str());
+  std::printf("%s: %ld object%s, ", given.c_str(), objects, Plural(objects));
+  if (problems.empty()) {
+    std::printf("no problems found\n");
   } else {
-    line = "lost slot '" + std::string(slot) + "' of object '" + obj + "'";
+    std::printf("%zu problem%s found\n", problems.size(),
+                Plural(static_cast<long>(problems.size())));
   }
-  static_cast<std::vector<std::string>*>(lines)->push_back(line);
 }
 
-// What a repair that rebuilt the file found, and each loss.
-void PrintRebuilt(const std::string& given, const ZyStoreRepairReport& report,
-                  const std::vector<std::string>& losses) {
+// One object or slot that a repair could not keep, as the store names it.
+struct Loss {
+  int kind;
+  std::string object;
+  std::string slot;
+};
+
+void NoteLoss(const char* obj, const char* slot, int kind, void* losses) {
+  static_cast<std::vector<Loss>*>(losses)->push_back(
+      {kind, obj != nullptr ? obj : "", slot != nullptr ? slot : ""});
+}
+
+std::string LossLine(const Loss& loss) {
+  if (loss.kind == ZY_LD_LOST_OBJECT) return "lost object '" + loss.object + "'";
+  if (loss.kind == ZY_LD_DAMAGED_SLOT) {
+    return "damaged slot '" + loss.slot + "' of object '" + loss.object +
+           "': its value could be read only cut short";
+  }
+  return "lost slot '" + loss.slot + "' of object '" + loss.object + "'";
+}
+
+// The losses of one kind in JSON: object names, or {"object", "slot"} pairs.
+std::string LossesJson(const std::vector<Loss>& losses, int kind) {
+  std::vector<std::string> items;
+  for (const Loss& loss : losses) {
+    if (loss.kind != kind) continue;
+    items.push_back(kind == ZY_LD_LOST_OBJECT ? JsonText(loss.object)
+                                              : "{\"object\": " + JsonText(loss.object) +
+                                                    ", \"slot\": " + JsonText(loss.slot) + "}");
+  }
+  return JsonArray(items);
+}
+
+void PrintRepairJson(const std::string& given, const ZyStoreRepairReport& report,
+                     const std::vector<Loss>& losses) {
+  const bool rebuilt = report.rebuilt != 0;
+  std::string kept = "null";
+  if (rebuilt) {
+    kept = "{\"objects\": " + std::to_string(report.objectsKept) +
+           ", \"slots\": " + std::to_string(report.slotsKept) + "}";
+  }
+  std::printf(
+      "{\"database\": %s, \"sound\": %s, \"rebuilt\": %s, \"kept\": %s,\n \"lost_objects\": %s,\n"
+      " \"lost_slots\": %s,\n \"damaged_slots\": %s,\n \"objects_damaged\": %d, "
+      "\"unread_parts\": %s, \"backup\": %s}\n",
+      JsonText(given).c_str(), rebuilt ? "false" : "true", rebuilt ? "true" : "false", kept.c_str(),
+      LossesJson(losses, ZY_LD_LOST_OBJECT).c_str(), LossesJson(losses, ZY_LD_LOST_SLOT).c_str(),
+      LossesJson(losses, ZY_LD_DAMAGED_SLOT).c_str(), report.objectsDamaged,
+      report.unreadParts ? "true" : "false", rebuilt ? JsonText(report.backup).c_str() : "null");
+}
+
+// What a repair found, and each loss.
+void PrintRepair(const std::string& given, const ZyStoreRepairReport& report,
+                 const std::vector<Loss>& losses) {
+  if (!report.rebuilt) {
+    std::printf("%s: sound, nothing to repair\n", given.c_str());
+    return;
+  }
   std::printf("%s: damaged, rebuilt: %d object%s kept with %d slot%s\n", given.c_str(),
               report.objectsKept, Plural(report.objectsKept), report.slotsKept,
               Plural(report.slotsKept));
@@ -83,11 +161,19 @@ void PrintRebuilt(const std::string& given, const ZyStoreRepairReport& report,
       report.objectsLost, Plural(report.objectsLost), report.slotsLost, Plural(report.slotsLost),
       report.slotsDamaged, Plural(report.slotsDamaged), report.objectsDamaged,
       Plural(report.objectsDamaged));
-  for (const std::string& loss : losses) std::printf("%s\n", loss.c_str());
+  for (const Loss& loss : losses) std::printf("%s\n", LossLine(loss).c_str());
   if (report.unreadParts) {
     std::printf("part of the file could not be read at all: more may be lost than listed\n");
   }
   std::printf("the damaged file is kept as %s\n", report.backup);
+}
+
+// The store keeps the log beside the backup, which is empty when the damaged file's log held
+// nothing: a side file of a file that is never opened as a database, and no use to anyone.
+void DropEmptyBackupLog(const ZyStoreRepairReport& report) {
+  if (report.backup[0] == '\0') return;
+  const std::string log = std::string(report.backup) + "-wal";
+  if (!IsFolder(log) && FileSize(log) == 0) unlink(log.c_str());
 }
 
 }  // namespace
@@ -96,11 +182,12 @@ int RunCheck(const Invocation& invocation) {
   int code = kExitOk;
   auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
   if (db == nullptr) return code;
-  Problems problems;
-  if (!zy_store_check(db->DB())) {
-    problems.Add(
-        "the file is damaged: the storage engine's integrity check failed "
-        "(see 'zyobx repair --help')");
+  std::vector<Problem> problems;
+  const bool sound = zy_store_check(db->DB()) != 0;
+  if (!sound) {
+    problems.push_back({"damaged", "", "",
+                        "the file is damaged: the storage engine's integrity check failed "
+                        "(see 'zyobx repair --help')"});
   }
   CStrList names;
   std::vector<std::string> objects;
@@ -108,16 +195,10 @@ int RunCheck(const Invocation& invocation) {
     objects = Items(names);
     CheckObjects(*db, objects, problems);
   } else {
-    problems.Add("the objects cannot be listed");
+    problems.push_back({"unlisted", "", "", "the objects cannot be listed"});
   }
-  int count = static_cast<int>(objects.size());
-  std::printf("%s: %d object%s, ", invocation.Arg(0).c_str(), count, Plural(count));
-  if (problems.count() == 0) {
-    std::printf("no problems found\n");
-    return kExitOk;
-  }
-  std::printf("%d problem%s found\n", problems.count(), Plural(problems.count()));
-  return kExitFailed;
+  PrintCheck(invocation, sound, static_cast<long>(objects.size()), problems);
+  return problems.empty() ? kExitOk : kExitFailed;
 }
 
 int RunRepair(const Invocation& invocation) {
@@ -132,9 +213,11 @@ int RunRepair(const Invocation& invocation) {
     return ReportInUse(invocation, given);
   }
   ZyStoreRepairReport report;
-  std::vector<std::string> losses;
-  if (!zy_store_repair_listing(db->DB(), &report, NoteLoss, &losses)) {
-    int status = _zy_ld_55();
+  std::vector<Loss> losses;
+  const bool repaired = zy_store_repair_listing(db->DB(), &report, NoteLoss, &losses) != 0;
+  const int status = _zy_ld_55();
+  DropEmptyBackupLog(report);
+  if (!repaired) {
     if (status == ZY_LD_LOCKED || status == ZY_LD_NOT_WRITABLE || PermissionDenied(given)) {
       return ReportCannotOpen(invocation, given, true, status);
     }
@@ -144,13 +227,16 @@ int RunRepair(const Invocation& invocation) {
                   "cannot be read, or could not be rebuilt",
                   given.c_str());
   }
-  if (!report.rebuilt) {
-    std::printf("%s: sound, nothing to repair\n", given.c_str());
-    return kExitOk;
+  // The engine's integrity check reads the file on a connection of its own, whose log and
+  // index stay behind it; an update open's close takes them away.
+  if (db->Open(0)) db->Close(1);
+  if (invocation.Has("json")) {
+    PrintRepairJson(given, report, losses);
+  } else {
+    PrintRepair(given, report, losses);
   }
-  PrintRebuilt(given, report, losses);
   // Damage that hid part of the file may have taken more than was named.
-  return losses.empty() && !report.unreadParts ? kExitOk : kExitLosses;
+  return losses.empty() && !report.unreadParts ? kExitOk : kExitNotClean;
 }
 
 }  // namespace zyobx

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,37 +124,103 @@ int RunInfo(const Invocation& invocation) {
   return kExitOk;
 }
 
-int RunGraph(const Invocation& invocation) {
-  int code = kExitOk;
-  CStrList names;
-  auto db = OpenObjectNames(invocation, names, code);
-  if (db == nullptr) return code;
-  std::vector<std::string> objects = Items(names);
-  std::vector<std::string> unreadable;
-  ParentMap parents = ReadParents(*db, objects, unreadable);
-  if (!unreadable.empty()) {
-    return Report(invocation, kExitFailed, "cannot read the parents of '%s'",
-                  unreadable.front().c_str());
-  }
-  std::set<std::string> known(objects.begin(), objects.end());
+namespace {
+
+// The objects of a graph with the parents each names; parents that are no object of the
+// database stand in missing.
+struct Graph {
+  std::vector<std::string> objects;
+  ParentMap parents;
   std::set<std::string> missing;
-  const ParentCycles cycles(parents);
-  std::string dot = "digraph " + DotId(DatabaseName(invocation.Arg(0))) +
-                    " {\n  rankdir=BT;\n  node [shape=box];\n";
-  for (const std::string& object : objects) dot += "  " + DotId(object) + ";\n";
-  for (const std::string& object : objects) {
-    for (const std::string& parent : parents[object]) {
-      if (known.count(parent) == 0) missing.insert(parent);
+};
+
+// Every object of the database. False after the failure was reported, with the exit code.
+bool WholeGraph(const Invocation& invocation, CzyODB& db, const CStrList& names, Graph& graph,
+                int& code) {
+  graph.objects = Items(names);
+  std::vector<std::string> unreadable;
+  graph.parents = ReadParents(db, graph.objects, unreadable);
+  if (!unreadable.empty()) {
+    code = Report(invocation, kExitFailed, "cannot read the parents of '%s'",
+                  unreadable.front().c_str());
+    return false;
+  }
+  std::set<std::string> known(graph.objects.begin(), graph.objects.end());
+  for (const auto& entry : graph.parents) {
+    for (const std::string& parent : entry.second) {
+      if (known.count(parent) == 0) graph.missing.insert(parent);
+    }
+  }
+  return true;
+}
+
+// The object and its ancestors (its parents, theirs, and so on), each read once, in the order
+// first reached. False after the failure was reported, with the exit code.
+bool Ancestry(const Invocation& invocation, CzyODB& db, const std::string& object, Graph& graph,
+              int& code) {
+  if (!db.ObjectExists(object.c_str())) {
+    code = Report(invocation, kExitNotFound, "no object '%s' in database '%s'", object.c_str(),
+                  db.DB());
+    return false;
+  }
+  std::set<std::string> reached = {object};
+  graph.objects.push_back(object);
+  for (std::size_t next = 0; next < graph.objects.size(); ++next) {
+    const std::string name = graph.objects[next];
+    std::vector<std::string> unreadable;
+    ParentMap one = ReadParents(db, {name}, unreadable);
+    if (!unreadable.empty()) {
+      code = Report(invocation, kExitFailed, "cannot read the parents of '%s'", name.c_str());
+      return false;
+    }
+    for (const std::string& parent : one[name]) {
+      if (!reached.insert(parent).second) continue;
+      if (db.ObjectExists(parent.c_str())) {
+        graph.objects.push_back(parent);
+      } else {
+        graph.missing.insert(parent);
+      }
+    }
+    graph.parents[name] = std::move(one[name]);
+  }
+  return true;
+}
+
+// The graph in DOT: each object a box, an edge to each parent, red on a cycle; missing parents
+// dashed and red.
+std::string Dot(const std::string& name, const Graph& graph) {
+  const ParentCycles cycles(graph.parents);
+  std::string dot = "digraph " + DotId(name) + " {\n  rankdir=BT;\n  node [shape=box];\n";
+  for (const std::string& object : graph.objects) dot += "  " + DotId(object) + ";\n";
+  for (const std::string& object : graph.objects) {
+    for (const std::string& parent : graph.parents.at(object)) {
       bool cycle = cycles.OnCycle(object, parent);
       dot += "  " + DotId(object) + " -> " + DotId(parent) +
              (cycle ? " [color=red, style=bold, label=\"cycle\"]" : "") + ";\n";
     }
   }
-  for (const std::string& parent : missing) {
+  for (const std::string& parent : graph.missing) {
     dot += "  " + DotId(parent) +
            " [style=dashed, color=red, label=" + DotId(parent + "\n(missing)") + "];\n";
   }
-  std::printf("%s}\n", dot.c_str());
+  return dot + "}\n";
+}
+
+}  // namespace
+
+int RunGraph(const Invocation& invocation) {
+  int code = kExitOk;
+  CStrList names;
+  Graph graph;
+  std::unique_ptr<CzyODB> db;
+  if (invocation.HasArg(1)) {
+    db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
+    if (db == nullptr || !Ancestry(invocation, *db, invocation.Arg(1), graph, code)) return code;
+  } else {
+    db = OpenObjectNames(invocation, names, code);
+    if (db == nullptr || !WholeGraph(invocation, *db, names, graph, code)) return code;
+  }
+  std::printf("%s", Dot(DatabaseName(invocation.Arg(0)), graph).c_str());
   return kExitOk;
 }
 

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/zyobx/commands.h"
 #include "tools/zyobx/database.h"
+#include "tools/zyobx/dictionaries.h"
+#include "tools/zyobx/object_slots.h"
 #include "tools/zyobx/output.h"
 
 namespace zyobx {
@@ -19,9 +23,25 @@ namespace {
 // The type a template is read as: a cost item's form.
 const unsigned long kFormType = 8000;
 
-// Stored slots of a template object that are not fields.
-bool IsField(const std::string& name) {
-  return name != "Title" && name != "Class" && name != "Unit Type";
+// The prefix of a typed attribute value, which every attribute of a form field carries.
+const char kTypedAttribute[] = "_$T$_";
+
+// The slots of the object that hold the attributes of a form field (the title among them): a
+// dictionary with a typed attribute value. An object without any is no template.
+std::set<std::string> AttributeSlots(CzyODB& db, const std::string& name) {
+  std::set<std::string> found;
+  std::unique_ptr<CzyGenericObject> object(db.InstantiateObject(name.c_str(), 0, nullptr));
+  ObjectSlots slots;
+  if (object == nullptr || !LoadObjectSlots(db, *object, name, false, slots)) return found;
+  for (int i = 0; i < slots.names.GetLength(); ++i) {
+    for (const auto& attribute : PairsOfText(TextAt(slots.values, i))) {
+      if (attribute.second.compare(0, sizeof kTypedAttribute - 1, kTypedAttribute) == 0) {
+        found.insert(TextAt(slots.names, i));
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 // The attribute's text without its type prefix; empty when the field does not hold it.
@@ -43,13 +63,14 @@ double OrderNumber(const std::string& text) {
   return text.empty() || end == text.c_str() ? 1e300 : value;
 }
 
-std::vector<Field> FieldsInCardOrder(CzyTemplateObject& form) {
+// The form's fields (its attribute slots but the title) in card order.
+std::vector<Field> FieldsInCardOrder(CzyTemplateObject& form, const std::set<std::string>& slots) {
   CStrList names;
   form.GetObjectSlots(names, 0, 0);
   std::vector<Field> fields;
   for (int i = 0; i < names.GetLength(); ++i) {
     const std::string name = names.GetTextAt(i);
-    if (!IsField(name)) continue;
+    if (name == "Title" || slots.count(name) == 0) continue;
     fields.push_back({name, OrderNumber(Attribute(form, name, "Card Number")),
                       OrderNumber(Attribute(form, name, "Card Pos"))});
   }
@@ -145,16 +166,22 @@ int RunTemplate(const Invocation& invocation) {
     return Report(invocation, kExitNotFound, "no object '%s' in database '%s'", name.c_str(),
                   db->DB());
   }
+  const std::set<std::string> slots = AttributeSlots(*db, name);
+  if (slots.empty()) {
+    return Report(invocation, kExitNotFound,
+                  "'%s' is no template: none of its slots holds the attributes of a form field "
+                  "(see the README on making a first template)",
+                  name.c_str());
+  }
   CzyTemplateObject form(UserInstance(), db->DB(), name.c_str(), kFormType, inchPound, 0, 0);
   if (!form.IsValid()) {
-    return Report(invocation, kExitFailed, "'%s' is not a template: its first slot cannot be read",
-                  name.c_str());
+    return Report(invocation, kExitFailed, "cannot read template '%s'", name.c_str());
   }
   std::printf("template %s (%s) in %s\n", name.c_str(), inchPound ? "inch-pound" : "metric",
               invocation.Arg(0).c_str());
   const std::string title = Attribute(form, "Title", "Title");
   if (!title.empty()) std::printf("title: %s\n", title.c_str());
-  for (const Field& field : FieldsInCardOrder(form)) PrintField(form, field.name);
+  for (const Field& field : FieldsInCardOrder(form, slots)) PrintField(form, field.name);
   return kExitOk;
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tools/zyobx/args.h"
 #include "tools/zyobx/output.h"
 #include "tools/zyobx/write_failure.h"
 
@@ -26,6 +27,27 @@ namespace {
 const char kExtension[] = ".obx";
 // The longest --wait: a day.
 const double kLongestWait = 86400;
+
+const char kWaitVariable[] = "ZYBASE_WAIT";
+
+// Where the command's wait comes from: its --wait, else ZYBASE_WAIT for a command that takes
+// --wait; false when neither gives one.
+bool WaitGiven(const Invocation& invocation, std::string& text, std::string& source) {
+  if (invocation.Has("wait")) {
+    text = invocation.Value("wait");
+    source = "--wait";
+    return true;
+  }
+  const char* variable = std::getenv(kWaitVariable);
+  // Empty counts as unset, as for the library's own variables.
+  if (variable == nullptr || *variable == '\0' ||
+      FindOption(*invocation.command, "wait") == nullptr) {
+    return false;
+  }
+  text = variable;
+  source = kWaitVariable;
+  return true;
+}
 
 std::unique_ptr<CzyODB> Failed(int& exitCode, int code) {
   exitCode = code;
@@ -42,6 +64,11 @@ int ReportPermissionDenied(const Invocation& invocation, const std::string& give
 std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::string& given,
                                    bool create, int& exitCode) {
   std::string name = DatabaseName(given);
+  if (IsFolder(name + kExtension)) {
+    return Failed(exitCode, Report(invocation, create ? kExitFailed : kExitNotFound,
+                                   "no database '%s': %s%s is a folder, not a database file",
+                                   given.c_str(), name.c_str(), kExtension));
+  }
   if (!create && !CzyODB::Exists(name.c_str())) {
     // A folder on the way that this user may not enter hides the file as well.
     if (PermissionDenied(given)) {
@@ -57,7 +84,7 @@ std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::stri
     return Failed(exitCode, kExitFailed);
   }
   if (!handle->IsValid()) {
-    ReportNotWritten(invocation, name, 0, "cannot create database '" + given + "'", "");
+    ReportNotWritten(invocation, name, 0, "cannot create database '" + given + "'", kStoreFailed);
     return Failed(exitCode, kExitFailed);
   }
   return handle;
@@ -89,10 +116,13 @@ bool PermissionDenied(const std::string& given) {
 }
 
 int ReportInUse(const Invocation& invocation, const std::string& given) {
+  std::string text;
+  std::string source;
+  const bool waited = WaitGiven(invocation, text, source);
   return Report(invocation, kExitFailed,
                 "database '%s' is open for update in another process; try again once it is "
                 "closed%s",
-                given.c_str(), invocation.Has("wait") ? "" : ", or give --wait SECONDS");
+                given.c_str(), waited ? "" : ", or give --wait SECONDS (or set ZYBASE_WAIT)");
 }
 
 int ReportCannotOpen(const Invocation& invocation, const std::string& given, bool write,
@@ -124,8 +154,9 @@ std::unique_ptr<CzyODB> FindDatabase(const Invocation& invocation, const std::st
 
 bool WaitSeconds(const Invocation& invocation, double& seconds) {
   seconds = 0;
-  if (!invocation.Has("wait")) return true;
-  std::string text = invocation.Value("wait");
+  std::string text;
+  std::string source;
+  if (!WaitGiven(invocation, text, source)) return true;
   char* end = nullptr;
   errno = 0;
   seconds = std::strtod(text.c_str(), &end);
@@ -145,8 +176,11 @@ bool OpenWaiting(CzyODB& handle, int readOnly, double seconds) {
 }
 
 int ReportBadWait(const Invocation& invocation) {
-  return Report(invocation, kExitUsage, "--wait '%s' is not a number of seconds (0 to %.0f)",
-                invocation.Value("wait").c_str(), kLongestWait);
+  std::string text;
+  std::string source;
+  WaitGiven(invocation, text, source);
+  return Report(invocation, kExitUsage, "%s '%s' is not a number of seconds (0 to %.0f)",
+                source.c_str(), text.c_str(), kLongestWait);
 }
 
 std::unique_ptr<CzyODB> OpenDatabase(const Invocation& invocation, const std::string& given,
@@ -250,6 +284,13 @@ bool Transaction::Commit() {
   if (zy_store_commit(db_.c_str())) return true;
   zy_store_rollback(db_.c_str());
   return false;
+}
+
+ReadSnapshot::ReadSnapshot(const CzyODB& db)
+    : db_(db.DB() != nullptr ? db.DB() : ""), held_(zy_store_begin_read(db_.c_str()) != 0) {}
+
+ReadSnapshot::~ReadSnapshot() {
+  if (held_) zy_store_end_read(db_.c_str());
 }
 
 bool SameDatabase(const std::string& a, const std::string& b) {

@@ -101,6 +101,23 @@ class Transaction {
   bool open_;
 };
 
+// A read snapshot of an open database while it lives: the reads see the database as one
+// commit left it, whatever other processes write meanwhile.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(const CzyODB& db);
+  ~ReadSnapshot();
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+  // Whether the snapshot is held.
+  bool held() const { return held_; }
+
+ private:
+  std::string db_;
+  bool held_;
+};
+
 // Whether the system refuses this user the file of the database named given: the file
 // itself, or a folder on the way to it.
 bool PermissionDenied(const std::string& given);

@@ -2,7 +2,6 @@
 // set-facet: a number with its units, a boolean as true or false, list items joined by " | ".
 #include "tools/zyobx/dictionaries.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -13,14 +12,6 @@ namespace zyobx {
 namespace {
 
 const std::size_t kWhole = std::string::npos;
-
-// The shortest text that reads back as number; the facet's own value text has six decimals
-// only.
-std::string ShortestNumber(double number) {
-  char text[64];
-  std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
-  return std::string(text, end.ptr);
-}
 
 std::string FacetValue(const CzyFacet& facet) {
   switch (facet.GetType()) {
@@ -89,6 +80,21 @@ Pairs ReadPairs(CzyGenericSlot& dictionary) {
     value[0] = '\0';
     dictionary.GetValue(name.c_str(), value.data());
     pairs.emplace_back(name, value.data());
+  }
+  return pairs;
+}
+
+Pairs PairsOfText(const char* text) {
+  CzyStrListPair dictionary;
+  dictionary.SetDelimiters(CzyValueSlot::kNameDelimiter, CzyValueSlot::kPairDelimiter);
+  dictionary.AddTextBlob(text);
+  CStrList names;
+  dictionary.GetSlots(names);
+  Pairs pairs;
+  for (const std::string& name : Items(names)) {
+    CzyString value;
+    dictionary.GetValue(name.c_str(), value);
+    pairs.emplace_back(name, value.Text() != nullptr ? value.Text() : "");
   }
   return pairs;
 }

@@ -24,6 +24,9 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // The pairs of dictionary, names and value texts, in dictionary order.
 Pairs ReadPairs(CzyGenericSlot& dictionary);
 
+// The pairs of a dictionary text (NAME#@!@#VALUE, pairs joined by #$!$#), in order.
+Pairs PairsOfText(const char* text);
+
 // The pairs as "NAME = VALUE" lines, each value whole on one line.
 std::vector<std::string> PairLines(const Pairs& pairs);
 

@@ -143,31 +143,32 @@ CzyStrListPair FacetDictionary() {
 // Calls onFacet(name, typed facet text) for each facet of a slot's facet text, in order.
 template <typename OnFacet>
 void ForEachFacet(const char* facets, OnFacet&& onFacet) {
-  CzyStrListPair dictionary = FacetDictionary();
-  dictionary.AddTextBlob(facets);
-  CStrList facetNames;
-  dictionary.GetSlots(facetNames);
-  for (int i = 0; i < facetNames.GetLength(); ++i) {
-    const char* facet = facetNames.GetTextAt(i);
-    CzyString typed;
-    dictionary.GetValue(facet, typed);
-    onFacet(facet, typed.Text());
-  }
+  for (const auto& facet : PairsOfText(facets)) onFacet(facet.first.c_str(), facet.second.c_str());
 }
 
 }  // namespace
+
+std::string EscapeText(const std::string& text) { return Escape(text, false); }
+
+std::vector<DumpedFacet> SplitFacets(const char* facets) {
+  std::vector<DumpedFacet> split;
+  ForEachFacet(facets, [&](const char* facet, const char* typed) {
+    DumpedFacet entry;
+    entry.name = facet;
+    SplitTyped(typed, entry.type, entry.value);
+    split.push_back(entry);
+  });
+  return split;
+}
 
 std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,
                                        bool inherited) {
   std::vector<std::string> lines;
   lines.push_back(Escape(name, true) + kSeparator + Escape(value, false));
-  ForEachFacet(facets, [&](const char* facet, const char* typed) {
-    std::string type;
-    std::string text;
-    SplitTyped(typed, type, text);
-    lines.push_back(kFacetIndent + Escape(facet, true) + " (" + type + ")" + kSeparator +
-                    Escape(text, false));
-  });
+  for (const DumpedFacet& facet : SplitFacets(facets)) {
+    lines.push_back(kFacetIndent + Escape(facet.name, true) + " (" + facet.type + ")" + kSeparator +
+                    Escape(facet.value, false));
+  }
   if (inherited) lines.push_back(kInheritedLine);
   return lines;
 }

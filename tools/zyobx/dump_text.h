@@ -20,6 +20,21 @@
 
 namespace zyobx {
 
+// A value text escaped as a dump escapes values, so that it stays on one line and holds no tab.
+std::string EscapeText(const std::string& text);
+
+// One facet of a slot's facet text: its name, its type word as a dump writes it (text,
+// number, ..., raw) and its value text.
+struct DumpedFacet {
+  std::string name;
+  std::string type;
+  std::string value;
+};
+
+// The facets of a slot's facet text (a dictionary text of facet name to typed facet text), in
+// order.
+std::vector<DumpedFacet> SplitFacets(const char* facets);
+
 // The dump lines of one slot: its value, the facets of its facet text (a dictionary text of
 // facet name to typed facet text), and the mark of a value found in a parent.
 std::vector<std::string> DumpSlotLines(const char* name, const char* value, const char* facets,

@@ -18,6 +18,7 @@ void PrintGeneralHelp(std::FILE* out) {
                "\n"
                "usage: zyobx COMMAND [ARGUMENTS] [options]\n"
                "       zyobx help COMMAND   (or: zyobx COMMAND --help)\n"
+               "       zyobx --version      the version of the zybase library\n"
                "\n"
                "commands:\n");
   for (const Command& command : Commands()) {
@@ -31,12 +32,13 @@ void PrintGeneralHelp(std::FILE* out) {
                "For scripts: the listing commands take --json; '-' names standard input or\n"
                "output where a FILE is asked for; '--' ends the options, so that the words after\n"
                "it are arguments even when they begin with '--'; the writing commands take\n"
-               "--wait SECONDS for a database that another process holds open for update.\n"
+               "--wait SECONDS for a database that another process holds open for update, and\n"
+               "ZYBASE_WAIT=SECONDS in the environment is their default.\n"
                "\n"
                "exit codes: 0 success, 1 the operation failed (or its output could not be\n"
                "            written), 2 bad arguments, 3 a database, object, slot or file was\n"
-               "            not found, 4 repair done, with the objects and slots it could not\n"
-               "            keep listed\n");
+               "            not found, 4 done, and the answer is not clean (diff: the databases\n"
+               "            differ; repair: it lists the objects and slots it could not keep)\n");
 }
 
 void PrintCommandHelp(const Command& command, std::FILE* out) {

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,12 @@ bool IsNumberWithUnits(const std::string& value, std::size_t lineFeed) {
 }
 
 }  // namespace
+
+std::string ShortestNumber(double number) {
+  char text[64];
+  std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
+  return std::string(text, end.ptr);
+}
 
 std::string LinesJoined(const std::string& text) {
   std::string line;

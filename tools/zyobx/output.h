@@ -24,6 +24,9 @@ int Report(const Invocation& invocation, int code, const char* format, ...)
 // output is never a success. command names the command in the report (null for none).
 int FinishOutput(const char* command, int code);
 
+// The shortest text that reads back as number, as the library writes numbers into slots.
+std::string ShortestNumber(double number);
+
 // text with each line feed shown as " | ".
 std::string LinesJoined(const std::string& text);
 

@@ -33,6 +33,11 @@ std::string FolderOf(const std::string& file) {
 
 }  // namespace
 
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 std::uintmax_t FileSize(const std::string& file) {
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -41,6 +46,12 @@ std::uintmax_t FileSize(const std::string& file) {
 
 std::string WriteObstacle(const std::string& file, std::uintmax_t bytes) {
   const std::string folder = FolderOf(file);
+  if (IsFolder(file)) return "'" + file + "' is a folder";
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error) && !error) {
+    return "the folder '" + folder + "' does not exist";
+  }
+  if (!error && !IsFolder(folder)) return "'" + folder + "' is not a folder";
   if (!Writable(folder)) return "the folder '" + folder + "' is read-only for this user";
   if (!Writable(file)) return "the file '" + file + "' is read-only for this user";
   struct rlimit limit;

@@ -16,9 +16,9 @@ namespace zyobx {
 // The fallback of a write that no obstacle explains.
 constexpr const char* kStoreFailed = ": the store failed the write (see 'zyobx check')";
 
-// What keeps the file from taking a write of about bytes more bytes: its folder or itself
-// not writable for this user, the file size limit of this process, a full disk. "" when the
-// file system shows none of these.
+// What keeps the file from taking a write of about bytes more bytes: a folder where it should
+// be, its folder missing or not writable for this user, the file itself not writable, the file
+// size limit of this process, a full disk. "" when the file system shows none of these.
 std::string WriteObstacle(const std::string& file, std::uintmax_t bytes);
 
 // Reports a write of about bytes bytes to the database named db (without ".obx") that did not
@@ -26,6 +26,9 @@ std::string WriteObstacle(const std::string& file, std::uintmax_t bytes);
 // (which brings its own ": " or " ("). kExitFailed.
 int ReportNotWritten(const Invocation& invocation, const std::string& db, std::uintmax_t bytes,
                      const std::string& what, const std::string& fallback);
+
+// Whether path names a folder (a link to one counted).
+bool IsFolder(const std::string& path);
 
 // The size of a file in bytes; 0 when it cannot be had.
 std::uintmax_t FileSize(const std::string& file);

@@ -26,17 +26,19 @@ TEST(MessageTest, SinkReceivesTheFormattedMessageWhole) {
   EXPECT_EQ("<" + long_text + ">", capture.messages()[1]);
 }
 
-TEST_F(UtilityFileTest, MessagesGoToStandardErrorWithoutASink) {
+TEST_F(UtilityFileTest, MessagesGoToStandardErrorWithoutASinkEachOnALine) {
   std::string path = scratch_.file("stderr.txt");
   int code = zytest::RunInChild([&] {
     if (std::freopen(path.c_str(), "w", stderr) == nullptr) return 2;
     zy_set_message_sink(nullptr, nullptr);
     m_printf("first %s\n", "line");
     m_printf("%05.1f", 3.14159);
+    m_printf("%s", "");
+    m_printf("two\nlines\n");
     return 0;
   });
   ASSERT_EQ(0, code);
-  EXPECT_EQ("first line\n003.1", zytest::ReadFile(path));
+  EXPECT_EQ("first line\n003.1\n\ntwo\nlines\n", zytest::ReadFile(path));
 }
 
 TEST_F(UtilityFileTest, FileExistsForFilesOnly) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -497,6 +498,28 @@ TEST_F(StoreFilesTest, ExportOverwritesNoOtherFile) {
   ASSERT_EQ(_zy_ld_51(db(), json.c_str(), ""), 1);
   EXPECT_EQ(ReadFile(json + ".tmp"), "keep");
   EXPECT_NE(ReadFile(json).find("\"Price\""), std::string::npos);
+}
+
+TEST_F(StoreFilesTest, AnExportThatCannotBeWrittenGivesTheSystemsReason) {
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "12"), 1);
+  const std::string folder = scratch_.file("a folder");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::pair<std::string, int> cases[] = {
+      {scratch_.file("no/folder.json"), ENOENT},
+      {folder, EISDIR},
+      {file() + "/below.json", ENOTDIR},
+  };
+  for (const auto& [target, error] : cases) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(_zy_ld_51(db(), target.c_str(), ""), 0);
+    EXPECT_EQ(_zy_ld_55(), ZY_LD_ERROR);
+    EXPECT_EQ(zy_store_system_error(), error);
+    // Other calls leave it, so that it outlasts the reopen after a handle's export.
+    EXPECT_EQ(_zy_ld_27(db(), "Pump"), 1);
+    EXPECT_EQ(zy_store_system_error(), error);
+  }
+  ASSERT_EQ(_zy_ld_51(db(), scratch_.file("plant.json").c_str(), ""), 1);
+  EXPECT_EQ(zy_store_system_error(), 0);
 }
 
 TEST_F(StoreFilesTest, ExportReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
