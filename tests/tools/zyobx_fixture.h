@@ -51,10 +51,9 @@ struct Streams {
   std::string output;  // a file to write standard output to instead of capturing it
 };
 
-// A copy of zyobx and of the library it loads, in a folder of their own that every user may
-// reach, made once for the process: a user without the superuser's rights cannot start the
-// built binary when the build lies in a private folder (a clone under mktemp -d). The folder
-// to put before the library search path.
+// A copy of zyobx (which carries the library in itself) in a folder of its own that every user
+// may reach, made once for the process: a user without the superuser's rights cannot start the
+// built binary when the build lies in a private folder (a clone under mktemp -d).
 inline const std::string& ReachableToolFolder() {
   static zytest::ScratchDir folder;
   static const bool copied = [] {
@@ -63,9 +62,7 @@ inline const std::string& ReachableToolFolder() {
     const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec;
     fs::copy_file(ZYOBX_PATH, folder.file("zyobx"), error);
-    if (!error) fs::copy_file(ZYBASE_LIBRARY_PATH, folder.file(ZYBASE_LIBRARY_NAME), error);
-    for (const std::string& path :
-         {folder.path(), folder.file("zyobx"), folder.file(ZYBASE_LIBRARY_NAME)}) {
+    for (const std::string& path : {folder.path(), folder.file("zyobx")}) {
       if (!error) fs::permissions(path, open, error);
     }
     return !error;
@@ -89,17 +86,10 @@ class ZyobxTest : public zytest::ScratchTest {
   }
 
   // The same for a prepare that gives up the superuser's rights: the child runs the copy that
-  // every user may reach, with the library beside it.
+  // every user may reach.
   Result ZyobxWithoutRights(const std::function<void()>& giveUpRights,
                             const std::vector<std::string>& args) {
-    const std::string folder = ReachableToolFolder();
-    return Run(
-        folder + "/zyobx",
-        [&] {
-          setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
-          giveUpRights();
-        },
-        args, Streams());
+    return Run(ReachableToolFolder() + "/zyobx", giveUpRights, args, Streams());
   }
 
  private:
