@@ -59,8 +59,17 @@ int Done(int status) {
   return status == ZY_LD_OK ? 1 : 0;
 }
 
+// Told of every call of the store's contract (its name), before it runs; defined only by test
+// programs that count the store's work. The library refers to it weakly and exports nothing.
+extern "C" __attribute__((weak, visibility("default"))) void zybase_note_store_call(
+    const char* call);
+
+// Runs one call of the contract, named call (null for a call that no engine answers): under the
+// store's lock, with whatever the C++ library throws (memory exhaustion) reported as
+// ZY_LD_ERROR.
 template <typename Work>
-int Safely(Work work) {
+int Safely(const char* call, Work work) {
+  if (call != nullptr && zybase_note_store_call != nullptr) zybase_note_store_call(call);
   try {
     zystore::SerialCall serial;
     return Done(work());
@@ -113,8 +122,8 @@ StoreFile* ForWrite(const char* db, int* status) {
 // work(database) when db was given with the other arguments and is open in this process, for
 // update when forWrite is set.
 template <typename Work>
-int OnOpen(bool forWrite, const char* db, bool argumentsGiven, Work work) {
-  return Safely([&] {
+int OnOpen(const char* call, bool forWrite, const char* db, bool argumentsGiven, Work work) {
+  return Safely(call, [&] {
     if (!zytext::HasText(db) || !argumentsGiven) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     int status;
     StoreFile* file = forWrite ? ForWrite(db, &status) : ForRead(db, &status);
@@ -123,13 +132,13 @@ int OnOpen(bool forWrite, const char* db, bool argumentsGiven, Work work) {
 }
 
 template <typename Work>
-int ReadFrom(const char* db, bool argumentsGiven, Work work) {
-  return OnOpen(false, db, argumentsGiven, work);
+int ReadFrom(const char* call, const char* db, bool argumentsGiven, Work work) {
+  return OnOpen(call, false, db, argumentsGiven, work);
 }
 
 template <typename Work>
-int WriteTo(const char* db, bool argumentsGiven, Work work) {
-  return OnOpen(true, db, argumentsGiven, work);
+int WriteTo(const char* call, const char* db, bool argumentsGiven, Work work) {
+  return OnOpen(call, true, db, argumentsGiven, work);
 }
 
 // Closes the database here for good and takes its update lock into lock, so that it may be
@@ -189,38 +198,39 @@ std::string PrefixEnd(std::string prefix) {
 namespace zystore {
 
 int SlotExists(const char* db, const char* obj, const char* slot) {
-  return ReadFrom(db, zytext::HasText(obj) && zytext::HasText(slot),
+  return ReadFrom(__func__, db, zytext::HasText(obj) && zytext::HasText(slot),
                   [&](Connection& database) { return database.SlotExists(obj, slot); });
 }
 
 int FirstSlotName(const char* db, const char* obj, std::string& name) {
   name.clear();
-  return ReadFrom(db, zytext::HasText(obj),
+  return ReadFrom(__func__, db, zytext::HasText(obj),
                   [&](Connection& database) { return database.FirstSlotName(obj, name); });
 }
 
 int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
                             const std::function<void(const char*)>& each) {
   const std::string end = prefix != nullptr ? PrefixEnd(prefix) : std::string();
-  return ReadFrom(db, zytext::HasText(obj) && !end.empty(), [&](Connection& database) {
+  return ReadFrom(__func__, db, zytext::HasText(obj) && !end.empty(), [&](Connection& database) {
     return database.ListSlotNamesBetween(obj, prefix, end.c_str(), each);
   });
 }
 
 int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted) {
   *deleted = 0;
-  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot), [&](Connection& database) {
-    return database.DeleteSlotIfPresent(obj, slot, deleted);
-  });
+  return WriteTo(
+      __func__, db, zytext::HasText(obj) && zytext::HasText(slot),
+      [&](Connection& database) { return database.DeleteSlotIfPresent(obj, slot, deleted); });
 }
 
 int ListObjectNames(const char* db, const std::function<void(const char*)>& each) {
-  return ReadFrom(db, true, [&](Connection& database) { return database.ListObjects(each); });
+  return ReadFrom(__func__, db, true,
+                  [&](Connection& database) { return database.ListObjects(each); });
 }
 
 int ReadParentNames(const char* db, const char* obj, std::string& lines) {
   lines.clear();
-  return ReadFrom(db, zytext::HasText(obj), [&](Connection& database) {
+  return ReadFrom(__func__, db, zytext::HasText(obj), [&](Connection& database) {
     StringSink sink(lines);
     return ReadParentsInto(database, obj, sink);
   });
@@ -229,7 +239,7 @@ int ReadParentNames(const char* db, const char* obj, std::string& lines) {
 int ReadSlotText(const char* db, const char* obj, const char* slot, const char* mode,
                  std::string& text) {
   text.clear();
-  return ReadFrom(db, zytext::HasText(obj) && zytext::HasText(slot) && IsMode(mode),
+  return ReadFrom(__func__, db, zytext::HasText(obj) && zytext::HasText(slot) && IsMode(mode),
                   [&](Connection& database) {
                     StringSink sink(text);
                     return ReadValue(database, obj, slot, mode, sink);
@@ -240,19 +250,19 @@ int SetSlotUnless(const char* db, const char* obj, const char* slot, const char*
                   const char* blocker, int* put) {
   *put = 0;
   return WriteTo(
-      db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
+      __func__, db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
       [&](Connection& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
 }
 
 int ReadChangeCounter(const char* db, std::uint64_t* counter) {
   if (counter != nullptr) *counter = 0;
-  return ReadFrom(db, counter != nullptr,
+  return ReadFrom(__func__, db, counter != nullptr,
                   [&](Connection& database) { return database.ChangeCounter(counter); });
 }
 
 int ListSlotTexts(const char* db, const char* obj,
                   const std::function<void(const char* name, const char* text)>& each) {
-  return ReadFrom(db, zytext::HasText(obj), [&](Connection& database) {
+  return ReadFrom(__func__, db, zytext::HasText(obj), [&](Connection& database) {
     bool any = false;
     int status = database.ListSlots(obj, [&](const char* name, const char* text) {
       any = true;
@@ -269,19 +279,20 @@ extern "C" {
 int _zy_ld_3() { return Done(ZY_LD_OK); }
 
 int _zy_ld_4() {
-  return Safely([] {
+  return Safely(__func__, [] {
     Registry::Instance().CloseAll();
     return ZY_LD_OK;
   });
 }
 
 int _zy_ld_22(const char* db) {
-  return Safely(
-      [&] { return zytext::HasText(db) ? Registry::Instance().Create(db) : ZY_LD_BAD_ARGUMENT; });
+  return Safely(__func__, [&] {
+    return zytext::HasText(db) ? Registry::Instance().Create(db) : ZY_LD_BAD_ARGUMENT;
+  });
 }
 
 int zy_store_exists(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     Location location = Registry::Instance().Locate(db);
     return !location.key.empty() && location.engine->Exists(location.key)
@@ -291,7 +302,7 @@ int zy_store_exists(const char* db) {
 }
 
 int _zy_ld_26(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     Location location;
     int status = LocateExisting(db, location);
@@ -305,7 +316,7 @@ int _zy_ld_26(const char* db) {
 }
 
 int _zy_ld_36(const char* db, const char* newDb) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db) || !zytext::HasText(newDb))
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen source(db, OpenMode::kReadOnly);
@@ -320,7 +331,7 @@ int _zy_ld_36(const char* db, const char* newDb) {
 int zy_store_repair_listing(const char* db, ZyStoreRepairReport* report,
                             ZyStoreRepairLossHandler each, void* context) {
   if (report != nullptr) *report = ZyStoreRepairReport();
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     Registry& registry = Registry::Instance();
     Location location;
@@ -352,7 +363,7 @@ int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
 int _zy_ld_37(const char* db) { return zy_store_repair(db, nullptr); }
 
 int zy_store_check(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen file(db, OpenMode::kReadOnly);
     if (file.status() != ZY_LD_OK) return file.status();
@@ -361,21 +372,22 @@ int zy_store_check(const char* db) {
 }
 
 int _zy_ld_32(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     return zytext::HasText(db) ? Registry::Instance().Open(db, OpenMode::kUpdate)
                                : ZY_LD_BAD_ARGUMENT;
   });
 }
 
 int _zy_ld_31(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     return zytext::HasText(db) ? Registry::Instance().Open(db, OpenMode::kReadOnly)
                                : ZY_LD_BAD_ARGUMENT;
   });
 }
 
 int _zy_ld_57(const char* db) {
-  return Safely([&] {
+  // A question to the registry alone, which no engine answers: not noted as store work.
+  return Safely(nullptr, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     return static_cast<int>(Registry::Instance().FindOpen(db) != nullptr ? ZY_LD_OK
                                                                          : ZY_LD_NOT_OPEN);
@@ -383,19 +395,19 @@ int _zy_ld_57(const char* db) {
 }
 
 int _zy_ld_34(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     return zytext::HasText(db) ? Registry::Instance().Close(db, true) : ZY_LD_BAD_ARGUMENT;
   });
 }
 
 int _zy_ld_33(const char* db) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     return zytext::HasText(db) ? Registry::Instance().Close(db, false) : ZY_LD_BAD_ARGUMENT;
   });
 }
 
 int _zy_ld_50(const char* db, const char* file) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db) || !zytext::HasText(file)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen target(db, OpenMode::kUpdate);
     if (target.status() != ZY_LD_OK) return target.status();
@@ -406,7 +418,7 @@ int _zy_ld_50(const char* db, const char* file) {
 }
 
 int _zy_ld_51(const char* db, const char* file, const char* options) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     lastSystemError = 0;
     if (!zytext::HasText(db) || !zytext::HasText(file) || options == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
@@ -425,7 +437,7 @@ int _zy_ld_56(const char*) { return Done(ZY_LD_OK); }
 
 int _zy_ld_5(const char* db, char* buf, int size) {
   StartBuffer(buf, size);
-  return ReadFrom(db, buf != nullptr, [&](Connection& database) {
+  return ReadFrom(__func__, db, buf != nullptr, [&](Connection& database) {
     BufferWriter writer(buf, size);
     int status = database.ListObjects([&](const char* name) { writer.Line(name); });
     return NoteNeeded(status != ZY_LD_OK ? status : writer.status(), writer);
@@ -433,22 +445,22 @@ int _zy_ld_5(const char* db, char* buf, int size) {
 }
 
 int _zy_ld_20(const char* db, const char* obj, const char* parents) {
-  return WriteTo(db, IsOneLineName(obj) && parents != nullptr,
+  return WriteTo(__func__, db, IsOneLineName(obj) && parents != nullptr,
                  [&](Connection& database) { return database.CreateObject(obj, parents); });
 }
 
 int _zy_ld_25(const char* db, const char* obj) {
-  return WriteTo(db, zytext::HasText(obj),
+  return WriteTo(__func__, db, zytext::HasText(obj),
                  [&](Connection& database) { return database.DeleteObject(obj); });
 }
 
 int _zy_ld_27(const char* db, const char* obj) {
-  return ReadFrom(db, zytext::HasText(obj),
+  return ReadFrom(__func__, db, zytext::HasText(obj),
                   [&](Connection& database) { return database.ObjectExists(obj); });
 }
 
 int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* newObj) {
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db) || !zytext::HasText(obj) || !zytext::HasText(toDb) ||
         !IsOneLineName(newObj)) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
@@ -469,7 +481,7 @@ int _zy_ld_38(const char* db, const char* obj, const char* toDb, const char* new
 
 int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
   StartBuffer(buf, size);
-  return ReadFrom(db, zytext::HasText(obj) && buf != nullptr, [&](Connection& database) {
+  return ReadFrom(__func__, db, zytext::HasText(obj) && buf != nullptr, [&](Connection& database) {
     BufferSink sink(buf, size);
     int status = ReadParentsInto(database, obj, sink);
     // No parents: an empty text, provided the buffer holds a terminator.
@@ -481,7 +493,7 @@ int _zy_ld_7(const char* db, const char* obj, char* buf, int size) {
 int _zy_ld_30(const char* db, const char* obj, const char* message) {
   int result = 0;
   bool handled = false;
-  Safely([&] {
+  Safely(__func__, [&] {
     if (messageHandler == nullptr) return static_cast<int>(ZY_LD_OK);
     handled = true;
     try {
@@ -492,7 +504,7 @@ int _zy_ld_30(const char* db, const char* obj, const char* message) {
     return static_cast<int>(result != 0 ? ZY_LD_OK : ZY_LD_ERROR);
   });
   if (handled) return result;
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db) || !zytext::HasText(obj) || message == nullptr) {
       return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     }
@@ -505,7 +517,7 @@ int _zy_ld_30(const char* db, const char* obj, const char* message) {
 int _zy_ld_10(const char* db, const char* obj, const char* slot, char* buf, const char* mode,
               int size) {
   StartBuffer(buf, size);
-  return ReadFrom(db,
+  return ReadFrom(__func__, db,
                   zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && IsMode(mode),
                   [&](Connection& database) {
                     BufferSink sink(buf, size);
@@ -520,7 +532,7 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
   if (number != nullptr) *number = 0;
   bool given = zytext::HasText(obj) && zytext::HasText(slot) && buf != nullptr && type != nullptr &&
                number != nullptr && IsMode(mode);
-  return ReadFrom(db, given, [&](Connection& database) {
+  return ReadFrom(__func__, db, given, [&](Connection& database) {
     if (typeSize < 2) return static_cast<int>(ZY_LD_TOO_SMALL);
     BufferSink sink(buf, size);
     int status = NoteNeeded(ReadValue(database, obj, slot, mode, sink), sink);
@@ -533,22 +545,22 @@ int _zy_ld_8(const char* db, const char* obj, const char* slot, char* buf, char*
 }
 
 int _zy_ld_13(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
+  return WriteTo(__func__, db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
                  [&](Connection& database) { return database.SetSlot(obj, slot, text); });
 }
 
 int _zy_ld_14(const char* db, const char* obj, const char* slot, const char* text) {
-  return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
+  return WriteTo(__func__, db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
                  [&](Connection& database) { return database.AppendSlot(obj, slot, text); });
 }
 
 int _zy_ld_21(const char* db, const char* obj, const char* slot) {
-  return WriteTo(db, IsOneLineName(obj) && IsOneLineName(slot),
+  return WriteTo(__func__, db, IsOneLineName(obj) && IsOneLineName(slot),
                  [&](Connection& database) { return database.AddSlot(obj, slot); });
 }
 
 int _zy_ld_24(const char* db, const char* obj, const char* slot) {
-  return WriteTo(db, zytext::HasText(obj) && zytext::HasText(slot),
+  return WriteTo(__func__, db, zytext::HasText(obj) && zytext::HasText(slot),
                  [&](Connection& database) { return database.DeleteSlot(obj, slot); });
 }
 
@@ -562,7 +574,7 @@ const char* zy_store_engine_version() { return zystore::EngineFor("").Version();
 
 int zy_store_format_version(const char* db) {
   int version = 0;
-  Safely([&] {
+  Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     CallOpen file(db, OpenMode::kReadOnly);
     if (file.status() != ZY_LD_OK) return file.status();
@@ -577,7 +589,7 @@ int _zy_af3_22(const char* text) {
 
 CStrList* lo_load_list2(const char* db, const char* obj) {
   CStrList* result = nullptr;
-  ReadFrom(db, zytext::HasText(obj), [&](Connection& database) {
+  ReadFrom(__func__, db, zytext::HasText(obj), [&](Connection& database) {
     auto names = std::make_unique<CStrList>();
     int status = database.ListSlotNames(obj, [&](const char* name) { names->Append(name); });
     if (status == ZY_LD_OK && names->IsEmpty()) status = database.ObjectExists(obj);
@@ -590,7 +602,7 @@ CStrList* lo_load_list2(const char* db, const char* obj) {
 int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrList** values) {
   if (names != nullptr) *names = nullptr;
   if (values != nullptr) *values = nullptr;
-  return ReadFrom(db, zytext::HasText(obj) && names != nullptr && values != nullptr,
+  return ReadFrom(__func__, db, zytext::HasText(obj) && names != nullptr && values != nullptr,
                   [&](Connection& database) {
                     auto nameList = std::make_unique<CStrList>();
                     auto valueList = std::make_unique<CStrList>();
@@ -609,17 +621,17 @@ int lo_load_list2_all(const char* db, const char* obj, CStrList** names, CStrLis
 }
 
 int zy_store_begin(const char* db) {
-  return WriteTo(db, true, [](Connection& database) { return database.Begin(); });
+  return WriteTo(__func__, db, true, [](Connection& database) { return database.Begin(); });
 }
 
 int zy_store_commit(const char* db) {
-  return WriteTo(db, true, [](Connection& database) { return database.Commit(); });
+  return WriteTo(__func__, db, true, [](Connection& database) { return database.Commit(); });
 }
 
 int zy_store_rollback(const char* db) {
   // Let through where writes are not (a file replaced under the database): it writes nothing,
   // and a transaction left running would keep the other threads waiting.
-  return Safely([&] {
+  return Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
     int status;
     StoreFile* file = ForRead(db, &status);
@@ -629,7 +641,7 @@ int zy_store_rollback(const char* db) {
 }
 
 int zy_store_begin_read(const char* db) {
-  return ReadFrom(db, true, [](Connection& database) { return database.BeginRead(); });
+  return ReadFrom(__func__, db, true, [](Connection& database) { return database.BeginRead(); });
 }
 
 int zy_store_end_read(const char* db) {
@@ -637,7 +649,8 @@ int zy_store_end_read(const char* db) {
   // a caller asks about after a failed read.
   const int status = lastStatus;
   const int needed = lastNeeded;
-  if (!ReadFrom(db, true, [](Connection& database) { return database.EndRead(); })) return 0;
+  if (!ReadFrom(__func__, db, true, [](Connection& database) { return database.EndRead(); }))
+    return 0;
   lastStatus = status;
   lastNeeded = needed;
   return 1;

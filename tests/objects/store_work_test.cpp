@@ -1,19 +1,27 @@
-// How much store work the value objects' operations make, counted in statements: facet calls
-// cost the same whatever the object's slot count, and facet presence answers as the listing
-// does without listing.
+// How much store work the value objects' operations make, counted in calls of the store's
+// contract (each a round trip to a server): facet calls cost the same whatever the object's slot
+// count, a short write is one call, listings are one call at any length, and facet presence
+// answers as the listing does without listing.
 #include <string>
 #include <vector>
 
 #include "tests/objects/value_object_fixture.h"
 #include "tests/support/case_name.h"
-#include "tests/support/statement_count.h"
+#include "tests/support/work_count.h"
 #include "zybase.h"
 
 namespace objtest {
 namespace {
 
+using zytest::CountOf;
 using zytest::Listed;
-using zytest::StatementsOf;
+using zytest::StoreCallsOf;
+
+// The store's calls that list a whole object or database.
+bool IsListing(const std::string& call) {
+  return call == "lo_load_list2" || call == "lo_load_list2_all" || call == "ListSlotTexts" ||
+         call == "ListObjectNames" || call == "_zy_ld_5";
+}
 
 const char kPriceHolder[] = "__$$_SLOT_Price_FACET__";
 
@@ -38,52 +46,44 @@ class StoreWorkTest : public StoreTest {
     ASSERT_EQ(pump.SetFacet("Price", "Source", "catalog", 0), 1);
   }
 
-  // The statements of each facet operation on "Price" of a pump with count slots.
+  // The store calls of each facet operation on "Price" of a pump with count slots.
   std::vector<std::vector<std::string>> FacetWork(int count) {
     MakePump(count);
     Probe pump(db_, "Pump");
     std::vector<std::vector<std::string>> work;
     char text[256];
-    work.push_back(StatementsOf([&] { EXPECT_EQ(pump.HasFacets("Price"), 1); }));
-    work.push_back(StatementsOf([&] { EXPECT_EQ(pump.GetFacet("Price", "Source", text), 1); }));
+    work.push_back(StoreCallsOf([&] { EXPECT_EQ(pump.HasFacets("Price"), 1); }));
+    work.push_back(StoreCallsOf([&] { EXPECT_EQ(pump.GetFacet("Price", "Source", text), 1); }));
     work.push_back(
-        StatementsOf([&] { EXPECT_EQ(pump.SetFacet("Price", "Source", "list", 0), 1); }));
-    work.push_back(StatementsOf([&] { EXPECT_EQ(pump.DeleteFacet("Price", "Source"), 1); }));
+        StoreCallsOf([&] { EXPECT_EQ(pump.SetFacet("Price", "Source", "list", 0), 1); }));
+    work.push_back(StoreCallsOf([&] { EXPECT_EQ(pump.DeleteFacet("Price", "Source"), 1); }));
     _zy_ld_4();
     _zy_ld_26(db_.c_str());
     return work;
   }
 };
 
-TEST_F(StoreWorkTest, FacetOperationsMakeTheSameStatementsAtTenAndTenThousandSlots) {
+TEST_F(StoreWorkTest, FacetOperationsMakeTheSameCallsAtTenAndTenThousandSlots) {
   const auto few = FacetWork(10);
   const auto many = FacetWork(10000);
   ASSERT_EQ(few.size(), many.size());
   for (size_t i = 0; i < few.size(); ++i) {
     EXPECT_EQ(Listed(few[i]), Listed(many[i])) << "operation " << i;
-    for (const std::string& sql : many[i]) {
-      EXPECT_EQ(sql.find("ORDER BY seq"), std::string::npos) << "a listing in operation " << i;
+    for (const std::string& call : many[i]) {
+      EXPECT_FALSE(IsListing(call)) << "a listing in operation " << i;
     }
   }
 }
 
-// How many of the statements begin with head.
-int CountOf(const std::vector<std::string>& statements, const std::string& head) {
-  int count = 0;
-  for (const std::string& sql : statements) count += sql.compare(0, head.size(), head) == 0;
-  return count;
-}
-
-// A short write where no long value's chunk stands in the way is one statement, its own commit:
-// the put asks for the first chunk in the same statement. Over a long value it removes the
-// chunks with the put in one transaction, also beside an empty slot of the same name.
-TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneStatement) {
+// A short write where no long value's chunk stands in the way is one call, its own commit: the
+// put asks for the first chunk itself. Over a long value it removes the chunks with the put in
+// one transaction, also beside an empty slot of the same name.
+TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneCall) {
   MakePump(10);
   Probe pump(db_, "Pump");
   for (const char* slot : {"Slot3", "Fresh"}) {  // an existing slot and a new one
-    const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetValue(slot, "short", 0), 1); });
-    EXPECT_EQ(work.size(), 1u) << slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "INSERT"), 1) << slot << "\n" << Listed(work);
+    const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetValue(slot, "short", 0), 1); });
+    EXPECT_EQ(Listed(work), "SetSlotUnless\n") << slot;
   }
   EXPECT_EQ(Stored("Pump", "Slot3"), "short");
   EXPECT_EQ(Stored("Pump", "Fresh"), "short");
@@ -95,18 +95,17 @@ TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneStatement) {
     if (emptyBaseBeside) {
       ASSERT_TRUE(_zy_ld_21(db_.c_str(), "Pump", "Notes"));
     }
-    const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetValue("Notes", "short", 0), 1); });
-    EXPECT_EQ(CountOf(work, "BEGIN"), 1) << Listed(work);
-    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << Listed(work);
+    const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetValue("Notes", "short", 0), 1); });
+    EXPECT_EQ(CountOf(work, "zy_store_begin"), 1) << Listed(work);
+    EXPECT_EQ(CountOf(work, "zy_store_commit"), 1) << Listed(work);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Stored("Pump", Chunk("Notes", i)), "<absent>");
     EXPECT_EQ(Stored("Pump", "Notes"), "short");
   }
 }
 
-// Listings past the 65,536 characters of a caller's buffer are read in one pass: one statement
-// stepped once a row (the hook sees every step), never a first read that fails as too small and
-// a second at the size it asked for.
-TEST_F(StoreWorkTest, LongListingsAreReadInOnePass) {
+// Listings past the 65,536 characters of a caller's buffer are one call, never a first read that
+// fails as too small and a second at the size it asked for.
+TEST_F(StoreWorkTest, LongListingsAreOneCall) {
   ASSERT_TRUE(_zy_ld_22(db_.c_str()));
   ASSERT_TRUE(zy_store_begin(db_.c_str()));
   std::string parents;
@@ -120,9 +119,8 @@ TEST_F(StoreWorkTest, LongListingsAreReadInOnePass) {
   ASSERT_TRUE(zy_store_commit(db_.c_str()));
   CzyODB handle(kUser, db_.c_str(), 0);
   CStrList names;
-  auto work = StatementsOf([&] { EXPECT_EQ(handle.GetObjects(names), 1); });
-  EXPECT_EQ(work.size(), 8002u) << "a step a row and the last";
-  EXPECT_EQ(CountOf(work, "SELECT name FROM objects"), 8002);
+  auto work = StoreCallsOf([&] { EXPECT_EQ(handle.GetObjects(names), 1); });
+  EXPECT_EQ(CountOf(work, "ListObjectNames"), 1) << Listed(work);
   EXPECT_EQ(names.GetLength(), 8001);
   for (auto* get : {+[](CzyODB&h, CStrList&l) { return h.GetParents("Pump", l); },
                     +[](CzyODB&h, CStrList&l) {
@@ -130,13 +128,13 @@ TEST_F(StoreWorkTest, LongListingsAreReadInOnePass) {
                       return pump.GetParents(l);
                     }}) {
     CStrList found;
-    work = StatementsOf([&] { EXPECT_EQ(get(handle, found), 1); });
-    EXPECT_EQ(CountOf(work, "SELECT value"), 1) << Listed(work);
+    work = StoreCallsOf([&] { EXPECT_EQ(get(handle, found), 1); });
+    EXPECT_EQ(CountOf(work, "ReadParentNames") + CountOf(work, "ReadSlotText"), 1) << Listed(work);
     EXPECT_EQ(found.GetLength(), 8000);
   }
   CStrList own;
-  work = StatementsOf([&] { EXPECT_EQ(CzySlotUtil::GetParents(db_.c_str(), "Pump", own), 1); });
-  EXPECT_EQ(work.size(), 1u) << Listed(work);
+  work = StoreCallsOf([&] { EXPECT_EQ(CzySlotUtil::GetParents(db_.c_str(), "Pump", own), 1); });
+  EXPECT_EQ(Listed(work), "ReadSlotText\n");
   EXPECT_EQ(own.GetLength(), 8000);
 }
 
@@ -149,12 +147,13 @@ TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
     int reads;  // presence (row, first chunk), the holder's absence, the value and its chunk
   } cases[] = {{"Slot3", 1, 5}, {"Fresh", 2, 6}};
   for (const Case& c : cases) {
-    const auto work = StatementsOf([&] { EXPECT_EQ(pump.SetFacet(c.slot, "Source", "x", 0), 1); });
-    EXPECT_EQ(CountOf(work, "BEGIN"), 1) << c.slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "COMMIT"), 1) << c.slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "SAVEPOINT"), 0) << c.slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "INSERT"), c.puts) << c.slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "SELECT"), c.reads) << c.slot << "\n" << Listed(work);
+    const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetFacet(c.slot, "Source", "x", 0), 1); });
+    EXPECT_EQ(CountOf(work, "zy_store_begin"), 1) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "zy_store_commit"), 1) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "SetSlotUnless"), c.puts) << c.slot << "\n" << Listed(work);
+    const int reads = CountOf(work, "SlotExists") + CountOf(work, "ListSlotNamesWithPrefix") +
+                      CountOf(work, "_zy_ld_8") + CountOf(work, "_zy_ld_10");
+    EXPECT_EQ(reads, c.reads) << c.slot << "\n" << Listed(work);
   }
   char text[64];
   EXPECT_EQ(pump.GetFacet("Fresh", "Source", text), 1);

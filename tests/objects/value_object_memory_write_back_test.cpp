@@ -12,16 +12,15 @@
 #include "tests/support/case_name.h"
 #include "tests/support/fault_vfs.h"
 #include "tests/support/lock_holder.h"
-#include "tests/support/statement_count.h"
+#include "tests/support/work_count.h"
 
 namespace objtest {
 namespace {
 
 using zytest::Listed;
-using zytest::StatementsOf;
+using zytest::StoreCallsOf;
 
 const int kSlots = 8;
-const char kListing[] = "SELECT name, value FROM slots WHERE object = ?1 ORDER BY";
 
 // A probe of "Pump" in memory mode.
 class MemoryProbe : public Probe {
@@ -47,11 +46,12 @@ class MemoryProbe : public Probe {
   }
 };
 
-// How many steps of work list the whole object (the store tells each step: one per row and
-// one for the end).
-int ListingSteps(const std::vector<std::string>& work) {
+// How many of the store calls of work list the whole object.
+int Listings(const std::vector<std::string>& work) {
   int count = 0;
-  for (const std::string& sql : work) count += sql.find(kListing) != std::string::npos;
+  for (const char* listing : {"lo_load_list2", "lo_load_list2_all", "ListSlotTexts"}) {
+    count += zytest::CountOf(work, listing);
+  }
   return count;
 }
 
@@ -178,8 +178,8 @@ TEST_P(MeanwhileTest, TheStoreEndsAsTheMemoryCopy) {
   ASSERT_EQ(pump.InMemory(), 1);
   ChangeInMemory(pump);
   ASSERT_EQ(GetParam().write(db_), 0);
-  const auto work = StatementsOf([&] { EXPECT_EQ(pump.UnLoadObject(), 1); });
-  EXPECT_EQ(ListingSteps(work) > 0, GetParam().lists) << Listed(work);
+  const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.UnLoadObject(), 1); });
+  EXPECT_EQ(Listings(work) > 0, GetParam().lists) << Listed(work);
   EXPECT_EQ(StoredPairs(db_), pump.Pairs());
 }
 
@@ -372,7 +372,7 @@ std::vector<std::string> WriteBackWork(const std::string& db, int count, int cha
   }
   EXPECT_EQ(pump.SetValue("Fresh", "new", 0), 1);
   EXPECT_EQ(pump.DeleteSlots(("Slot" + std::to_string(count - 1)).c_str()), 1);
-  return StatementsOf([&] { EXPECT_EQ(pump.UnLoadObject(), 1); });
+  return StoreCallsOf([&] { EXPECT_EQ(pump.UnLoadObject(), 1); });
 }
 
 TEST_F(MemoryWriteBackTest, AWriteBackOfChangesCostsTheChangesNotTheSlots) {
@@ -383,15 +383,15 @@ TEST_F(MemoryWriteBackTest, AWriteBackOfChangesCostsTheChangesNotTheSlots) {
   const auto few = WriteBackWork(small, 1000, changed);
   const auto many = WriteBackWork(db_, 10000, changed);
   EXPECT_EQ(Listed(few), Listed(many));
-  EXPECT_EQ(ListingSteps(many), 0) << Listed(many);
-  // Each change costs a few statements; the transaction and the counter a few more.
+  EXPECT_EQ(Listings(many), 0) << Listed(many);
+  // Each change costs a few calls; the transaction and the counter a few more.
   EXPECT_LE(many.size(), static_cast<size_t>(3 * (changed + 2) + 4)) << Listed(many);
 
-  const auto load = StatementsOf([&] {
+  const auto load = StoreCallsOf([&] {
     MemoryProbe pump(db_);
     EXPECT_EQ(pump.InMemory(), 1);
   });
-  EXPECT_EQ(ListingSteps(load), 10000 + 1) << "the load lists the object once";
+  EXPECT_EQ(Listings(load), 1) << "the load lists the object once";
 }
 
 }  // namespace

@@ -1,35 +1,33 @@
-// How much store work the template operations make, counted in statements: opening a template
-// costs the same however many fields it has, and a build is one commit whose entries each cost
-// the rows they store.
+// How much store work the template operations make, counted in calls of the store's contract:
+// opening a template costs the same however many fields it has, and a build is one commit whose
+// entries each cost the rows they store and two questions.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/support/statement_count.h"
+#include "tests/support/work_count.h"
 #include "tests/templates/template_fixture.h"
 
 namespace templatetest {
 namespace {
 
 using zytest::Listed;
-using zytest::StatementsOf;
+using zytest::StoreCallsOf;
 
-// How many of the statements begin with head.
-int CountOf(const std::vector<std::string>& statements, const std::string& head) {
+using zytest::CountOf;
+
+// How many of the calls are any of names.
+int CountOfAny(const std::vector<std::string>& calls, std::initializer_list<const char*> names) {
   int count = 0;
-  for (const std::string& sql : statements) count += sql.compare(0, head.size(), head) == 0;
+  for (const char* name : names) count += CountOf(calls, name);
   return count;
 }
 
-// How many of the statements put rows into the table.
-int PutsInto(const std::vector<std::string>& statements, const std::string& table) {
-  int count = 0;
-  for (const std::string& sql : statements) {
-    count +=
-        sql.compare(0, 6, "INSERT") == 0 && sql.find(" INTO " + table + "(") != std::string::npos;
-  }
-  return count;
+// The calls that write a slot row, and those that make an object row.
+int SlotPuts(const std::vector<std::string>& calls) {
+  return CountOfAny(calls, {"SetSlotUnless", "_zy_ld_13", "_zy_ld_14", "_zy_ld_21"});
 }
+int ObjectPuts(const std::vector<std::string>& calls) { return CountOf(calls, "_zy_ld_20"); }
 
 class TemplateStoreWorkTest : public TemplateTest {
  protected:
@@ -39,7 +37,7 @@ class TemplateStoreWorkTest : public TemplateTest {
     ASSERT_TRUE(_zy_ld_34(db_.c_str()));
   }
 
-  // The statements of opening "Pump" when it holds count fields.
+  // The store calls of opening "Pump" when it holds count fields.
   std::vector<std::string> OpeningWith(int count) {
     EXPECT_TRUE(_zy_ld_32(db_.c_str()));
     EXPECT_TRUE(_zy_ld_25(db_.c_str(), "Pump") || _zy_ld_55() == ZY_LD_NO_OBJECT);
@@ -50,13 +48,13 @@ class TemplateStoreWorkTest : public TemplateTest {
     }
     EXPECT_TRUE(zy_store_commit(db_.c_str()));
     EXPECT_TRUE(_zy_ld_34(db_.c_str()));
-    return StatementsOf([&] {
+    return StoreCallsOf([&] {
       Probe pump(kUser, db_.c_str(), "Pump", 8000, 1, 0, 0);
       EXPECT_TRUE(pump.IsValid());
     });
   }
 
-  // The statements of making the template name and building it from n entries of the usual
+  // The store calls of making the template name and building it from n entries of the usual
   // shape: a pick list of four picks (one with a second-level list) and two note lines each.
   std::vector<std::string> Build(const char* name, int n) {
     RawInput raw;
@@ -70,7 +68,7 @@ class TemplateStoreWorkTest : public TemplateTest {
                {"3_POS#Cast iron", "CI"},
                {"__$BLANK_1", "0"}});
     }
-    return StatementsOf([&] {
+    return StoreCallsOf([&] {
       Probe form(kUser, db_.c_str(), name, 8000, 1, 1, 0);
       EXPECT_EQ(form.CreateInfoFromRaw(raw.names, raw.entries), 1);
     });
@@ -80,14 +78,9 @@ class TemplateStoreWorkTest : public TemplateTest {
 TEST_F(TemplateStoreWorkTest, OpeningATemplateCostsTheSameAtOneAndAThousandFields) {
   const auto few = OpeningWith(1);
   const auto many = OpeningWith(1000);
-  EXPECT_EQ(few.size(), many.size());
   EXPECT_EQ(Listed(few), Listed(many));
-  int listings = 0;
-  for (const std::string& sql : many) {
-    listings +=
-        sql.find("ORDER BY seq") != std::string::npos && sql.find("LIMIT 1") == std::string::npos;
-  }
-  EXPECT_EQ(listings, 0) << "the object was listed";
+  EXPECT_EQ(CountOfAny(many, {"lo_load_list2", "lo_load_list2_all", "ListSlotTexts"}), 0)
+      << "the object was listed: " << Listed(many);
 }
 
 TEST_F(TemplateStoreWorkTest, ABuildIsOneCommitAndEachEntryCostsItsRows) {
@@ -97,20 +90,19 @@ TEST_F(TemplateStoreWorkTest, ABuildIsOneCommitAndEachEntryCostsItsRows) {
   const auto twenty = Build("Pump3", 20);
   for (const auto* work : {&first, &ten, &twenty}) {
     // The constructor makes the object in a commit of its own; the build adds exactly one.
-    EXPECT_EQ(CountOf(*work, "BEGIN"), 1) << Listed(*work);
-    EXPECT_EQ(CountOf(*work, "COMMIT"), 1) << Listed(*work);
-    EXPECT_EQ(CountOf(*work, "SAVEPOINT"), 0) << Listed(*work);
-    EXPECT_EQ(CountOf(*work, "PRAGMA"), 0) << "no save step: " << Listed(*work);
+    EXPECT_EQ(CountOf(*work, "zy_store_begin"), 1) << Listed(*work);
+    EXPECT_EQ(CountOf(*work, "zy_store_commit"), 1) << Listed(*work);
+    EXPECT_EQ(CountOf(*work, "_zy_ld_34"), 0) << "no save step: " << Listed(*work);
   }
-  // Per entry: the question whether its pick list object exists, and the seven rows it stores
-  // (field, four picks, second-level list, notes), one statement each.
-  EXPECT_EQ(twenty.size() - ten.size(), 10u * 8u) << Listed(twenty);
-  EXPECT_EQ(PutsInto(twenty, "slots") - PutsInto(ten, "slots"), 10 * 7);
-  EXPECT_EQ(PutsInto(twenty, "objects") - PutsInto(ten, "objects"), 0);
-  // A new pick list object is one more: its object row. The first build also makes the object
-  // rows of the second-level and note list objects; making the second-level one costs what
-  // opening it costs, the note list one a statement more.
-  EXPECT_EQ(PutsInto(first, "objects") - PutsInto(twenty, "objects"), 20 + 2);
+  // Per entry: the seven rows it stores (field, four picks, second-level list, notes), the
+  // question whether its pick list object exists, and the look for the cross-reference store.
+  EXPECT_EQ(twenty.size() - ten.size(), 10u * 9u) << Listed(twenty);
+  EXPECT_EQ(SlotPuts(twenty) - SlotPuts(ten), 10 * 7);
+  EXPECT_EQ(CountOf(twenty, "_zy_ld_27") - CountOf(ten, "_zy_ld_27"), 10);
+  EXPECT_EQ(ObjectPuts(twenty) - ObjectPuts(ten), 0);
+  // A new pick list object is one more: its object. The first build also makes the second-level
+  // and note list objects.
+  EXPECT_EQ(ObjectPuts(first) - ObjectPuts(twenty), 20 + 2);
   EXPECT_EQ(first.size() - twenty.size(), 20u + 1u) << Listed(first);
 }
 
@@ -118,8 +110,8 @@ TEST_F(TemplateStoreWorkTest, ABuildInsideTheCallersTransactionJoinsIt) {
   ASSERT_TRUE(_zy_ld_32(db_.c_str()));
   ASSERT_TRUE(zy_store_begin(db_.c_str()));
   const auto work = Build("Pump", 3);
-  EXPECT_EQ(CountOf(work, "BEGIN"), 0) << Listed(work);
-  EXPECT_EQ(CountOf(work, "COMMIT"), 0) << Listed(work);
+  // The build's begin finds the caller's transaction running and joins it: nothing commits.
+  EXPECT_EQ(CountOf(work, "zy_store_commit"), 0) << Listed(work);
   EXPECT_EQ(Stored("F0", "Length"), "_$T$_N10");
   ASSERT_TRUE(zy_store_rollback(db_.c_str()));
   EXPECT_EQ(Stored("F0", "Length"), "<absent>");

@@ -42,6 +42,19 @@ class StoreTest : public ScratchTest {
   std::string db_;
 };
 
+// The parents: Pump -> (Motor, Equipment); Motor -> (Electric, Missing); Electric ->
+// (Equipment).
+class StoreInheritTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    ASSERT_EQ(_zy_ld_20(db(), "Equipment", ""), 1);
+    ASSERT_EQ(_zy_ld_20(db(), "Electric", "Equipment"), 1);
+    ASSERT_EQ(_zy_ld_20(db(), "Motor", "Electric\nMissing"), 1);
+    ASSERT_EQ(_zy_ld_20(db(), "Pump", "Motor\n\nEquipment"), 1);
+  }
+};
+
 }  // namespace zytest
 
 #endif

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "tests/contracts/store/fixture.h"
-#include "tests/support/statement_count.h"
 
 namespace zytest {
 namespace {
 
 using StoreSlotsTest = StoreTest;
-using zytest::Listed;
-using zytest::StatementsOf;
 
 TEST_F(StoreSlotsTest, WritesReadBackAndReplace) {
   EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "12.5"), 1);
@@ -114,33 +111,6 @@ TEST_F(StoreSlotsTest, TheListingWithTextsKeepsTheNameListingsOrderWherePlacesTi
   list2_delete(values);
   EXPECT_EQ(listed, SlotNames("Pump"));
   EXPECT_EQ(listed, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
-}
-
-TEST_F(StoreSlotsTest, AWriteOfASlotIsOneStatementThatMakesItsObject) {
-  struct Case {
-    const char* what;
-    std::function<int()> write;
-  } cases[] = {
-      {"set, new object", [&] { return _zy_ld_13(db(), "Pump", "Price", "1"); }},
-      {"set, new slot", [&] { return _zy_ld_13(db(), "Pump", "Size", "2"); }},
-      {"set, existing slot", [&] { return _zy_ld_13(db(), "Pump", "Price", "3"); }},
-      {"append, new object", [&] { return _zy_ld_14(db(), "Valve", "Notes", "a"); }},
-      {"append, existing slot", [&] { return _zy_ld_14(db(), "Valve", "Notes", "b"); }},
-      {"add, new object", [&] { return _zy_ld_21(db(), "Motor", "Power"); }},
-      {"add, existing slot", [&] { return _zy_ld_21(db(), "Motor", "Power"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    int result = 0;
-    const std::vector<std::string> work = StatementsOf([&] { result = c.write(); });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(work.size(), 1u) << Listed(work);
-  }
-  EXPECT_EQ(Objects(), "Pump\nValve\nMotor");
-  EXPECT_EQ(SlotNames("Pump"), (std::vector<std::string>{"Price", "Size"}));
-  EXPECT_EQ(Read("Pump", "Price"), "3");
-  EXPECT_EQ(Read("Valve", "Notes"), "a\nb");
-  EXPECT_EQ(SlotNames("Motor"), (std::vector<std::string>{"Power"}));
 }
 
 TEST_F(StoreSlotsTest, AppendAddsLines) {
@@ -332,18 +302,6 @@ TEST_F(StoreSlotsTest, ObjectsCreateDeleteAndList) {
   EXPECT_EQ(Objects(), "Orphan\nPump");
 }
 
-class StoreInheritTest : public StoreTest {
- protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    // Pump -> (Motor, Equipment); Motor -> (Electric, Missing); Electric -> (Equipment).
-    ASSERT_EQ(_zy_ld_20(db(), "Equipment", ""), 1);
-    ASSERT_EQ(_zy_ld_20(db(), "Electric", "Equipment"), 1);
-    ASSERT_EQ(_zy_ld_20(db(), "Motor", "Electric\nMissing"), 1);
-    ASSERT_EQ(_zy_ld_20(db(), "Pump", "Motor\n\nEquipment"), 1);
-  }
-};
-
 TEST_F(StoreInheritTest, SearchesDepthFirstInParentOrder) {
   ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Voltage", "400"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Electric", "Voltage", "230"), 1);
@@ -354,18 +312,6 @@ TEST_F(StoreInheritTest, SearchesDepthFirstInParentOrder) {
   ASSERT_EQ(_zy_ld_21(db(), "Motor", "Colour"), 1);      // empty: no value, search goes on
   ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Colour", "grey"), 1);
   EXPECT_EQ(Read("Pump", "Colour", "inherit"), "grey");
-}
-
-TEST_F(StoreInheritTest, EachLevelOfTheWalkIsTwoPointReads) {
-  // Pump, Motor, Electric, Equipment: the value and the parents of each level, in one snapshot,
-  // and no question of whether the objects exist.
-  ASSERT_EQ(_zy_ld_13(db(), "Equipment", "Voltage", "400"), 1);
-  std::string value;
-  const std::vector<std::string> work =
-      StatementsOf([&] { value = Read("Pump", "Voltage", "inherit"); });
-  EXPECT_EQ(value, "400");
-  EXPECT_EQ(work.size(), 2u + 3 * 2 + 1) << Listed(work);
-  for (const std::string& sql : work) EXPECT_EQ(sql.find("objects"), std::string::npos) << sql;
 }
 
 TEST_F(StoreInheritTest, CyclesEndAndMissingParentsAreSkipped) {
