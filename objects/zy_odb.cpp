@@ -3,7 +3,8 @@
 **
 ** Names reach the store as given; whether a database exists is the store's answer. Where the
 ** handle joins or copies names (parent lists, target database names) it works on whole strings,
-** so no name is cut short and no fixed buffer is overrun. The store's name and parent listings are read
+** so no name is cut short and no fixed buffer is overrun. The store's name and parent listings are
+*read
 ** whole, however long they are: the buffer grows to the size the store says it needs.
 */
 #include "objects/zy_odb.h"
