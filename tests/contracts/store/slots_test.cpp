@@ -1,6 +1,5 @@
 // The store's objects and slots: reads, writes, order, parents and inheritance, statuses,
 // buffer sizes and null arguments.
-#include <sqlite3.h>
 
 #include <cstring>
 #include <fstream>
@@ -90,27 +89,6 @@ TEST_F(StoreSlotsTest, SlotsAndObjectsKeepCreationOrder) {
 
   for (const char* obj : {"Zed", "Abe", "Moe"}) ASSERT_EQ(_zy_ld_20(db(), obj, ""), 1);
   EXPECT_EQ(Objects(), "Pump\nZed\nAbe\nMoe");
-}
-
-TEST_F(StoreSlotsTest, TheListingWithTextsKeepsTheNameListingsOrderWherePlacesTie) {
-  for (const char* name : {"d", "b", "c", "a", "e"})
-    ASSERT_EQ(_zy_ld_13(db(), "Pump", name, name), 1);
-  // Another program gives three slots one place; the store never writes such places itself.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "UPDATE slots SET seq = 2 WHERE name IN ('d', 'c', 'a')", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(other);
-  CStrList* names = nullptr;
-  CStrList* values = nullptr;
-  ASSERT_EQ(lo_load_list2_all(db(), "Pump", &names, &values), 1);
-  std::vector<std::string> listed;
-  for (int i = 0; i < list2_length(names); ++i) listed.push_back(list2_get_item(names, i, nullptr));
-  list2_delete(names);
-  list2_delete(values);
-  EXPECT_EQ(listed, SlotNames("Pump"));
-  EXPECT_EQ(listed, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
 TEST_F(StoreSlotsTest, AppendAddsLines) {

@@ -1,6 +1,9 @@
 // The file engine's statements: each write of a slot is one statement, which also makes the
 // object; each level of the default walk through parents is two point reads; a listing is one
-// statement stepped once a row, at any length.
+// statement stepped once a row, at any length, and keeps the order where another program gave
+// slots one place.
+#include <sqlite3.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +54,27 @@ TEST_F(StoreInheritTest, EachLevelOfTheWalkIsTwoPointReads) {
   EXPECT_EQ(value, "400");
   EXPECT_EQ(work.size(), 2u + 3 * 2 + 1) << Listed(work);
   for (const std::string& sql : work) EXPECT_EQ(sql.find("objects"), std::string::npos) << sql;
+}
+
+TEST_F(StoreSlotsTest, TheListingWithTextsKeepsTheNameListingsOrderWherePlacesTie) {
+  for (const char* name : {"d", "b", "c", "a", "e"})
+    ASSERT_EQ(_zy_ld_13(db(), "Pump", name, name), 1);
+  // Another program gives three slots one place; the store never writes such places itself.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "UPDATE slots SET seq = 2 WHERE name IN ('d', 'c', 'a')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  CStrList* names = nullptr;
+  CStrList* values = nullptr;
+  ASSERT_EQ(lo_load_list2_all(db(), "Pump", &names, &values), 1);
+  std::vector<std::string> listed;
+  for (int i = 0; i < list2_length(names); ++i) listed.push_back(list2_get_item(names, i, nullptr));
+  list2_delete(names);
+  list2_delete(values);
+  EXPECT_EQ(listed, SlotNames("Pump"));
+  EXPECT_EQ(listed, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
 TEST_F(StoreSlotsTest, AListingIsOneStatementSteppedOnceARow) {
