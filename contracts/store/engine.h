@@ -67,6 +67,12 @@ class Connection {
   // (one that sees the database only as it stood when opened).
   virtual bool KeepAfterClose() const = 0;
 
+  // Told of each open of the database in this process (update true for an open for update)
+  // and of each close; an engine that holds resources per open takes and gives them back here.
+  // Opened answers a ZY_LD_STATUS: a connection that cannot serve the open fails it.
+  virtual int Opened(bool /*update*/) { return ZY_LD_OK; }
+  virtual void Closed() {}
+
   // ---- reads ----
   // ReadSlot hands a value that is not empty to sink; ZY_LD_NO_SLOT when obj has no such
   // value, ZY_LD_NO_OBJECT when obj is absent. ReadSlotOnly answers ZY_LD_NO_SLOT for every
@@ -162,8 +168,10 @@ class Connection {
 class UpdateLock {
  public:
   virtual ~UpdateLock() = default;
-  // Takes the lock without waiting: ZY_LD_OK, ZY_LD_LOCKED while another process holds it,
-  // ZY_LD_NOT_WRITABLE when this process may not take it, ZY_LD_ERROR otherwise.
+  // Takes the lock without waiting: ZY_LD_OK (also when held here already), ZY_LD_LOCKED while
+  // another process holds it, ZY_LD_NOT_WRITABLE when this process may not take it, ZY_LD_ERROR
+  // otherwise. A lock that needs its database to be there answers ZY_LD_OK while it is not, and
+  // is taken by the next call once it is.
   virtual int Acquire() = 0;
   virtual void Release() = 0;
   // Forgets the lock without releasing it: a forked child drops its copy while the parent
@@ -217,6 +225,10 @@ class Engine {
 
 // The engine that serves the database name.
 Engine& EngineFor(const char* db);
+
+// False when the engines cannot serve at all (the server mapping could not be read): every
+// store call then fails.
+bool EnginesUsable();
 
 }  // namespace zystore
 

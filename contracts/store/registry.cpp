@@ -117,9 +117,14 @@ int Registry::Open(const char* db, OpenMode mode) {
     entry->incarnation_ = incarnation;
     entry->checkedInCall_ = 0;
   }
-  if (mode == OpenMode::kUpdate && !entry->connection_->Writable()) {
+  int status = entry->connection_->Opened(mode == OpenMode::kUpdate);
+  if (status == ZY_LD_OK && mode == OpenMode::kUpdate && !entry->connection_->Writable()) {
+    entry->connection_->Closed();
+    status = ZY_LD_NOT_WRITABLE;
+  }
+  if (status != ZY_LD_OK) {
     entry->lock_->Release();
-    return ZY_LD_NOT_WRITABLE;
+    return status;
   }
   entry->mode_ = mode;
   return ZY_LD_OK;
@@ -154,6 +159,14 @@ int Registry::Create(const char* db) {
   }
   entry->incarnation_ = incarnation;
   entry->checkedInCall_ = 0;
+  // Taken again now that the database is there: an engine whose lock needs the database itself
+  // takes it only here (for files the first take holds).
+  status = entry->lock_->Acquire();
+  if (status == ZY_LD_OK) status = entry->connection_->Opened(true);
+  if (status != ZY_LD_OK) {
+    entry->lock_->Release();
+    return status;
+  }
   entry->mode_ = OpenMode::kUpdate;
   return ZY_LD_OK;
 }
@@ -166,6 +179,7 @@ int Registry::Close(const char* db, bool save) {
   int status = save && entry->mode_ == OpenMode::kUpdate ? connection.Save() : ZY_LD_OK;
   entry->lock_->Release();
   entry->mode_ = OpenMode::kClosed;
+  connection.Closed();
   if (!connection.KeepAfterClose()) entry->connection_.reset();
   return status;
 }

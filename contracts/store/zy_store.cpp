@@ -72,6 +72,7 @@ int Safely(const char* call, Work work) {
   if (call != nullptr && zybase_note_store_call != nullptr) zybase_note_store_call(call);
   try {
     zystore::SerialCall serial;
+    if (!zystore::EnginesUsable()) return Done(ZY_LD_ERROR);
     return Done(work());
   } catch (...) {
     return Done(ZY_LD_ERROR);
@@ -276,7 +277,9 @@ int ListSlotTexts(const char* db, const char* obj,
 
 extern "C" {
 
-int _zy_ld_3() { return Done(ZY_LD_OK); }
+int _zy_ld_3() {
+  return Safely(__func__, [] { return static_cast<int>(ZY_LD_OK); });
+}
 
 int _zy_ld_4() {
   return Safely(__func__, [] {

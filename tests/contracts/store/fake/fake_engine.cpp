@@ -314,6 +314,8 @@ class FakeEngine : public Engine {
 
 }  // namespace
 
+bool EnginesUsable() { return true; }
+
 Engine& EngineFor(const char*) {
   static auto* engine = new FakeEngine();
   return *engine;

@@ -1,0 +1,143 @@
+#include "contracts/store/server/catalog.h"
+
+#include "contracts/store/zy_status.h"
+
+namespace zystore {
+namespace server {
+
+namespace {
+
+const char kMakeCatalog[] =
+    "CREATE SCHEMA IF NOT EXISTS zybase;"
+    "CREATE TABLE IF NOT EXISTS zybase.catalog(id bigserial PRIMARY KEY,"
+    " name bytea NOT NULL UNIQUE, generation bigint NOT NULL, format integer NOT NULL);"
+    "CREATE SEQUENCE IF NOT EXISTS zybase.generations;"
+    "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
+    "INSERT INTO zybase.meta VALUES ('catalog', 1) ON CONFLICT DO NOTHING";
+
+// Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
+template <typename Work>
+int InCatalogTransaction(Session& session, Work work) {
+  int status = session.Command("BEGIN").status();
+  if (status != ZY_LD_OK) return status;
+  status = session
+               .Run("zy_catalog_lock", "SELECT pg_advisory_xact_lock($1::integer, 0)",
+                    {Param::Number(kLockClass)})
+               .status();
+  if (status == ZY_LD_OK) status = work();
+  const int ended = session.Command(status == ZY_LD_OK ? "COMMIT" : "ROLLBACK").status();
+  return status != ZY_LD_OK ? status : ended;
+}
+
+// The tables of a database in its schema, and their statistics, which the planner needs to
+// take the keys for point reads from the first statement on.
+int MakeTables(Session& session, std::int64_t id) {
+  const std::string schema = SchemaOf(id);
+  return session
+      .Command("CREATE SCHEMA " + schema + ";CREATE TABLE " + schema +
+               ".objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
+               "CREATE TABLE " +
+               schema +
+               ".slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
+               " seq bigint NOT NULL, PRIMARY KEY(object, name));"
+               "CREATE INDEX ON " +
+               schema +
+               ".slots(object, seq, name);"
+               "ANALYZE " +
+               schema + ".objects;ANALYZE " + schema + ".slots")
+      .status();
+}
+
+int Insert(Session& session, const std::string& name, Entry& made) {
+  Result row = session.Run(
+      "zy_catalog_insert",
+      "INSERT INTO zybase.catalog(name, generation, format)"
+      " VALUES ($1::bytea, nextval('zybase.generations'), $2::integer) ON CONFLICT DO NOTHING"
+      " RETURNING id, generation, format",
+      {Param::Bytes(name), Param::Number(kFormatVersion)});
+  if (row.status() != ZY_LD_OK) return row.status();
+  if (row.Rows() != 1) return ZY_LD_EXISTS;
+  made.id = row.Number(0, 0);
+  made.generation = row.Number(0, 1);
+  made.format = static_cast<int>(row.Number(0, 2));
+  return ZY_LD_OK;
+}
+
+}  // namespace
+
+std::string SchemaOf(std::int64_t id) { return "zy_" + std::to_string(id); }
+
+int PrepareCatalog(Session& session, std::string& error) {
+  Result version = session.Run("zy_catalog_version",
+                               "SELECT value FROM zybase.meta WHERE name = 'catalog'"
+                               " AND to_regclass('zybase.catalog') IS NOT NULL",
+                               {});
+  if (version.status() != ZY_LD_OK || version.Rows() != 1) {
+    const int made =
+        InCatalogTransaction(session, [&] { return session.Command(kMakeCatalog).status(); });
+    if (made != ZY_LD_OK) {
+      error = "the server holds no zybase catalog, and this role may not make one";
+      return ZY_LD_ERROR;
+    }
+    return ZY_LD_OK;
+  }
+  const std::int64_t found = version.Number(0, 0);
+  if (found > kCatalogVersion) {
+    error = "the server's zybase catalog is of version " + std::to_string(found) +
+            ", and this library knows version " + std::to_string(kCatalogVersion) + " only";
+    return ZY_LD_ERROR;
+  }
+  return ZY_LD_OK;
+}
+
+int Find(Session& session, const std::string& name, Entry& entry) {
+  Result row = session.Run("zy_catalog_find",
+                           "SELECT id, generation, format FROM zybase.catalog WHERE name = $1",
+                           {Param::Bytes(name)});
+  if (row.status() != ZY_LD_OK) return row.status();
+  if (row.Rows() != 1) return ZY_LD_NOT_OPEN;
+  entry.id = row.Number(0, 0);
+  entry.generation = row.Number(0, 1);
+  entry.format = static_cast<int>(row.Number(0, 2));
+  return ZY_LD_OK;
+}
+
+int Make(Session& session, const std::string& name, Entry& made) {
+  return InCatalogTransaction(session, [&] {
+    int status = Insert(session, name, made);
+    return status == ZY_LD_OK ? MakeTables(session, made.id) : status;
+  });
+}
+
+int Copy(Session& session, const Entry& from, const std::string& to) {
+  return InCatalogTransaction(session, [&] {
+    Entry made;
+    int status = Insert(session, to, made);
+    if (status == ZY_LD_OK) status = MakeTables(session, made.id);
+    if (status != ZY_LD_OK) return status;
+    const std::string source = SchemaOf(from.id);
+    const std::string target = SchemaOf(made.id);
+    return session
+        .Command("INSERT INTO " + target + ".objects(id, name) SELECT id, name FROM " + source +
+                 ".objects;INSERT INTO " + target + ".slots SELECT * FROM " + source +
+                 ".slots;SELECT setval(pg_get_serial_sequence('" + target +
+                 ".objects', 'id'), coalesce((SELECT max(id) FROM " + target +
+                 ".objects), 0) + 1, false);ANALYZE " + target + ".objects;ANALYZE " + target +
+                 ".slots")
+        .status();
+  });
+}
+
+int Remove(Session& session, const std::string& name) {
+  return InCatalogTransaction(session, [&] {
+    Result gone =
+        session.Run("zy_catalog_remove", "DELETE FROM zybase.catalog WHERE name = $1 RETURNING id",
+                    {Param::Bytes(name)});
+    if (gone.status() != ZY_LD_OK) return gone.status();
+    if (gone.Rows() != 1) return static_cast<int>(ZY_LD_NOT_OPEN);
+    return session.Command("DROP SCHEMA " + SchemaOf(gone.Number(0, 0)) + " CASCADE").status();
+  });
+}
+
+}  // namespace server
+}  // namespace zystore

@@ -1,0 +1,365 @@
+#include "contracts/store/server/connection.h"
+
+#include <atomic>
+#include <vector>
+
+#include "contracts/store/serial.h"
+#include "contracts/store/zy_status.h"
+
+namespace zystore {
+namespace server {
+
+namespace {
+
+// A new slot takes the place after its object's last one; its object comes with it.
+#define MAKE_OBJECT \
+  "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING) "
+#define NEXT_SEQ "(SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea)"
+
+const char kRead[] =
+    "SELECT (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
+    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
+const char kReadOnly[] = "SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea";
+const char kObjectExists[] = "SELECT 1 FROM objects WHERE name = $1::bytea";
+const char kSlotExists[] = "SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea";
+const char kFirstSlot[] =
+    "SELECT (SELECT name FROM slots WHERE object = $1::bytea ORDER BY seq, name LIMIT 1),"
+    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
+const char kListObjects[] = "SELECT name FROM objects ORDER BY id";
+const char kListNames[] = "SELECT name FROM slots WHERE object = $1::bytea ORDER BY seq, name";
+const char kListRange[] =
+    "SELECT name FROM slots WHERE object = $1::bytea AND name >= $2::bytea AND name < $3::bytea"
+    " ORDER BY name";
+const char kListSlots[] =
+    "SELECT name, value FROM slots WHERE object = $1::bytea ORDER BY seq, name";
+const char kPut[] = MAKE_OBJECT
+    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+// With the slot $4 present nothing is written, the object included.
+const char kPutUnless[] =
+    "WITH free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
+    " $4::bytea) AS ok), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM free WHERE ok"
+    " ON CONFLICT DO NOTHING) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea,"
+    " $2::bytea, $3::bytea, " NEXT_SEQ
+    " FROM free WHERE ok"
+    " ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+const char kAppend[] = MAKE_OBJECT
+    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    ") ON CONFLICT (object, name) DO UPDATE SET value = CASE WHEN slots.value = ''::bytea"
+    " THEN EXCLUDED.value ELSE slots.value || '\\x0a'::bytea || EXCLUDED.value END";
+const char kAdd[] = MAKE_OBJECT
+    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, ''::bytea, " NEXT_SEQ
+    ") ON CONFLICT (object, name) DO NOTHING";
+const char kDelete[] = "DELETE FROM slots WHERE object = $1::bytea AND name = $2::bytea";
+const char kCreateObject[] =
+    "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING"
+    " RETURNING 1) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, 'type'::bytea,"
+    " $2::bytea, 1 FROM made WHERE length($2::bytea) > 0";
+const char kDeleteObject[] =
+    "WITH gone AS (DELETE FROM objects WHERE name = $1::bytea RETURNING 1), emptied AS (DELETE"
+    " FROM slots WHERE object = $1::bytea AND EXISTS (SELECT 1 FROM gone)) SELECT count(*) FROM"
+    " gone";
+const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
+const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
+const char kWalPosition[] =
+    "SELECT (CASE WHEN pg_is_in_recovery() THEN pg_last_wal_replay_lsn()"
+    " ELSE pg_current_wal_lsn() END)::text";
+const char kOrphans[] =
+    "SELECT count(*) FROM slots s WHERE NOT EXISTS (SELECT 1 FROM objects o WHERE o.name ="
+    " s.object)";
+#undef MAKE_OBJECT
+#undef NEXT_SEQ
+
+std::uint64_t NextNumber() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+class ServerConnection : public Connection {
+ public:
+  ServerConnection(TieSource& source, std::string name)
+      : source_(source), name_(std::move(name)), counter_(NextNumber()) {}
+  ~ServerConnection() override {
+    Settle();
+    if (tie_) source_.Park(std::move(tie_));
+  }
+
+  bool Writable() const override { return tie_ && tie_->writable; }
+  bool KeepAfterClose() const override { return true; }
+
+  int Opened(bool update) override {
+    int status = ZY_LD_OK;
+    if (!tie_) tie_ = source_.TieOf(name_, &status);
+    if (!tie_) return status;
+    const int readOnly = update ? 0 : 1;
+    if (tie_->readOnly != readOnly) {
+      status = tie_->session
+                   ->Command(readOnly ? "SET default_transaction_read_only = on"
+                                      : "SET default_transaction_read_only = off")
+                   .status();
+      if (status != ZY_LD_OK) return status;
+      tie_->readOnly = readOnly;
+    }
+    return ZY_LD_OK;
+  }
+  void Closed() override {
+    if (tie_) source_.Park(std::move(tie_));
+  }
+
+  int ReadSlot(const char* obj, const char* slot, TextSink& sink) override {
+    Result row = Run("zy_read", kRead, {Param::Bytes(obj), Param::Bytes(slot)});
+    if (row.status() != ZY_LD_OK) return row.status();
+    if (row.IsNull(0, 0) || row.Length(0, 0) == 0) {
+      return row.Number(0, 1) ? ZY_LD_NO_SLOT : ZY_LD_NO_OBJECT;
+    }
+    return sink.Take(row.Data(0, 0), row.Length(0, 0));
+  }
+  int ReadSlotOnly(const char* obj, const char* slot, TextSink& sink) override {
+    Result row = Run("zy_read_only", kReadOnly, {Param::Bytes(obj), Param::Bytes(slot)});
+    if (row.status() != ZY_LD_OK) return row.status();
+    if (row.Rows() == 0 || row.Length(0, 0) == 0) return ZY_LD_NO_SLOT;
+    return sink.Take(row.Data(0, 0), row.Length(0, 0));
+  }
+  int ObjectExists(const char* obj) override {
+    Result row = Run("zy_object_exists", kObjectExists, {Param::Bytes(obj)});
+    if (row.status() != ZY_LD_OK) return row.status();
+    return row.Rows() > 0 ? ZY_LD_OK : ZY_LD_NO_OBJECT;
+  }
+  int SlotExists(const char* obj, const char* slot) override {
+    Result row = Run("zy_slot_exists", kSlotExists, {Param::Bytes(obj), Param::Bytes(slot)});
+    if (row.status() != ZY_LD_OK) return row.status();
+    return row.Rows() > 0 ? ZY_LD_OK : ZY_LD_NO_SLOT;
+  }
+  int FirstSlotName(const char* obj, std::string& name) override {
+    Result row = Run("zy_first_slot", kFirstSlot, {Param::Bytes(obj)});
+    if (row.status() != ZY_LD_OK) return row.status();
+    if (row.IsNull(0, 0)) return row.Number(0, 1) ? ZY_LD_NO_SLOT : ZY_LD_NO_OBJECT;
+    name = row.Bytes(0, 0);
+    return ZY_LD_OK;
+  }
+
+  int ListObjects(const std::function<void(const char*)>& each) override {
+    return EachName(Run("zy_list_objects", kListObjects, {}), each);
+  }
+  int ListSlotNames(const char* obj, const std::function<void(const char*)>& each) override {
+    return EachName(Run("zy_list_names", kListNames, {Param::Bytes(obj)}), each);
+  }
+  int ListSlotNamesBetween(const char* obj, const char* first, const char* end,
+                           const std::function<void(const char*)>& each) override {
+    return EachName(Run("zy_list_range", kListRange,
+                        {Param::Bytes(obj), Param::Bytes(first), Param::Bytes(end)}),
+                    each);
+  }
+  int ListSlots(const char* obj,
+                const std::function<void(const char*, const char*)>& each) override {
+    Result rows = Run("zy_list_slots", kListSlots, {Param::Bytes(obj)});
+    if (rows.status() != ZY_LD_OK) return rows.status();
+    std::string name;
+    std::string value;
+    for (int i = 0; i < rows.Rows(); ++i) {
+      name = rows.Bytes(i, 0);
+      value = rows.Bytes(i, 1);
+      each(name.c_str(), value.c_str());
+    }
+    return ZY_LD_OK;
+  }
+
+  int SetSlot(const char* obj, const char* slot, const char* text) override {
+    return Write("zy_put", kPut, {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text)})
+        .status();
+  }
+  int SetSlotUnless(const char* obj, const char* slot, const char* text, const char* blocker,
+                    int* put) override {
+    Result written =
+        Write("zy_put_unless", kPutUnless,
+              {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text), Param::Bytes(blocker)});
+    *put = written.status() == ZY_LD_OK && written.Changed() > 0 ? 1 : 0;
+    return written.status();
+  }
+  int AppendSlot(const char* obj, const char* slot, const char* text) override {
+    return Write("zy_append", kAppend, {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text)})
+        .status();
+  }
+  int AddSlot(const char* obj, const char* slot) override {
+    return Write("zy_add", kAdd, {Param::Bytes(obj), Param::Bytes(slot)}).status();
+  }
+  int DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted) override {
+    Result written = Write("zy_delete", kDelete, {Param::Bytes(obj), Param::Bytes(slot)});
+    *deleted = written.status() == ZY_LD_OK && written.Changed() > 0 ? 1 : 0;
+    return written.status();
+  }
+  int CreateObject(const char* obj, const char* parents) override {
+    return Write("zy_create_object", kCreateObject, {Param::Bytes(obj), Param::Bytes(parents)})
+        .status();
+  }
+  int DeleteObject(const char* obj) override {
+    Result gone = Write("zy_delete_object", kDeleteObject, {Param::Bytes(obj)});
+    if (gone.status() != ZY_LD_OK) return gone.status();
+    return gone.Number(0, 0) > 0 ? ZY_LD_OK : ZY_LD_NO_OBJECT;
+  }
+  int WriteObjects(const std::vector<ObjectRecord>& records) override {
+    const bool own = !inTransaction_;
+    int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
+    for (const ObjectRecord& record : records) {
+      if (status != ZY_LD_OK) break;
+      const Param object = Param::Bytes(record.name);
+      status = Write("zy_ensure_object", kEnsureObject, {object}).status();
+      if (status == ZY_LD_OK) status = Write("zy_delete_slots", kDeleteSlots, {object}).status();
+      for (const auto& slot : record.slots) {
+        if (status != ZY_LD_OK) break;
+        status =
+            Write("zy_put", kPut, {object, Param::Bytes(slot.first), Param::Bytes(slot.second)})
+                .status();
+      }
+    }
+    // A database filled by an import or a copy gets statistics for its new size.
+    if (status == ZY_LD_OK && own && records.size() > 1) {
+      status = Write(nullptr, "ANALYZE objects; ANALYZE slots", {}).status();
+    }
+    const char* end = status == ZY_LD_OK ? (own ? "COMMIT" : "RELEASE zy_write")
+                                         : (own ? "ROLLBACK" : "ROLLBACK TO zy_write");
+    const int ended = Write(nullptr, end, {}).status();
+    if (status != ZY_LD_OK && !own) Write(nullptr, "RELEASE zy_write", {});
+    return status != ZY_LD_OK ? status : ended;
+  }
+
+  int Begin() override {
+    if (inTransaction_) return ZY_LD_IN_TRANSACTION;
+    if (snapshots_ > 0) return ZY_LD_ERROR;
+    const int status = Write(nullptr, "BEGIN", {}).status();
+    if (status == ZY_LD_OK) SetTransaction(true);
+    return status;
+  }
+  int Commit() override {
+    if (!inTransaction_) return ZY_LD_ERROR;
+    // A transaction that failed part-way commits nothing: it stays until it is rolled back.
+    if (!tie_ || tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
+    const int status = Write(nullptr, "COMMIT", {}).status();
+    if (status == ZY_LD_OK || !tie_->session->Alive()) SetTransaction(false);
+    return status;
+  }
+  int Rollback() override {
+    if (!inTransaction_) return ZY_LD_ERROR;
+    const int status = tie_ && tie_->session->Alive()
+                           ? Write(nullptr, "ROLLBACK", {}).status()
+                           : static_cast<int>(ZY_LD_OK);  // the server ended it with the connection
+    SetTransaction(false);
+    return status;
+  }
+  bool InTransaction() const override { return inTransaction_; }
+  int BeginRead() override {
+    if (snapshots_ == 0 && !inTransaction_) {
+      const int status =
+          Run(nullptr, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).status();
+      if (status != ZY_LD_OK) return status;
+      HoldStore();
+    }
+    ++snapshots_;
+    return ZY_LD_OK;
+  }
+  int EndRead() override {
+    if (snapshots_ == 0) return ZY_LD_ERROR;
+    if (--snapshots_ > 0 || inTransaction_) return ZY_LD_OK;
+    ReleaseStore();
+    return Run(nullptr, "COMMIT", {}).status();
+  }
+  bool HoldsSnapshot() const override { return snapshots_ > 0 && !inTransaction_; }
+  void Settle() override {
+    if (inTransaction_) Rollback();
+    while (snapshots_ > 0) EndRead();
+  }
+
+  int Save() override { return ZY_LD_OK; }
+  int CheckIntegrity() override {
+    Result orphans = Run("zy_orphans", kOrphans, {});
+    if (orphans.status() != ZY_LD_OK) return orphans.status();
+    return orphans.Number(0, 0) == 0 ? ZY_LD_OK : ZY_LD_ERROR;
+  }
+  int FormatVersion(int* version) override {
+    if (!tie_) return ZY_LD_NOT_OPEN;
+    *version = tie_->entry.format;
+    return ZY_LD_OK;
+  }
+  int ChangeCounter(std::uint64_t* counter) override {
+    Result position = Run("zy_wal_position", kWalPosition, {});
+    if (position.status() != ZY_LD_OK) return position.status();
+    const std::string now = position.Bytes(0, 0);
+    if (now != walPosition_ || changedHere_) {
+      walPosition_ = now;
+      changedHere_ = false;
+      counter_ = NextNumber();
+    }
+    *counter = counter_;
+    return ZY_LD_OK;
+  }
+  int CopyTo(const std::string& key) override {
+    if (!tie_) return ZY_LD_NOT_OPEN;
+    if (inTransaction_ || snapshots_ > 0) return ZY_LD_ERROR;
+    return Copy(*tie_->session, tie_->entry, key);
+  }
+
+ private:
+  // Runs a statement of the engine's on the tie (a command when name is null). A lost session
+  // that held the update lock answers ZY_LD_LOCKED from then on; one without it is made again
+  // for the next call, unless it was inside a transaction or snapshot, which died with it.
+  Result Run(const char* name, const char* sql, std::initializer_list<Param> params) {
+    if (!tie_) return Result(nullptr, ZY_LD_NOT_OPEN);
+    if (tie_->lost) return Result(nullptr, ZY_LD_LOCKED);
+    Result result =
+        name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
+    if (result.status() == ZY_LD_OK || tie_->session->Alive()) return result;
+    if (tie_->locked) {
+      tie_->lost = true;
+      return Result(nullptr, ZY_LD_LOCKED);
+    }
+    const bool retry = !inTransaction_ && snapshots_ == 0;
+    const int readOnly = tie_->readOnly;
+    source_.Park(std::move(tie_));
+    int status = ZY_LD_OK;
+    tie_ = source_.TieOf(name_, &status);
+    if (!tie_ || !retry || Opened(readOnly == 0) != ZY_LD_OK) return result;
+    return name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
+  }
+  Result Write(const char* name, const char* sql, std::initializer_list<Param> params) {
+    changedHere_ = true;
+    return Run(name, sql, params);
+  }
+  static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
+    if (rows.status() != ZY_LD_OK) return rows.status();
+    std::string name;
+    for (int i = 0; i < rows.Rows(); ++i) {
+      name = rows.Bytes(i, 0);
+      each(name.c_str());
+    }
+    return ZY_LD_OK;
+  }
+  // The caller's transaction holds the store for its thread from its begin to its end.
+  void SetTransaction(bool running) {
+    if (running == inTransaction_) return;
+    inTransaction_ = running;
+    if (snapshots_ > 0) return;  // the snapshot holds it already
+    if (running) {
+      HoldStore();
+    } else {
+      ReleaseStore();
+    }
+  }
+
+  TieSource& source_;
+  std::string name_;
+  std::shared_ptr<Tie> tie_;  // while the database is open in this process
+  bool inTransaction_ = false;
+  int snapshots_ = 0;
+  std::string walPosition_;
+  bool changedHere_ = true;
+  std::uint64_t counter_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> NewConnection(TieSource& source, const std::string& name) {
+  return std::make_unique<ServerConnection>(source, name);
+}
+
+}  // namespace server
+}  // namespace zystore

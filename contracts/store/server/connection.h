@@ -1,0 +1,31 @@
+/*
+** A store connection to one database on a server: the contract's operations as statements over
+** the database's tie (tie.h), each one round trip, prepared once per session. Objects are rows
+** of "objects" numbered in creation order; slots rows of "slots" keyed by (object, slot) with
+** "seq" numbering an object's slots in creation order; names and values are bytea. A write
+** makes its object in the same statement. Outside the caller's transaction each statement is
+** its own transaction; a write of several statements runs in a transaction of its own, or in a
+** savepoint inside the caller's.
+**
+** The change counter moves at every write and rollback made here and whenever the server's
+** write-ahead log moved (another connection wrote; it may have written elsewhere, which costs
+** the caller only a needless comparison).
+*/
+#ifndef ZYBASE_CONTRACTS_STORE_SERVER_CONNECTION_H
+#define ZYBASE_CONTRACTS_STORE_SERVER_CONNECTION_H
+
+#include <memory>
+#include <string>
+
+#include "contracts/store/engine.h"
+#include "contracts/store/server/tie.h"
+
+namespace zystore {
+namespace server {
+
+std::unique_ptr<Connection> NewConnection(TieSource& source, const std::string& name);
+
+}  // namespace server
+}  // namespace zystore
+
+#endif

@@ -1,0 +1,150 @@
+#include "contracts/store/server/session.h"
+
+#include <cstring>
+#include <vector>
+
+#include "contracts/store/zy_status.h"
+
+namespace zystore {
+namespace server {
+
+namespace {
+
+// The engine's own connection settings, used where the mapping's string does not set them:
+// every call bounded in time, and a lost peer noticed within about half a minute.
+const char* const kDefaults[][2] = {
+    {"connect_timeout", "10"},      {"keepalives", "1"},       {"keepalives_idle", "10"},
+    {"keepalives_interval", "5"},   {"keepalives_count", "3"}, {"tcp_user_timeout", "30000"},
+    {"application_name", "zybase"},
+};
+
+}  // namespace
+
+long Result::Changed() const {
+  const char* tuples = result_ ? PQcmdTuples(result_.get()) : "";
+  return tuples[0] != '\0' ? std::strtol(tuples, nullptr, 10) : 0;
+}
+
+std::string Result::Bytes(int row, int column) const {
+  return std::string(Data(row, column), static_cast<std::size_t>(Length(row, column)));
+}
+
+std::int64_t Result::Number(int row, int column) const {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(Data(row, column));
+  const int length = Length(row, column);
+  std::uint64_t value = 0;
+  for (int i = 0; i < length; ++i) value = (value << 8) | bytes[i];
+  // A four-byte integer carries its own sign bit.
+  if (length == 4 && (value & 0x80000000u)) value |= 0xFFFFFFFF00000000u;
+  return static_cast<std::int64_t>(value);
+}
+
+std::string Result::State() const {
+  const char* state = result_ ? PQresultErrorField(result_.get(), PG_DIAG_SQLSTATE) : nullptr;
+  return state != nullptr ? state : "";
+}
+
+int StatusOfState(const std::string& state) {
+  if (state == "25006" || state == "42501") return ZY_LD_READ_ONLY;  // read-only, no privilege
+  if (state == "55P03" || state == "40001" || state == "40P01") return ZY_LD_LOCKED;
+  return ZY_LD_ERROR;
+}
+
+std::unique_ptr<Session> Session::Connect(const std::string& conninfo) {
+  char* parseError = nullptr;
+  PQconninfoOption* given = PQconninfoParse(conninfo.c_str(), &parseError);
+  if (parseError != nullptr) PQfreemem(parseError);
+  if (given == nullptr) return nullptr;
+  std::vector<const char*> keywords;
+  std::vector<const char*> values;
+  for (PQconninfoOption* option = given; option->keyword != nullptr; ++option) {
+    if (option->val == nullptr) continue;
+    keywords.push_back(option->keyword);
+    values.push_back(option->val);
+  }
+  for (const auto& setting : kDefaults) {
+    bool set = false;
+    for (const char* keyword : keywords) set = set || std::strcmp(keyword, setting[0]) == 0;
+    if (set) continue;
+    keywords.push_back(setting[0]);
+    values.push_back(setting[1]);
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+  PQconninfoFree(given);
+  if (connection == nullptr) return nullptr;
+  if (PQstatus(connection) != CONNECTION_OK) {
+    PQfinish(connection);
+    return nullptr;
+  }
+  return std::unique_ptr<Session>(new Session(connection));
+}
+
+Session::~Session() {
+  if (connection_ != nullptr) PQfinish(connection_);
+}
+
+std::string Session::ServerVersion() const {
+  const char* version =
+      connection_ != nullptr ? PQparameterStatus(connection_, "server_version") : nullptr;
+  return version != nullptr ? version : "";
+}
+
+bool Session::Alive() const {
+  return connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK;
+}
+
+Result Session::Finish(PGresult* result) {
+  if (result == nullptr) return Result(nullptr, ZY_LD_ERROR);
+  const ExecStatusType status = PQresultStatus(result);
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Result(result, ZY_LD_OK);
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return Result(result, StatusOfState(state != nullptr ? state : ""));
+}
+
+Result Session::Run(const char* name, const char* sql, std::initializer_list<Param> params) {
+  if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
+  const int count = static_cast<int>(params.size());
+  if (prepared_.count(name) == 0) {
+    PGresult* made = PQprepare(connection_, name, sql, 0, nullptr);
+    Result prepared = Finish(made);
+    if (prepared.status() != ZY_LD_OK) return prepared;
+    prepared_.insert(name);
+  }
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  std::vector<int> formats;
+  for (const Param& param : params) {
+    values.push_back(param.binary ? param.data : param.number.c_str());
+    lengths.push_back(param.binary ? static_cast<int>(param.length) : 0);
+    formats.push_back(param.binary ? 1 : 0);
+  }
+  return Finish(
+      PQexecPrepared(connection_, name, count, values.data(), lengths.data(), formats.data(), 1));
+}
+
+Result Session::Command(const std::string& sql) {
+  if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
+  return Finish(PQexec(connection_, sql.c_str()));
+}
+
+std::string HostOf(const std::string& conninfo) {
+  char* parseError = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
+  if (parseError != nullptr) PQfreemem(parseError);
+  std::string host;
+  for (PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr;
+       ++option) {
+    if (option->val == nullptr || option->val[0] == '\0') continue;
+    if (std::strcmp(option->keyword, "host") == 0 ||
+        (host.empty() && std::strcmp(option->keyword, "hostaddr") == 0)) {
+      host = option->val;
+    }
+  }
+  if (options != nullptr) PQconninfoFree(options);
+  return host.empty() ? "the local socket" : host;
+}
+
+}  // namespace server
+}  // namespace zystore

@@ -1,0 +1,112 @@
+/*
+** One libpq connection to a server, as the server engine uses it: statements prepared once by
+** name and run with bound parameters (names and values as bytea, passed and read as bytes, so
+** that texts the store holds pass through unchanged whatever their encoding), results read in
+** binary form, and the server's errors mapped to the store's statuses. Nothing is ever put into
+** an SQL text but the engine's own statements and identifiers made from numbers.
+**
+** A session that was inherited by a forked child is never used nor closed there: closing it
+** would end the parent's connection, and with it the parent's locks.
+*/
+#ifndef ZYBASE_CONTRACTS_STORE_SERVER_SESSION_H
+#define ZYBASE_CONTRACTS_STORE_SERVER_SESSION_H
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace zystore {
+namespace server {
+
+// A bound parameter: bytes (null for SQL NULL), or a number.
+struct Param {
+  static Param Bytes(const char* text) {
+    return {text, text ? std::strlen(text) : 0, true, std::string()};
+  }
+  static Param Bytes(const std::string& text) {
+    return {text.data(), text.size(), true, std::string()};
+  }
+  static Param Number(std::int64_t number) { return {nullptr, 0, false, std::to_string(number)}; }
+
+  const char* data;
+  std::size_t length;
+  bool binary;
+  std::string number;  // the text of a number parameter
+};
+
+// The result of one statement; ZY_LD_OK or the status its error maps to.
+class Result {
+ public:
+  Result() = default;
+  Result(PGresult* result, int status) : result_(result, &PQclear), status_(status) {}
+
+  int status() const { return status_; }
+  int Rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+  // Rows changed by a write.
+  long Changed() const;
+  bool IsNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
+  // A bytea or text column read in binary form.
+  std::string Bytes(int row, int column) const;
+  const char* Data(int row, int column) const { return PQgetvalue(result_.get(), row, column); }
+  int Length(int row, int column) const { return PQgetlength(result_.get(), row, column); }
+  // A bigint, integer or boolean column read in binary form.
+  std::int64_t Number(int row, int column) const;
+  // The server's error class and code (SQLSTATE); empty without an error.
+  std::string State() const;
+
+ private:
+  std::shared_ptr<PGresult> result_;
+  int status_ = 0;
+};
+
+class Session {
+ public:
+  // Connects with the mapping line's connection string and the engine's own settings (time
+  // limits, keepalives) where the string leaves them out. Null when the server cannot be
+  // reached.
+  static std::unique_ptr<Session> Connect(const std::string& conninfo);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs the engine's statement sql (prepared once under name on this session) with params.
+  Result Run(const char* name, const char* sql, std::initializer_list<Param> params);
+  // Runs one or more of the engine's commands that take no parameter (a transaction's begin or
+  // end, a setting, the making of a schema); a result is in text form.
+  Result Command(const std::string& sql);
+
+  // False once the connection to the server is lost.
+  bool Alive() const;
+  // True inside a transaction that a failed statement ended: it commits nothing.
+  bool InFailedTransaction() const {
+    return connection_ != nullptr && PQtransactionStatus(connection_) == PQTRANS_INERROR;
+  }
+  // The server's version, for people ("15.18").
+  std::string ServerVersion() const;
+  // Forgets the connection without closing it: a forked child's copy.
+  void Abandon() { connection_ = nullptr; }
+
+ private:
+  explicit Session(PGconn* connection) : connection_(connection) {}
+  Result Finish(PGresult* result);
+
+  PGconn* connection_;
+  std::set<std::string> prepared_;
+};
+
+// The ZY_LD_STATUS of a server error class and code.
+int StatusOfState(const std::string& state);
+
+// "HOST" of the connection string for messages: its host or hostaddr field, or "the local
+// socket" when it names none. Never the rest of the string.
+std::string HostOf(const std::string& conninfo);
+
+}  // namespace server
+}  // namespace zystore
+
+#endif
