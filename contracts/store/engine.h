@@ -201,6 +201,9 @@ class Engine {
   // A token of the database's present incarnation under the key, which changes when it is
   // deleted and made again or replaced; empty when nothing is there.
   virtual std::string Incarnation(const std::string& key) = 0;
+  // Where the database under the key lives, for people: the file's name, or the server and the
+  // database's name there. Never a connection string or a password.
+  virtual std::string Place(const std::string& key) = 0;
   // True when file is where the database keeps its own data, so that nothing else may be
   // written there (an export must not take the place of the database).
   virtual bool IsOwnFile(const std::string& key, const std::string& file) = 0;

@@ -294,6 +294,28 @@ int _zy_ld_22(const char* db) {
   });
 }
 
+const char* zy_store_engine(const char* db) {
+  const char* name = "";
+  Safely(nullptr, [&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    name = zystore::EngineFor(db).Name();
+    return static_cast<int>(ZY_LD_OK);
+  });
+  return name;
+}
+
+int zy_store_place(const char* db, char* buf, int size) {
+  StartBuffer(buf, size);
+  return Safely(nullptr, [&] {
+    if (!zytext::HasText(db) || buf == nullptr) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    Location location = Registry::Instance().Locate(db);
+    if (location.key.empty()) return static_cast<int>(ZY_LD_NOT_OPEN);
+    BufferWriter writer(buf, size);
+    writer.Line(location.engine->Place(location.key).c_str());
+    return NoteNeeded(writer.status(), writer);
+  });
+}
+
 int zy_store_exists(const char* db) {
   return Safely(__func__, [&] {
     if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);

@@ -120,6 +120,14 @@ ZYBASE_API int _zy_ld_37(const char* db);
 // damaged or does not open.
 ZYBASE_API int zy_store_check(const char* db);
 
+// The name of the engine that keeps the database ("SQLite" for a database file, "PostgreSQL"
+// for one on a server); never null, "" for a null or empty name.
+ZYBASE_API const char* zy_store_engine(const char* db);
+// Where the database lives, for people, into buf: a database file's name, or the server's host
+// and the database's name there; never a connection string or a password. Nonzero when it fits
+// (ZY_LD_TOO_SMALL otherwise).
+ZYBASE_API int zy_store_place(const char* db, char* buf, int size);
+
 // Nonzero when the database exists (a database file: db + ".obx" exists and is no folder);
 // 0 with ZY_LD_NOT_OPEN when it does not, ZY_LD_BAD_ARGUMENT for a null or empty name.
 ZYBASE_API int zy_store_exists(const char* db);

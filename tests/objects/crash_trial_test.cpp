@@ -107,7 +107,7 @@ std::string CheckAfterKill(const std::string& db, const Trial& trial) {
   if (interrupted) zytest::Apply(Workload()[underWay].effect, after);
 
   _zy_ld_3();
-  std::string problems = zytest::FileProblems(db);
+  std::string problems = zytest::StoreProblems(db);
   if (problems.empty()) {
     const StoreState found = zytest::ReadState(db);
     StoreState keys = before;

@@ -23,7 +23,7 @@ class GenericObjectTest : public StoreTest {
 TEST_F(GenericObjectTest, CreateRequestMakesTheDatabaseTheObjectAndItsParents) {
   CzyGenericObject pump(kUser, db_.c_str(), "Pump", 1, "A\nB", 0);
   EXPECT_TRUE(pump.IsValid());
-  EXPECT_EQ(ffile_exists((db_ + ".obx").c_str()), 1);
+  EXPECT_EQ(zy_store_exists(db_.c_str()), 1);
   EXPECT_EQ(pump.ClassId(), 91u);
   EXPECT_EQ(pump.UserInstance(), kUser);
   EXPECT_EQ(Parents(pump), "A,B");
@@ -44,7 +44,7 @@ TEST_F(GenericObjectTest, ExistingObjectWithoutCreateRequestKeepsItsParents) {
 TEST_F(GenericObjectTest, MissingObjectWithoutCreateRequestStaysInvalid) {
   CzyGenericObject missing(kUser, db_.c_str(), "Pump", 0, nullptr, 0);
   EXPECT_FALSE(missing.IsValid());
-  EXPECT_EQ(ffile_exists((db_ + ".obx").c_str()), 0);
+  EXPECT_EQ(zy_store_exists(db_.c_str()), 0);
   { CzyGenericObject seed(kUser, db_.c_str(), "Other", 1, nullptr, 0); }
   CzyGenericObject stillMissing(kUser, db_.c_str(), "Pump", 0, nullptr, 0);
   EXPECT_FALSE(stillMissing.IsValid());

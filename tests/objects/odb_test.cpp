@@ -40,7 +40,7 @@ class OdbTest : public zytest::ScratchTest {
     return name;
   }
 
-  static bool FileExists(const std::string& db) { return ffile_exists((db + ".obx").c_str()); }
+  static bool FileExists(const std::string& db) { return zy_store_exists(db.c_str()) != 0; }
 };
 
 TEST_F(OdbTest, ExistingDatabaseIsValidAndCountsAsOpenBeforeOpen) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/objects/value_object_fixture.h"
+#include "tests/support/file_only.h"
 #include "tests/support/lock_holder.h"
 #include "zybase.h"
 
@@ -124,6 +125,7 @@ TEST_F(StoreRefusalTest, AFileAnotherProcessHoldsForUpdateRefusesEveryWrite) {
 }
 
 TEST_F(StoreRefusalTest, AFileDeletedUnderTheOpenDatabaseRefusesWrites) {
+  ZYTEST_FILE_ONLY(db_, "its file removed behind the store's back");
   ASSERT_NE(_zy_ld_32(db_.c_str()), 0);
   ASSERT_EQ(unlink((db_ + ".obx").c_str()), 0);
   for (const Write& write : Writes()) {
@@ -134,6 +136,7 @@ TEST_F(StoreRefusalTest, AFileDeletedUnderTheOpenDatabaseRefusesWrites) {
 }
 
 TEST_F(StoreRefusalTest, AFullDiskRefusesWritesThatDoNotFitAndKeepsTheOldValues) {
+  ZYTEST_FILE_ONLY(db_, "a file size limit (a server's disk is the server's)");
   const std::string big(100000, 'B');
   const std::vector<Write> large = {
       {"long text", [&](Probe& p) { return p.SetValue("Price", big.c_str(), 0); }},

@@ -184,14 +184,14 @@ TEST_F(ValueObjectMemoryTest, ARefusedWriteBackKeepsTheChangesInMemory) {
   EXPECT_EQ(Stored("Pump", "Price"), "12");
 }
 
-TEST_F(ValueObjectMemoryTest, AWriteBackToADeletedFileFailsAndKeepsTheChanges) {
+TEST_F(ValueObjectMemoryTest, AWriteBackToADeletedDatabaseFailsAndKeepsTheChanges) {
   std::unique_ptr<Probe> pump = InMemory();
   ASSERT_EQ(pump->SetValue("Price", "12", 0), 1);
-  ASSERT_EQ(std::remove((db_ + ".obx").c_str()), 0);
+  ASSERT_EQ(_zy_ld_26(db_.c_str()), 1);
   EXPECT_EQ(pump->UnLoadObject(), 0);
   EXPECT_EQ(pump->Modified(), 1);
   EXPECT_EQ(Text(*pump, "Price"), "12");
-  EXPECT_EQ(_zy_ld_31(db_.c_str()), 0) << "nothing made a new file";
+  EXPECT_EQ(_zy_ld_31(db_.c_str()), 0) << "nothing made a new database";
 }
 
 TEST_F(ValueObjectMemoryTest, AnObjectThatCannotBeLoadedStaysInStoreMode) {

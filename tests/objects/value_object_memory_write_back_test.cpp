@@ -11,6 +11,7 @@
 #include "tests/objects/value_object_fixture.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fault_vfs.h"
+#include "tests/support/file_only.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/work_count.h"
 
@@ -291,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, RoundsTest, ::testing::ValuesIn(kRounds),
                          ZYTEST_CASE_NAMES(name));
 
 TEST_F(MemoryWriteBackTest, AFailedWriteBackThenASecondOneEndAsTheMemoryCopy) {
+  ZYTEST_FILE_ONLY(db_, "a commit failed by SQLite's file layer");
   ASSERT_TRUE(zytest::FaultVfs::Install());
   MakePump(db_, kSlots);
   MemoryProbe pump(db_);

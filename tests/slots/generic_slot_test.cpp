@@ -22,7 +22,7 @@ class Owner : public CzyBase {
 TEST_F(GenericSlotTest, MissingSlotWithoutCreateStaysInvalidAndMakesNothing) {
   CzyGenericSlot slot(kUser, db_.c_str(), kObject, kSlot, 0, 0);
   EXPECT_FALSE(slot.IsValid());
-  EXPECT_NE(access((db_ + ".obx").c_str(), F_OK), 0);
+  EXPECT_EQ(zy_store_exists(db_.c_str()), 0);
   char text[16] = "";
   EXPECT_EQ(slot.GetValue("A", text), 0);
   EXPECT_EQ(slot.ClassId(), CzyGenericSlot::kClassId);
@@ -32,7 +32,7 @@ TEST_F(GenericSlotTest, MissingSlotWithoutCreateStaysInvalidAndMakesNothing) {
 TEST_F(GenericSlotTest, CreateOnAMissingFileGivesAValidEmptySlot) {
   CzyGenericSlot slot(kUser, db_.c_str(), kObject, kSlot, 1, 0);
   EXPECT_TRUE(slot.IsValid());
-  EXPECT_EQ(access((db_ + ".obx").c_str(), F_OK), 0);
+  EXPECT_EQ(zy_store_exists(db_.c_str()), 1);
   CStrList names;
   EXPECT_EQ(slot.GetSlots(names, 0, 0), 1);
   EXPECT_EQ(names.GetLength(), 0);

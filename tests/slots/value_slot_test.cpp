@@ -222,7 +222,7 @@ TEST_F(ValueSlotTest, StoreWritesRefusedForAFileOpenReadOnlyAreReported) {
 TEST_F(ValueSlotTest, ValidateWithCreateMakesFileObjectAndEmptySlot) {
   Probe slot(db_, kSlot, 1);
   EXPECT_TRUE(slot.IsValid());
-  EXPECT_EQ(access((db_ + ".obx").c_str(), F_OK), 0);
+  EXPECT_EQ(zy_store_exists(db_.c_str()), 1);
   EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "closed again after the call";
   CStrList names;
   EXPECT_EQ(slot.GetSlots(names, 0, 0), 1);
@@ -240,7 +240,7 @@ TEST_F(ValueSlotTest, ValidateWithCreateMakesFileObjectAndEmptySlot) {
 TEST_F(ValueSlotTest, ExistsWithoutCreateMakesNothing) {
   Probe slot(db_, kSlot, 0);
   EXPECT_FALSE(slot.IsValid());
-  EXPECT_NE(access((db_ + ".obx").c_str(), F_OK), 0);
+  EXPECT_EQ(zy_store_exists(db_.c_str()), 0);
   EXPECT_EQ(Pair(slot, "A"), "<absent>");
   EXPECT_EQ(slot.SetValue("A", "1", 0), 0);
   EXPECT_EQ(slot.loadSlot(), 0);

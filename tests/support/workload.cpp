@@ -1,6 +1,5 @@
 #include "tests/support/workload.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <memory>
@@ -225,25 +224,6 @@ std::string ReadTemplateKey(CzyTemplateObject& form, const std::string& key) {
   return value.Text();
 }
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string IntegrityCheck(const std::string& file) {
-  sqlite3* connection = nullptr;
-  std::string answer = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    answer = "cannot check";
-    if (sqlite3_prepare_v2(connection, "PRAGMA integrity_check", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(connection);
-  return answer == "ok" ? "" : "integrity check: " + answer;
-}
-
 std::string HolderProblems(const std::string& db) {
   CStrList* names = nullptr;
   CStrList* values = nullptr;
@@ -281,7 +261,7 @@ void Apply(const StoreState& effect, StoreState& state) {
 
 StoreState ReadState(const std::string& db) {
   StoreState state;
-  if (!FileExists(db + ".obx")) return state;
+  if (!zy_store_exists(db.c_str())) return state;
   CzyGenericObject object(kUser, db.c_str(), kObject, 0, nullptr, 0);
   CzyTemplateObject form(kUser, db.c_str(), kForm, kCostTemplate, 1, 0, 0);
   if (object.IsValid()) state["@Pump"] = "exists";
@@ -316,16 +296,16 @@ std::string Differences(const StoreState& expected, const StoreState& found) {
   return out.str();
 }
 
-std::string FileProblems(const std::string& db) {
-  const std::string file = db + ".obx";
-  if (!FileExists(file)) return "";
+std::string StoreProblems(const std::string& db) {
+  if (!zy_store_exists(db.c_str())) return "";
   if (!_zy_ld_31(db.c_str())) {
-    return "the store cannot open the file left behind (status " + std::to_string(_zy_ld_55()) +
+    return "the store cannot open the database left behind (status " + std::to_string(_zy_ld_55()) +
            ")";
   }
   std::string problems = HolderProblems(db);
+  if (!zy_store_check(db.c_str())) problems += "the store's check finds damage\n";
   _zy_ld_33(db.c_str());
-  return IntegrityCheck(file) + problems;
+  return problems;
 }
 
 }  // namespace zytest

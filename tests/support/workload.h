@@ -48,10 +48,10 @@ StoreState ReadState(const std::string& db);
 // equal.
 std::string Differences(const StoreState& expected, const StoreState& found);
 
-// What is wrong with the database file, empty when nothing: a file left that the store cannot
-// open or that fails the engine's integrity check, or a facet holder without facets. No file
+// What is wrong with the database, empty when nothing: one left that the store cannot open or
+// that fails the store's check (zy_store_check), or a facet holder without facets. No database
 // at all is sound.
-std::string FileProblems(const std::string& db);
+std::string StoreProblems(const std::string& db);
 
 }  // namespace zytest
 

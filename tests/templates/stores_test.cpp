@@ -41,7 +41,7 @@ TEST_F(StoresTest, UserTemplatesAreCreatedInTheUserDataDirectory) {
   CzyTemplateUserObject user(1, nullptr, "Pump", 8000, 0, 1, 0);
   EXPECT_TRUE(user.IsValid());
   EXPECT_EQ(user.FnWithPath(), scratch_.path() + "/user\\MetUser");
-  EXPECT_TRUE(ffile_exists((scratch_.path() + "/user/MetUser.obx").c_str()));
+  EXPECT_TRUE(zy_store_exists((scratch_.path() + "/user/MetUser").c_str()));
   user.CreateObjectSlot("Flow");
 
   CzyTemplateUserObject again(8000, "Pump", 0, 0);
@@ -95,7 +95,7 @@ TEST_F(StoresTest, UserDataFolderThatDoesNotFitItsBufferIsNoFolder) {
   {
     CzyTemplateUserObject user(1, nullptr, "Pump", 8000, 0, 1, 0);
     EXPECT_TRUE(user.IsValid());
-    EXPECT_TRUE(ffile_exists((usable + "/MetUser.obx").c_str()));
+    EXPECT_TRUE(zy_store_exists((usable + "/MetUser").c_str()));
   }
   const std::string longest = FolderOfLength(511);
   setenv("ZY_USER_DATA_DIR", longest.c_str(), 1);
@@ -108,14 +108,14 @@ TEST_F(StoresTest, UserDataFolderThatDoesNotFitItsBufferIsNoFolder) {
   CzyTemplateUserObject user(1, nullptr, "Pump", 8000, 0, 1, 0);
   EXPECT_FALSE(user.IsValid());
   EXPECT_EQ(user.FnWithPath(), nullptr);
-  EXPECT_FALSE(ffile_exists("MetUser.obx")) << "nothing is made in the working folder";
+  EXPECT_FALSE(zy_store_exists("MetUser")) << "nothing is made in the working folder";
   EXPECT_EQ(user.CreateObjectSlot("Flow"), 0);
 
   // A file argument whose directory is too long to split is refused the same way.
   const std::string named = std::string(1100, 'd') + "/MetUser";
   CzyTemplateUserObject refused(1, named.c_str(), "Pump", 8000, 0, 1, 0);
   EXPECT_FALSE(refused.IsValid());
-  EXPECT_FALSE(ffile_exists("MetUser.obx"));
+  EXPECT_FALSE(zy_store_exists("MetUser"));
 }
 
 // Templates of the same names in the working folder, where a store file without folder is

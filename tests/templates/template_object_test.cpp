@@ -108,7 +108,7 @@ TEST_F(TemplateObjectTest, StoreConstructorLooksInTheSystemCacheAndNeverCreates)
 
   Probe metric(8000, "Pump", 0, 0);
   EXPECT_FALSE(metric.IsValid()) << "EqTplMet does not exist";
-  EXPECT_FALSE(ffile_exists(scratch_.file("EqTplMet.obx").c_str()));
+  EXPECT_FALSE(zy_store_exists(scratch_.file("EqTplMet").c_str()));
   Probe absent(8000, "Fan", 1, 0);
   EXPECT_FALSE(absent.IsValid());
   CzyGenericObject check(kUser, ip.c_str(), "Fan", 0, "", 0);

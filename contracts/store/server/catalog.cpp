@@ -13,7 +13,9 @@ const char kMakeCatalog[] =
     " name bytea NOT NULL UNIQUE, generation bigint NOT NULL, format integer NOT NULL);"
     "CREATE SEQUENCE IF NOT EXISTS zybase.generations;"
     "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
-    "INSERT INTO zybase.meta VALUES ('catalog', 1) ON CONFLICT DO NOTHING";
+    "INSERT INTO zybase.meta VALUES ('catalog', 1) ON CONFLICT DO NOTHING;"
+    "CREATE OR REPLACE FUNCTION zybase.note_change() RETURNS trigger LANGUAGE plpgsql AS"
+    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$";
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
 template <typename Work>
@@ -30,22 +32,47 @@ int InCatalogTransaction(Session& session, Work work) {
 }
 
 // The tables of a database in its schema, and their statistics, which the planner needs to
-// take the keys for point reads from the first statement on.
+// take the keys for point reads from the first statement on. Every write statement moves the
+// database's change counter, a sequence of its own, which rollbacks do not take back.
+const char kMakeTables[] =
+    "CREATE SCHEMA @;"
+    "CREATE TABLE @.objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
+    "CREATE TABLE @.slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
+    " seq bigint NOT NULL, PRIMARY KEY(object, name));"
+    "CREATE INDEX ON @.slots(object, seq, name);"
+    "CREATE SEQUENCE @.changes;"
+    "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.objects"
+    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"
+    "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.slots"
+    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"
+    "ANALYZE @.objects;ANALYZE @.slots";
+
+// The rows of the database ^ copied into the new database @, its object numbers kept.
+const char kCopyRows[] =
+    "INSERT INTO @.objects(id, name) SELECT id, name FROM ^.objects;"
+    "INSERT INTO @.slots SELECT * FROM ^.slots;"
+    "SELECT setval(pg_get_serial_sequence('@.objects', 'id'),"
+    " coalesce((SELECT max(id) FROM @.objects), 0) + 1, false);"
+    "ANALYZE @.objects;ANALYZE @.slots";
+
+// The engine's SQL text with every "@" put as the schema of the database id, and every "^" as
+// that of from: identifiers come from numbers alone.
+std::string WithSchemas(const char* sql, std::int64_t id, std::int64_t from = 0) {
+  std::string out;
+  for (const char* c = sql; *c != '\0'; ++c) {
+    if (*c == '@') {
+      out += SchemaOf(id);
+    } else if (*c == '^') {
+      out += SchemaOf(from);
+    } else {
+      out += *c;
+    }
+  }
+  return out;
+}
+
 int MakeTables(Session& session, std::int64_t id) {
-  const std::string schema = SchemaOf(id);
-  return session
-      .Command("CREATE SCHEMA " + schema + ";CREATE TABLE " + schema +
-               ".objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
-               "CREATE TABLE " +
-               schema +
-               ".slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
-               " seq bigint NOT NULL, PRIMARY KEY(object, name));"
-               "CREATE INDEX ON " +
-               schema +
-               ".slots(object, seq, name);"
-               "ANALYZE " +
-               schema + ".objects;ANALYZE " + schema + ".slots")
-      .status();
+  return session.Command(WithSchemas(kMakeTables, id)).status();
 }
 
 int Insert(Session& session, const std::string& name, Entry& made) {
@@ -115,16 +142,7 @@ int Copy(Session& session, const Entry& from, const std::string& to) {
     int status = Insert(session, to, made);
     if (status == ZY_LD_OK) status = MakeTables(session, made.id);
     if (status != ZY_LD_OK) return status;
-    const std::string source = SchemaOf(from.id);
-    const std::string target = SchemaOf(made.id);
-    return session
-        .Command("INSERT INTO " + target + ".objects(id, name) SELECT id, name FROM " + source +
-                 ".objects;INSERT INTO " + target + ".slots SELECT * FROM " + source +
-                 ".slots;SELECT setval(pg_get_serial_sequence('" + target +
-                 ".objects', 'id'), coalesce((SELECT max(id) FROM " + target +
-                 ".objects), 0) + 1, false);ANALYZE " + target + ".objects;ANALYZE " + target +
-                 ".slots")
-        .status();
+    return session.Command(WithSchemas(kCopyRows, made.id, from.id)).status();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "contracts/store/server/connection.h"
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "contracts/store/serial.h"
@@ -61,9 +62,7 @@ const char kDeleteObject[] =
     " gone";
 const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
 const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
-const char kWalPosition[] =
-    "SELECT (CASE WHEN pg_is_in_recovery() THEN pg_last_wal_replay_lsn()"
-    " ELSE pg_current_wal_lsn() END)::text";
+const char kChanges[] = "SELECT last_value FROM changes";
 const char kOrphans[] =
     "SELECT count(*) FROM slots s WHERE NOT EXISTS (SELECT 1 FROM objects o WHERE o.name ="
     " s.object)";
@@ -281,12 +280,12 @@ class ServerConnection : public Connection {
     return ZY_LD_OK;
   }
   int ChangeCounter(std::uint64_t* counter) override {
-    Result position = Run("zy_wal_position", kWalPosition, {});
-    if (position.status() != ZY_LD_OK) return position.status();
-    const std::string now = position.Bytes(0, 0);
-    if (now != walPosition_ || changedHere_) {
-      walPosition_ = now;
-      changedHere_ = false;
+    Result changes = Run("zy_changes", kChanges, {});
+    if (changes.status() != ZY_LD_OK) return changes.status();
+    const std::int64_t now = changes.Number(0, 0);
+    if (now != lastChanges_ || rolledBack_) {
+      lastChanges_ = now;
+      rolledBack_ = false;
       counter_ = NextNumber();
     }
     *counter = counter_;
@@ -294,8 +293,7 @@ class ServerConnection : public Connection {
   }
   int CopyTo(const std::string& key) override {
     if (!tie_) return ZY_LD_NOT_OPEN;
-    if (inTransaction_ || snapshots_ > 0) return ZY_LD_ERROR;
-    return Copy(*tie_->session, tie_->entry, key);
+    return source_.CopyDatabase(tie_->entry, key);
   }
 
  private:
@@ -320,8 +318,10 @@ class ServerConnection : public Connection {
     if (!tie_ || !retry || Opened(readOnly == 0) != ZY_LD_OK) return result;
     return name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
   }
+  // A write; a rollback also takes back what was read since the last write, which the counter
+  // alone would not show.
   Result Write(const char* name, const char* sql, std::initializer_list<Param> params) {
-    changedHere_ = true;
+    if (name == nullptr && std::strncmp(sql, "ROLLBACK", 8) == 0) rolledBack_ = true;
     return Run(name, sql, params);
   }
   static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
@@ -350,8 +350,8 @@ class ServerConnection : public Connection {
   std::shared_ptr<Tie> tie_;  // while the database is open in this process
   bool inTransaction_ = false;
   int snapshots_ = 0;
-  std::string walPosition_;
-  bool changedHere_ = true;
+  std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here
+  bool rolledBack_ = false;        // a rollback here since: what was read may be gone
   std::uint64_t counter_;
 };
 

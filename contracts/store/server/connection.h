@@ -7,9 +7,8 @@
 ** its own transaction; a write of several statements runs in a transaction of its own, or in a
 ** savepoint inside the caller's.
 **
-** The change counter moves at every write and rollback made here and whenever the server's
-** write-ahead log moved (another connection wrote; it may have written elsewhere, which costs
-** the caller only a needless comparison).
+** The change counter follows a sequence of the database's own that every write statement moves
+** (whoever makes it, see catalog.cpp), and moves at every rollback made here.
 */
 #ifndef ZYBASE_CONTRACTS_STORE_SERVER_CONNECTION_H
 #define ZYBASE_CONTRACTS_STORE_SERVER_CONNECTION_H

@@ -80,6 +80,9 @@ class Server : public Engine, public TieSource {
     if (Look(key, entry) != ZY_LD_OK) return std::string();
     return std::to_string(entry.id) + ":" + std::to_string(entry.generation);
   }
+  std::string Place(const std::string& key) override {
+    return "the server " + host_ + ", database " + key;
+  }
   bool IsOwnFile(const std::string&, const std::string&) override { return false; }
 
   std::unique_ptr<Connection> Open(const std::string& key, int* status) override {
@@ -159,6 +162,12 @@ class Server : public Engine, public TieSource {
       if (oldest != ties_.end() && oldest->second.use_count() == 1) ties_.erase(oldest);
       parked_.pop_front();
     }
+  }
+
+  int CopyDatabase(const Entry& from, const std::string& to) override {
+    int status = ZY_LD_OK;
+    Session* catalog = Catalog(&status);
+    return catalog != nullptr ? Copy(*catalog, from, to) : status;
   }
 
   // A forked child's copies: never used or closed, left behind.

@@ -35,6 +35,9 @@ class TieSource {
   virtual std::shared_ptr<Tie> TieOf(const std::string& name, int* status) = 0;
   // The tie is not needed until the database is opened again.
   virtual void Park(std::shared_ptr<Tie> tie) = 0;
+  // Copies the database of the entry as a new database named to, on the catalog's own
+  // connection (the tie's may run read-only).
+  virtual int CopyDatabase(const Entry& from, const std::string& to) = 0;
 
  protected:
   ~TieSource() = default;

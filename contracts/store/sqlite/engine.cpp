@@ -39,6 +39,7 @@ class Files : public Engine {
     if (stat(key.c_str(), &info) != 0) return std::string();
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
+  std::string Place(const std::string& key) override { return key; }
   bool IsOwnFile(const std::string& key, const std::string& file) override {
     return file == key || file == WalFile(key) || file == ShmFile(key) || file == LockFile(key);
   }

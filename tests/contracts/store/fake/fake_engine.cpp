@@ -285,6 +285,7 @@ class FakeEngine : public Engine {
     auto found = Databases().find(key);
     return found != Databases().end() ? std::to_string(found->second.incarnation) : "";
   }
+  std::string Place(const std::string& key) override { return "memory " + key; }
   bool IsOwnFile(const std::string&, const std::string&) override { return false; }
   std::unique_ptr<Connection> Open(const std::string& key, int* status) override {
     auto found = Databases().find(key);

@@ -48,7 +48,7 @@ std::string RunWithFault(const std::function<void()>& arm, const std::function<v
   disarm();
   _zy_ld_4();  // drops every connection, so the reads below start afresh
   _zy_ld_3();
-  std::string problems = zytest::FileProblems(db);
+  std::string problems = zytest::StoreProblems(db);
   if (problems.empty()) problems = zytest::Differences(expected, zytest::ReadState(db));
   _zy_ld_4();
   return problems.empty() ? "" : reported + problems;
