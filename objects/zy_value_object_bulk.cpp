@@ -23,21 +23,17 @@
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
 #include "objects/store_transaction.h"
+#include "objects/worker_lists.h"
 #include "objects/zy_value_object.h"
+
+using zyvalue::AsList;
+using zyvalue::ItemOrEmpty;
 
 namespace {
 
 // The facet that marks a value found in a parent, and its integer value.
 const char kLocFacet[] = "Loc";
 const int kInheritedMark = 2003;
-
-CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
-
-// Item i of list, or "" past its end.
-const char* ItemOrEmpty(const CStrList& list, int i) {
-  const char* text = list.GetTextAt(i);
-  return text ? text : "";
-}
 
 typedef std::vector<std::pair<std::string, std::string>> HolderTexts;
 

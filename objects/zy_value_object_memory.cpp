@@ -31,7 +31,11 @@
 #include "objects/memory_changes.h"
 #include "objects/slot_text_rule.h"
 #include "objects/store_transaction.h"
+#include "objects/worker_lists.h"
 #include "objects/zy_value_object.h"
+
+using zyvalue::AsList;
+using zyvalue::ItemOrEmpty;
 
 namespace {
 
@@ -43,13 +47,6 @@ struct StoredPair {
   std::string text;
   int position;
 };
-
-CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
-
-const char* ItemOrEmpty(const CStrList& list, int i) {
-  const char* text = list.GetTextAt(i);
-  return text ? text : "";
-}
 
 }  // namespace
 

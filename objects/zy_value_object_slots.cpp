@@ -17,8 +17,10 @@
 #include "contracts/units/zy_units.h"
 #include "objects/database_for_call.h"
 #include "objects/store_transaction.h"
+#include "objects/worker_lists.h"
 #include "objects/zy_value_object.h"
 
+using zyvalue::AsList;
 using zyvalue::StoreTransaction;
 
 namespace {
@@ -26,8 +28,6 @@ namespace {
 const int kDimensionSize = 512;
 
 int IsBlankText(const char* text) { return CzyString(text).IsBlank(); }
-
-CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
 
 // The store keeps texts only, so a number written on one line reads back as its text. A number
 // sought is therefore compared with that text read as a number too; every other value is

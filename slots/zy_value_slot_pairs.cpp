@@ -17,20 +17,16 @@
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
 #include "objects/store_transaction.h"
+#include "objects/worker_lists.h"
 #include "slots/zy_value_slot.h"
+
+using zyvalue::AsList;
+using zyvalue::ItemOrEmpty;
 
 namespace {
 
 const char kHolderStart[] = "__$$_SLOT_";
 const char kHolderEnd[] = "_FACET__";
-
-CStrList& AsList(void* list) { return *static_cast<CStrList*>(list); }
-
-// Item i of list, or "" past its end.
-const char* ItemOrEmpty(const CStrList& list, int i) {
-  const char* text = list.GetTextAt(i);
-  return text ? text : "";
-}
 
 }  // namespace
 
@@ -152,20 +148,20 @@ int CzyValueSlot::gS(void* names, int add, int withHolders) {
       if (!holder.IsEmpty() && HasObjectSlot(holder.Text())) found.Append(holder.Text());
     }
   }
-  AsList(names).LoadFromList(found, add);
+  AsList(names)->LoadFromList(found, add);
   return 1;
 }
 
 int CzyValueSlot::dS(void* names) {
   if (names == nullptr || !IsValid()) return 0;
-  return m_dictionary.DeleteSlots(AsList(names));
+  return m_dictionary.DeleteSlots(*AsList(names));
 }
 
 int CzyValueSlot::aS(void* names) {
   if (names == nullptr || !IsValid()) return 0;
   // Empty lines name no pair; a name the text form cannot carry refuses the whole set.
   CStrList added;
-  const CStrList& asked = AsList(names);
+  const CStrList& asked = *AsList(names);
   for (int i = 0; i < asked.GetLength(); ++i) {
     const char* name = asked.GetTextAt(i);
     if (!zytext::HasText(name)) continue;
@@ -179,7 +175,7 @@ int CzyValueSlot::gSofVal(CzySlot& value, void* names, int /*add*/) {
   if (!IsValid() || names == nullptr || !value.IsValid()) return 0;
   CzyString text;
   value.GetValue(text);
-  return m_dictionary.FindSlots(text.Text(), AsList(names));
+  return m_dictionary.FindSlots(text.Text(), *AsList(names));
 }
 
 CzyString CzyValueSlot::gSFN(const char* pair) {
@@ -191,8 +187,8 @@ CzyString CzyValueSlot::gSFN(const char* pair) {
 
 int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SLOT_TYPE /*type*/) {
   if (names == nullptr || values == nullptr || !IsValid()) return 0;
-  CStrList& nameList = AsList(names);
-  int result = m_dictionary.LoadAllSlots(nameList, AsList(values));
+  CStrList& nameList = *AsList(names);
+  int result = m_dictionary.LoadAllSlots(nameList, *AsList(values));
   if (facets == nullptr) return result;
   // A name has a holder text when it is a pair whose holder exists: the holder read decides.
   CallBracket bracket(*this);
@@ -203,21 +199,21 @@ int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SL
       CzyString holder = GetSlotFacetName(name);
       if (!holder.IsEmpty()) ReadStoredText(holder.Text(), text);
     }
-    AsList(facets).Append(text.Text());
+    AsList(facets)->Append(text.Text());
   }
   return result;
 }
 
 int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int merge) {
   if (names == nullptr || values == nullptr || !IsValid()) return 0;
-  const CStrList& nameList = AsList(names);
-  const CStrList& valueList = AsList(values);
+  const CStrList& nameList = *AsList(names);
+  const CStrList& valueList = *AsList(values);
   for (int i = 0; i < nameList.GetLength(); ++i) {
     if (!IsStorablePair(nameList.GetTextAt(i), ItemOrEmpty(valueList, i))) return 0;
   }
   int result = m_dictionary.UnLoadAllSlots(nameList, valueList, clear);
   if (facets == nullptr) return result;
-  const CStrList& facetList = AsList(facets);
+  const CStrList& facetList = *AsList(facets);
   {
     // One open of the file and one transaction for every holder and the dictionary.
     CallBracket bracket(*this);

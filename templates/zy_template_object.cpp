@@ -18,13 +18,14 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
+#include "objects/worker_lists.h"
 #include "objects/zy_generic_object.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
-namespace {
+using zyvalue::AsList;
 
-CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
+namespace {
 
 // The name without its trailing blanks; null for a name that is null or empty afterwards.
 std::string TrimmedName(const char* name) {
