@@ -55,10 +55,12 @@ typedef void* ZY_HWND;
 namespace zyvalue {
 class FacetDictionary;
 struct MemoryChanges;
+class ValueObjectAccess;
 class WriteBatch;
 }  // namespace zyvalue
 
 class ZYBASE_API CzyValueObject : public CzyBaseObject {
+  friend class zyvalue::ValueObjectAccess;
   friend class zyvalue::WriteBatch;
 
  public:
@@ -450,6 +452,21 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int MergedHolderText(const char* holder, const char* text, CzyString& out);
 
  private:
+  // The value object's own workers, which its virtual workers forward to: the slots of the
+  // stored object (of its memory pair list in memory mode), never the pairs of a value slot, and
+  // a slot's facets as the holder that GetSlotFacetName names holds them. The library reaches
+  // them past a derived class's workers through its own access (objects/value_object_access.h).
+  int ReadObjectSlot(const char* slot, CzySlot& value, int inherit, int* inherited);
+  int ReadObjectSlot(const char* slot, char* text, int inherit, int* inherited);
+  int WriteObjectSlot(const char* slot, const char* text, int append);
+  int WriteObjectSlot(const char* slot, double number, const char* units, int append);
+  int ListObjectSlots(CStrList& names, int add, int withHolders);
+  int DeleteObjectSlots(CStrList& names);
+  int WriteMemorySlot(const char* slot, const char* text, int append);
+  int DeleteMemorySlots(CStrList& names);
+  int ReadHolderFacet(const char* slot, const char* facet, CzyFacet& value);
+  int WriteHolderFacet(const char* slot, const char* facet, CzyFacet& value, int append);
+
   // The store text of the slot read in mode ("" or "inherit") into text, with its type letter
   // when typed. 0 when absent; a value longer than one slot's buffer is read whole up to
   // kLongValueLimit.

@@ -327,7 +327,7 @@ int CzyValueObject::uAF(void* names, void* facets, int replace) {
     std::unordered_set<std::string> slots;
     for (int i = 0; i < plain.GetLength(); ++i) slots.insert(plain.GetTextAt(i));
     all.RemoveIf([&slots](const char* name) { return slots.count(name) != 0; });
-    CzyValueObject::dS(&all);
+    DeleteObjectSlots(all);
   }
   for (int i = 0; i < nameList.GetLength(); ++i) {
     const char* name = nameList.GetTextAt(i);
@@ -336,7 +336,7 @@ int CzyValueObject::uAF(void* names, void* facets, int replace) {
     CzyString text(ItemOrEmpty(facetList, i));
     if (holder.IsEmpty() || text.IsEmpty()) continue;
     if (!replace && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
-    batch.Check(CzyValueObject::sSV(holder.Text(), text.Text(), 0));
+    batch.Check(WriteObjectSlot(holder.Text(), text.Text(), 0));
   }
   return batch.Finish() ? 1 : 0;
 }

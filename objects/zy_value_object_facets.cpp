@@ -239,6 +239,10 @@ int CzyValueObject::DeleteFacet(const char* slot, const char* facet) {
 // set through the CzyFacet form, which alone touches the holder. ----
 
 int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
+  return ReadHolderFacet(slot, facet, value);
+}
+
+int CzyValueObject::ReadHolderFacet(const char* slot, const char* facet, CzyFacet& value) {
   if (!IsUsable()) return 0;
   if (m_inMemory) return gSFfM(slot, facet, value);
   CzyString holderName = GetSlotFacetName(slot);
@@ -251,29 +255,33 @@ int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
 int CzyValueObject::gSF(const char* slot, const char* facet, double& number, char* units) {
   if (m_inMemory) return gSFfM(slot, facet, number, units);
   CzyFacet read;
-  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverNumber(read, number, units);
+  return ReadHolderFacet(slot, facet, read) && zyvalue::DeliverNumber(read, number, units);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, char* text) {
   if (m_inMemory) return gSFfM(slot, facet, text);
   CzyFacet read;
-  return text != nullptr && CzyValueObject::gSF(slot, facet, read) &&
-         zyvalue::DeliverText(read, text);
+  return text != nullptr && ReadHolderFacet(slot, facet, read) && zyvalue::DeliverText(read, text);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, CStrList& list) {
   if (m_inMemory) return gSFfM(slot, facet, list);
   CzyFacet read;
-  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverList(read, list);
+  return ReadHolderFacet(slot, facet, read) && zyvalue::DeliverList(read, list);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, int& flag) {
   if (m_inMemory) return gSFfM(slot, facet, flag);
   CzyFacet read;
-  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverFlag(read, flag);
+  return ReadHolderFacet(slot, facet, read) && zyvalue::DeliverFlag(read, flag);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, int append) {
+  return WriteHolderFacet(slot, facet, value, append);
+}
+
+int CzyValueObject::WriteHolderFacet(const char* slot, const char* facet, CzyFacet& value,
+                                     int append) {
   if (!IsUsable()) return 0;
   if (m_inMemory) return sSFtM(slot, facet, value, append);
   // A slot without a name cannot be given its blank value, so it gets no holder either.
@@ -307,7 +315,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
     // writes joined a caller's transaction and are not rolled back here.
     if (!listed) {
       CStrList names = OneName(holderName.Text());
-      CzyValueObject::dS(&names);
+      DeleteObjectSlots(names);
     }
     transaction.Check(0);
     return 0;
@@ -321,27 +329,27 @@ int CzyValueObject::sSF(const char* slot, const char* facet, double number, cons
                         int append) {
   if (m_inMemory) return sSFtM(slot, facet, number, units, append);
   CzyFacet value(number, units);
-  return CzyValueObject::sSF(slot, facet, value, append);
+  return WriteHolderFacet(slot, facet, value, append);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, const char* text, int append) {
   if (m_inMemory) return sSFtM(slot, facet, text, append);
   CzyFacet value(text, ZY_FACET_TEXT);
-  return CzyValueObject::sSF(slot, facet, value, append);
+  return WriteHolderFacet(slot, facet, value, append);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, CStrList& list, int append) {
   if (m_inMemory) return sSFtM(slot, facet, list, append);
   CzyFacet value;
   value.SetValue(list);
-  return CzyValueObject::sSF(slot, facet, value, append);
+  return WriteHolderFacet(slot, facet, value, append);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
                         int append) {
   if (m_inMemory) return sSFtM(slot, facet, value, type, append);
   CzyFacet typed(value, type);
-  return CzyValueObject::sSF(slot, facet, typed, append);
+  return WriteHolderFacet(slot, facet, typed, append);
 }
 
 int CzyValueObject::dF(const char* slot, const char* facet) {
@@ -370,7 +378,7 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
   if (holder->GetSlots(remaining, 0, 0) && remaining.GetLength() == 0) {
     // The last facet went: so does its holder.
     CStrList names = OneName(holderName.Text());
-    result = CzyValueObject::dS(&names);
+    result = DeleteObjectSlots(names);
     transaction.Check(result);
   }
   holder.reset();

@@ -121,11 +121,11 @@ bool CzyValueObject::WriteNotedChanges(zyvalue::WriteBatch& batch) {
     batch.Check(_zy_ld_24(db, ObjectName(), name.c_str()));
   }
   for (const zyvalue::NotedWrite& write : work.inPlace) {
-    batch.Check(CzyValueObject::sSV(write.name.c_str(), write.text.c_str(), 0));
+    batch.Check(WriteObjectSlot(write.name.c_str(), write.text.c_str(), 0));
   }
   for (const zyvalue::NotedWrite& write : work.last) {
     if (write.stored) batch.Check(_zy_ld_24(db, ObjectName(), write.name.c_str()));
-    batch.Check(CzyValueObject::sSV(write.name.c_str(), write.text.c_str(), 0));
+    batch.Check(WriteObjectSlot(write.name.c_str(), write.text.c_str(), 0));
   }
   return true;
 }
@@ -168,7 +168,7 @@ bool CzyValueObject::WriteWholeObject(zyvalue::WriteBatch& batch) {
       inStoredOrder = false;
       if (isStored) batch.Check(_zy_ld_24(db, ObjectName(), name));
     }
-    batch.Check(CzyValueObject::sSV(name, text, 0));
+    batch.Check(WriteObjectSlot(name, text, 0));
     matches = matches && zyvalue::WrittenAsHeld(m_memory, name, std::strlen(text));
   }
   return matches;
@@ -224,8 +224,11 @@ int CzyValueObject::gSfM(void* names, int add, int withHolders) {
 }
 
 int CzyValueObject::dSfM(void* names) {
-  if (names == nullptr || !IsValid() || !m_inMemory) return 0;
-  const CStrList& list = *AsList(names);
+  return names != nullptr ? DeleteMemorySlots(*AsList(names)) : 0;
+}
+
+int CzyValueObject::DeleteMemorySlots(CStrList& list) {
+  if (!IsValid() || !m_inMemory) return 0;
   int deleted = 0;
   for (int i = 0; i < list.GetLength(); ++i) {
     deleted |= zyvalue::DeleteNoted(m_memory, m_changes, list.GetTextAt(i));
@@ -286,6 +289,10 @@ int CzyValueObject::gSVfM(const char* slot, double& number, char* units) {
 }
 
 int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
+  return WriteMemorySlot(slot, text, append);
+}
+
+int CzyValueObject::WriteMemorySlot(const char* slot, const char* text, int append) {
   if (!IsValid() || !zytext::HasText(slot) || text == nullptr) return 0;
   std::string value;
   if (append && MemoryText(slot, value)) {
@@ -354,7 +361,7 @@ int CzyValueObject::sSFtM(const char* slot, const char* facet, CzyFacet& value, 
   LoadMemoryHolder(slot, dictionary, holder);
   CzyString text;
   if (holder.IsEmpty() || !dictionary.Set(facet, value, append) || !dictionary.Text(text) ||
-      !CzyValueObject::sSVtM(holder.Text(), text.Text(), 0)) {
+      !WriteMemorySlot(holder.Text(), text.Text(), 0)) {
     return 0;
   }
   // The slot (the pair, on a value slot) exists beside its facets.
@@ -393,10 +400,10 @@ int CzyValueObject::dFfM(const char* slot, const char* facet) {
   if (!LoadMemoryHolder(slot, dictionary, holder) || !dictionary.Delete(facet)) return 0;
   CzyString text;
   if (dictionary.Text(text) && !text.IsBlank()) {
-    return CzyValueObject::sSVtM(holder.Text(), text.Text(), 0);
+    return WriteMemorySlot(holder.Text(), text.Text(), 0);
   }
   // The last facet went: so does its holder.
   CStrList names;
   names.Append(holder.Text());
-  return CzyValueObject::dSfM(&names);
+  return DeleteMemorySlots(names);
 }

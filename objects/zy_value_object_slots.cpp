@@ -180,15 +180,19 @@ int CzyValueObject::DeliverNames(CStrList* store, void* names, int add, int with
 }
 
 int CzyValueObject::gS(void* names, int add, int withHolders) {
-  if (names == nullptr || !IsUsable()) return 0;
-  if (m_inMemory) return gSfM(names, add, withHolders);
+  return names != nullptr ? ListObjectSlots(*AsList(names), add, withHolders) : 0;
+}
+
+int CzyValueObject::ListObjectSlots(CStrList& names, int add, int withHolders) {
+  if (!IsUsable()) return 0;
+  if (m_inMemory) return gSfM(&names, add, withHolders);
   CStrList* store = nullptr;
   {
     CallBracket bracket(*this);
     store = lo_load_list2(FnWithPath(), ObjectName());
   }
   if (store == nullptr) return 0;
-  return DeliverNames(store, names, add, withHolders);
+  return DeliverNames(store, &names, add, withHolders);
 }
 
 int CzyValueObject::gSWI(void* names, int add, int withHolders) {
@@ -213,20 +217,23 @@ int CzyValueObject::gSWI(void* names, int add, int withHolders) {
 }
 
 int CzyValueObject::dS(void* names) {
-  if (names == nullptr || !IsUsable()) return 0;
-  if (m_inMemory) return dSfM(names);
-  CStrList* list = AsList(names);
-  if (NothingToDo(*list, SkippedByDelete, NotAsked)) return 1;
+  return names != nullptr ? DeleteObjectSlots(*AsList(names)) : 0;
+}
+
+int CzyValueObject::DeleteObjectSlots(CStrList& names) {
+  if (!IsUsable()) return 0;
+  if (m_inMemory) return dSfM(&names);
+  if (NothingToDo(names, SkippedByDelete, NotAsked)) return 1;
   CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) {
-    return NothingToDo(*list, SkippedByDelete, [this](const char* name) {
+    return NothingToDo(names, SkippedByDelete, [this](const char* name) {
       return !zystore::SlotExists(FnWithPath(), ObjectName(), name) &&
              zyvalue::StoreFoundNothing() && !HasFirstChunk(name);
     });
   }
-  for (int i = 0; i < list->GetLength(); ++i) {
-    const char* name = list->GetTextAt(i);
+  for (int i = 0; i < names.GetLength(); ++i) {
+    const char* name = names.GetTextAt(i);
     if (SkippedByDelete(name)) continue;
     const int deleted = DeleteSlotOrChunks(name);
     transaction.Check(deleted);

@@ -161,6 +161,14 @@ void CzyValueObject::TextToSlot(const std::string& text, CzySlot& value) {
 int CzyValueObject::gSV(const char* /*slot*/, CzyFacet& /*value*/) { return 0; }
 
 int CzyValueObject::gSV(const char* slot, char* text, int inherit, int* inherited) {
+  return ReadObjectSlot(slot, text, inherit, inherited);
+}
+
+int CzyValueObject::gSV(const char* slot, CzySlot& value, int inherit, int* inherited) {
+  return ReadObjectSlot(slot, value, inherit, inherited);
+}
+
+int CzyValueObject::ReadObjectSlot(const char* slot, char* text, int inherit, int* inherited) {
   if (text == nullptr || !CanRead(slot, inherit)) return 0;
   if (m_inMemory && !inherit) return gSVfM(slot, text);
   uO();
@@ -172,7 +180,7 @@ int CzyValueObject::gSV(const char* slot, char* text, int inherit, int* inherite
   return 1;
 }
 
-int CzyValueObject::gSV(const char* slot, CzySlot& value, int inherit, int* inherited) {
+int CzyValueObject::ReadObjectSlot(const char* slot, CzySlot& value, int inherit, int* inherited) {
   if (!CanRead(slot, inherit)) return 0;
   if (m_inMemory && !inherit) return gSVfM(slot, value);
   uO();
@@ -228,6 +236,15 @@ int CzyValueObject::ComposeNumberText(double number, const char* units, std::str
 int CzyValueObject::sSV(const char* /*slot*/, CzyFacet& /*value*/, int /*append*/) { return 0; }
 
 int CzyValueObject::sSV(const char* slot, double number, const char* units, int append) {
+  return WriteObjectSlot(slot, number, units, append);
+}
+
+int CzyValueObject::sSV(const char* slot, const char* text, int append) {
+  return WriteObjectSlot(slot, text, append);
+}
+
+int CzyValueObject::WriteObjectSlot(const char* slot, double number, const char* units,
+                                    int append) {
   if (!IsValid() || (Fn() == nullptr && !m_inMemory) || !zytext::HasText(slot)) return 0;
   std::string text;
   if (!ComposeNumberText(number, units, text)) return 0;
@@ -236,7 +253,7 @@ int CzyValueObject::sSV(const char* slot, double number, const char* units, int 
   return StoreText(slot, text.c_str(), append);
 }
 
-int CzyValueObject::sSV(const char* slot, const char* text, int append) {
+int CzyValueObject::WriteObjectSlot(const char* slot, const char* text, int append) {
   if (!CanSetValue() || !IsValid() || (Fn() == nullptr && !m_inMemory) || !zytext::HasText(slot) ||
       text == nullptr) {
     return 0;
@@ -274,7 +291,7 @@ int CzyValueObject::ReadStoredText(const char* slot, CzyString& text) {
     if (!MemoryText(slot, value)) return 0;
   } else {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kLongValueBufferSize]);
-    if (!buffer || !CzyValueObject::gSV(slot, buffer.get(), 0, nullptr)) return 0;
+    if (!buffer || !ReadObjectSlot(slot, buffer.get(), 0, nullptr)) return 0;
     value = buffer.get();
   }
   text = value.c_str();

@@ -14,7 +14,10 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
 #include "slots/zy_value_slot.h"
+
+using zyvalue::ValueObjectAccess;
 
 namespace {
 
@@ -133,7 +136,7 @@ int CzyValueSlot::AddStoredPairs(int* read) {
 
 int CzyValueSlot::HasObjectSlot(const char* slot) {
   CzySlot stored;
-  return CzyValueObject::gSV(slot, stored, 0, nullptr);
+  return ValueObjectAccess::ReadObjectSlot(*this, slot, stored);
 }
 
 int CzyValueSlot::unloadSlot() {
@@ -157,7 +160,7 @@ int CzyValueSlot::StoreDictionary() {
   // An empty dictionary gives an empty text, which is stored as such.
   CzyString text;
   m_dictionary.GetTextBlob(text);
-  return CzyValueObject::sSV(m_slotName.Text(), text.Text(), 0);
+  return ValueObjectAccess::WriteObjectSlot(*this, m_slotName.Text(), text.Text(), 0);
 }
 
 int CzyValueSlot::Process() {

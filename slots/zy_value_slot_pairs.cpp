@@ -17,11 +17,13 @@
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
 #include "slots/zy_value_slot.h"
 
 using zyvalue::AsList;
 using zyvalue::ItemOrEmpty;
+using zyvalue::ValueObjectAccess;
 
 namespace {
 
@@ -225,12 +227,12 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
       if (!merge) {
         CStrList one;
         one.Append(holder.Text());
-        transaction.Check(CzyValueObject::dS(&one));
+        transaction.Check(ValueObjectAccess::DeleteObjectSlots(*this, one));
       }
       CzyString text(ItemOrEmpty(facetList, i));
       if (text.IsBlank()) continue;
       if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
-      transaction.Check(CzyValueObject::sSV(holder.Text(), text.Text(), 0));
+      transaction.Check(ValueObjectAccess::WriteObjectSlot(*this, holder.Text(), text.Text(), 0));
     }
     transaction.Check(Commit());
     // In memory mode the writes go to the memory pair list, which no store transaction covers.

@@ -24,6 +24,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
 #include "templates/build_scope.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
@@ -287,7 +288,9 @@ int CzyTemplateObject::CreateStreamInfo(CStrList /*names*/, CStrList /*entries*/
 
 int CzyTemplateObject::CreateTemplateInfo(unsigned long /*unused*/, int inchPound) {
   if (!IsValid() || !CanSetValue()) return 0;
-  const int classWritten = CzyValueObject::sSV("Class", 8000.0, "", 0);
-  const int unitsWritten = CzyValueObject::sSV("Unit Type", inchPound ? "1" : "0", 0);
+  const int classWritten =
+      zyvalue::ValueObjectAccess::WriteObjectSlot(*this, "Class", 8000.0, "", 0);
+  const int unitsWritten =
+      zyvalue::ValueObjectAccess::WriteObjectSlot(*this, "Unit Type", inchPound ? "1" : "0", 0);
   return classWritten && unitsWritten ? 1 : 0;
 }

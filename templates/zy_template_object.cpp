@@ -18,12 +18,14 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
+#include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
 #include "objects/zy_generic_object.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
 using zyvalue::AsList;
+using zyvalue::ValueObjectAccess;
 
 namespace {
 
@@ -159,7 +161,9 @@ int CzyTemplateObject::Exists() {
 
 int CzyTemplateObject::gS(void* names, int add, int withHolders) {
   if (IsScrollType()) return CzyValueSlot::gS(names, add, withHolders);
-  return CzyValueObject::gS(names, add, withHolders);
+  return names != nullptr
+             ? ValueObjectAccess::ListObjectSlots(*this, *AsList(names), add, withHolders)
+             : 0;
 }
 
 // ---- the current field ----
@@ -190,7 +194,7 @@ int CzyTemplateObject::CreateObjectSlot(const char* name) {
   if (!zytext::HasText(name) || !FitsTextForm(name) || !IsValid() || !CanSetValue()) return 0;
   const CzyString text =
       CzyString("Name") + kNameDelimiter + zytemplate::Typed(zytemplate::kText, name);
-  return CzyValueObject::sSV(name, text.Text(), 0);
+  return ValueObjectAccess::WriteObjectSlot(*this, name, text.Text(), 0);
 }
 
 int CzyTemplateObject::DeleteObjectSlot(const char* names) {
@@ -203,19 +207,19 @@ int CzyTemplateObject::DeleteObjectSlot(const char* names) {
 int CzyTemplateObject::DeleteObjectSlot(CStrList names) {
   // The store refuses writes to a file open read-only; the result must not hide that.
   if (!IsValid() || !CanSetValue()) return 0;
-  return CzyValueObject::dS(&names);
+  return ValueObjectAccess::DeleteObjectSlots(*this, names);
 }
 
 int CzyTemplateObject::DeleteObjectSlots() {
   if (!IsValid()) return 0;
   CStrList names;
-  CzyValueObject::gS(&names, 0, 0);
+  ValueObjectAccess::ListObjectSlots(*this, names, 0, 0);
   return DeleteObjectSlot(names);
 }
 
 int CzyTemplateObject::GetObjectSlots(CStrList& names, int add, int withHolders) {
   if (!IsValid()) return 0;
-  return CzyValueObject::gS(&names, add, withHolders);
+  return ValueObjectAccess::ListObjectSlots(*this, names, add, withHolders);
 }
 
 // ---- attributes ----
@@ -272,7 +276,7 @@ int CzyTemplateObject::lAD(void* names, void* values, int add, ZY_SLOT_TYPE type
     const char* name = found.GetTextAt(i);
     CzyString text;
     CzySlot stored;
-    if (zytext::HasText(name) && CzyValueObject::gSV(name, stored, 0, nullptr)) {
+    if (zytext::HasText(name) && ValueObjectAccess::ReadObjectSlot(*this, name, stored)) {
       if (type != ZY_SLOT_NONE && type != stored.GetType()) continue;
       // Delivered whole: a cut value would come back as a different one.
       stored.GetValue(text);
@@ -290,11 +294,11 @@ int CzyTemplateObject::uAD(void* names, void* values, int replace) {
   // Checked before anything is deleted, so a short list changes nothing.
   if (valueList.GetLength() < nameList.GetLength()) return 0;
   CStrList stored;
-  if (replace && gS(&stored, 0, 0)) CzyValueObject::dS(&stored);
+  if (replace && gS(&stored, 0, 0)) ValueObjectAccess::DeleteObjectSlots(*this, stored);
   for (int i = 0; i < nameList.GetLength(); ++i) {
     const char* name = nameList.GetTextAt(i);
     if (CzyString(name).IsBlank()) continue;
-    CzyValueObject::sSV(name, valueList.GetTextAt(i), 0);
+    ValueObjectAccess::WriteObjectSlot(*this, name, valueList.GetTextAt(i), 0);
   }
   return 1;
 }

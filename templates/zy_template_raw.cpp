@@ -17,6 +17,7 @@
 
 #include "contracts/platform/zy_utility.h"
 #include "contracts/text/zy_str_list.h"
+#include "objects/value_object_access.h"
 #include "objects/zy_generic_object.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
@@ -151,5 +152,5 @@ CzyString CzyTemplateObject::FreeUnitName() {
 
 int CzyTemplateObject::HasStoredSlot(const char* slot) {
   CzySlot stored;
-  return CzyValueObject::gSV(slot, stored, 0, nullptr);
+  return zyvalue::ValueObjectAccess::ReadObjectSlot(*this, slot, stored);
 }

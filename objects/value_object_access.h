@@ -1,0 +1,51 @@
+/*
+** The library's own reach into a value object, past its interface: CzyValueObject names this
+** class its one friend, and nothing outside the library sees it.
+**
+** The stored object's own slots. A value slot's workers address its pairs, and a template's
+** listing its fields; where the layers above mean the slots of the stored object itself (a
+** facet holder, a template's stored field, the slot that holds a value slot's dictionary),
+** they call the value object's own workers here, whatever a derived class makes of the
+** virtual ones.
+*/
+#ifndef ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
+#define ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
+
+#include "contracts/text/zy_str_list.h"
+#include "objects/zy_value_object.h"
+#include "values/zy_slot.h"
+
+namespace zyvalue {
+
+class ValueObjectAccess {
+ public:
+  ValueObjectAccess() = delete;
+
+  // The object's own slot, read into value or into text (which must hold the whole value).
+  static int ReadObjectSlot(CzyValueObject& object, const char* slot, CzySlot& value) {
+    return object.ReadObjectSlot(slot, value, 0, nullptr);
+  }
+  static int ReadObjectSlot(CzyValueObject& object, const char* slot, char* text) {
+    return object.ReadObjectSlot(slot, text, 0, nullptr);
+  }
+  // The text, or the number with its units, written as the object's own slot.
+  static int WriteObjectSlot(CzyValueObject& object, const char* slot, const char* text,
+                             int append) {
+    return object.WriteObjectSlot(slot, text, append);
+  }
+  static int WriteObjectSlot(CzyValueObject& object, const char* slot, double number,
+                             const char* units, int append) {
+    return object.WriteObjectSlot(slot, number, units, append);
+  }
+  // The object's own slot names into names; the named slots of the object deleted.
+  static int ListObjectSlots(CzyValueObject& object, CStrList& names, int add, int withHolders) {
+    return object.ListObjectSlots(names, add, withHolders);
+  }
+  static int DeleteObjectSlots(CzyValueObject& object, CStrList& names) {
+    return object.DeleteObjectSlots(names);
+  }
+};
+
+}  // namespace zyvalue
+
+#endif
