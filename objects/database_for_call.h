@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "objects/store_transaction.h"
+#include "objects/store_hold.h"
 
 namespace zyvalue {
 

@@ -7,10 +7,14 @@
 ** facet holder, a template's stored field, the slot that holds a value slot's dictionary),
 ** they call the value object's own workers here, whatever a derived class makes of the
 ** virtual ones.
+**
+** The state behind the protected accessors, for the helpers of objects/ that work on an object
+** from outside it: memory mode's pair list and flags.
 */
 #ifndef ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
 #define ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
 
+#include "contracts/text/zy_pair_list.h"
 #include "contracts/text/zy_str_list.h"
 #include "objects/zy_value_object.h"
 #include "values/zy_slot.h"
@@ -44,6 +48,15 @@ class ValueObjectAccess {
   static int DeleteObjectSlots(CzyValueObject& object, CStrList& names) {
     return object.DeleteObjectSlots(names);
   }
+
+  // Memory mode's state. Memory is the memory pair list as it is; MemoryPairs hands it out as
+  // the derived classes get it, forgetting what memory mode noted (the next write-back then
+  // compares the whole object).
+  static int InMemory(const CzyValueObject& object) { return object.InMemory(); }
+  static int Modified(const CzyValueObject& object) { return object.Modified(); }
+  static void SetModified(CzyValueObject& object, int modified) { object.SetModified(modified); }
+  static CzyStrListPair& Memory(CzyValueObject& object) { return object.m_memory; }
+  static CzyStrListPair& MemoryPairs(CzyValueObject& object) { return object.MemoryPairs(); }
 };
 
 }  // namespace zyvalue

@@ -16,7 +16,7 @@
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 #include "objects/database_for_call.h"
-#include "objects/store_transaction.h"
+#include "objects/store_hold.h"
 
 using zyvalue::DatabaseForCall;
 

@@ -61,7 +61,6 @@ class WriteBatch;
 
 class ZYBASE_API CzyValueObject : public CzyBaseObject {
   friend class zyvalue::ValueObjectAccess;
-  friend class zyvalue::WriteBatch;
 
  public:
   // Chunk length and limits of long values.

@@ -22,8 +22,8 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/facet_text.h"
-#include "objects/store_transaction.h"
 #include "objects/worker_lists.h"
+#include "objects/write_batch.h"
 #include "objects/zy_value_object.h"
 
 using zyvalue::AsList;

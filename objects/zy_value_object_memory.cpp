@@ -30,8 +30,8 @@
 #include "objects/facet_text.h"
 #include "objects/memory_changes.h"
 #include "objects/slot_text_rule.h"
-#include "objects/store_transaction.h"
 #include "objects/worker_lists.h"
+#include "objects/write_batch.h"
 #include "objects/zy_value_object.h"
 
 using zyvalue::AsList;

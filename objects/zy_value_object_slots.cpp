@@ -16,6 +16,7 @@
 #include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
 #include "objects/database_for_call.h"
+#include "objects/store_status.h"
 #include "objects/store_transaction.h"
 #include "objects/worker_lists.h"
 #include "objects/zy_value_object.h"

@@ -33,6 +33,8 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/slot_text_rule.h"
+#include "objects/store_snapshot.h"
+#include "objects/store_status.h"
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 

@@ -22,7 +22,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
-#include "objects/store_transaction.h"
+#include "objects/store_snapshot.h"
 #include "objects/zy_value_object.h"
 
 namespace {

@@ -13,6 +13,8 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/store_hold.h"
+#include "objects/store_status.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "slots/zy_value_slot.h"

@@ -23,6 +23,7 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/store_hold.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "templates/build_scope.h"
