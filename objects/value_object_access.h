@@ -9,7 +9,7 @@
 ** virtual ones.
 **
 ** The state behind the protected accessors, for the helpers of objects/ that work on an object
-** from outside it: memory mode's pair list and flags.
+** from outside it: memory mode's pair list and flags, and the file flag of the call bracket.
 */
 #ifndef ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
 #define ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
@@ -57,6 +57,9 @@ class ValueObjectAccess {
   static void SetModified(CzyValueObject& object, int modified) { object.SetModified(modified); }
   static CzyStrListPair& Memory(CzyValueObject& object) { return object.m_memory; }
   static CzyStrListPair& MemoryPairs(CzyValueObject& object) { return object.MemoryPairs(); }
+
+  // 1 while the object itself holds its file open (OpenFile opened it).
+  static int WasOpened(const CzyValueObject& object) { return object.WasOpened(); }
 };
 
 }  // namespace zyvalue

@@ -354,22 +354,6 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int UnLoadAllFacets(CStrList& names, CStrList& facets, int replace);
 
  protected:
-  // The call bracket as an object: the constructor opens the file for the call when it is
-  // open nowhere and this object did not open it; the destructor closes it again (without the
-  // save step) when it was opened here and is still open. The store is held for the bracket's
-  // life, so that another thread's bracket cannot close the file under this call.
-  class ZYBASE_API CallBracket {
-   public:
-    explicit CallBracket(CzyValueObject& object);
-    ~CallBracket();
-    CallBracket(const CallBracket&) = delete;
-    CallBracket& operator=(const CallBracket&) = delete;
-
-   private:
-    CzyValueObject& object_;
-    int openedHere_;
-  };
-
   // Kind flag 0, file flags clear; loads the object when the in-memory flag is set.
   void Init();
 

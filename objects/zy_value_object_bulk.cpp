@@ -21,6 +21,7 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/facet_text.h"
 #include "objects/worker_lists.h"
 #include "objects/write_batch.h"
@@ -177,8 +178,8 @@ int CzyValueObject::lA(void* names, void* values, void* facets, int add, ZY_SLOT
     valueList.Append(text.c_str());
     if (facetList != nullptr) facetList->Append("");
   };
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   const int listed =
       type != ZY_SLOT_NONE ? LoadTypedSlots(type, add, deliver) : LoadWholeSlots(deliver);
   if (!listed) return 0;
@@ -196,7 +197,7 @@ int CzyValueObject::lAWI(void* names, void* values, void* facets, int mark, int 
   CStrList& valueList = *AsList(values);
   CStrList* facetList = AsList(facets);
 
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   CStrList listed;
   if (!gSWI(&listed, add, 1)) return 0;
   std::unordered_set<std::string> known;
@@ -258,8 +259,8 @@ int CzyValueObject::lAF(void* names, void* facets, int add) {
   CStrList& facetList = *AsList(facets);
   nameList.RemoveAll();
   facetList.RemoveAll();
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   CStrList plain;
   if (!gS(&plain, add, 0)) return 0;
   // One listing with the holders answers HasFacets for every slot.
@@ -288,8 +289,8 @@ int CzyValueObject::uA(void* names, void* values, void* facets, int clear, int m
   const CStrList& valueList = *AsList(values);
   const CStrList* facetList = AsList(facets);
   // The bracket outlives the batch: closing the file would roll its transaction back.
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   zyvalue::WriteBatch batch(*this);
   if (!batch.Usable()) return 0;
   if (clear) {
@@ -315,8 +316,8 @@ int CzyValueObject::uAF(void* names, void* facets, int replace) {
   if (!IsUsable() || names == nullptr || facets == nullptr) return 0;
   const CStrList& nameList = *AsList(names);
   const CStrList& facetList = *AsList(facets);
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   zyvalue::WriteBatch batch(*this);
   if (!batch.Usable()) return 0;
   if (replace) {

@@ -30,6 +30,7 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/facet_text.h"
 #include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
@@ -158,7 +159,7 @@ int CzyValueObject::hFs(const char* slot) {
   if (m_inMemory) return hFsByListing(slot);
   CzyString holder = GetSlotFacetName(slot);
   if (holder.IsEmpty() || !IsValid() || !IsUsable()) return 0;
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   return HolderInStore(holder.Text());
 }
 
@@ -290,7 +291,7 @@ int CzyValueObject::WriteHolderFacet(const char* slot, const char* facet, CzyFac
   if (holderName.IsEmpty()) return 0;
   CzyString firstChunk;  // stays empty for a holder name too long to have chunks
   GetSplitSlotName(holderName.Text(), 1, firstChunk);
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   // The holder and the slot's blank value land together: a set killed half-way leaves neither.
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) return 0;
@@ -359,7 +360,7 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
   if (holderName.IsEmpty()) return 0;
   CzyString firstChunk;  // stays empty for a holder name too long to have chunks
   GetSplitSlotName(holderName.Text(), 1, firstChunk);
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   // The holder's new text and the removal of an emptied holder land together.
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) return 0;

@@ -27,6 +27,7 @@
 #include "contracts/store/slot_listing.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/facet_text.h"
 #include "objects/memory_changes.h"
 #include "objects/slot_text_rule.h"
@@ -59,7 +60,7 @@ int CzyValueObject::lO() {
   int counted = 0;
   int loaded = 0;
   {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     const char* db = FnWithPath();
     // Read before the listing: a commit between the two shows at the write-back as a change.
     counted = zystore::ReadChangeCounter(db, &counter);
@@ -89,7 +90,7 @@ int CzyValueObject::uO() {
   m_inMemory = 0;
   int written = 0;
   {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     zyvalue::WriteBatch batch(*this);
     if (batch.Usable()) {
       const char* db = FnWithPath();

@@ -15,6 +15,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
+#include "objects/call_bracket.h"
 #include "objects/database_for_call.h"
 #include "objects/store_status.h"
 #include "objects/store_transaction.h"
@@ -189,7 +190,7 @@ int CzyValueObject::ListObjectSlots(CStrList& names, int add, int withHolders) {
   if (m_inMemory) return gSfM(&names, add, withHolders);
   CStrList* store = nullptr;
   {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     store = lo_load_list2(FnWithPath(), ObjectName());
   }
   if (store == nullptr) return 0;
@@ -200,7 +201,7 @@ int CzyValueObject::gSWI(void* names, int add, int withHolders) {
   if (names == nullptr || !IsValid() || Fn() == nullptr) return 0;
   CStrList* own = nullptr;
   {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     const std::string db = FnWithPath() ? FnWithPath() : "";
     own = lo_load_list2(db.c_str(), ObjectName());
     CStrList parents;
@@ -225,7 +226,7 @@ int CzyValueObject::DeleteObjectSlots(CStrList& names) {
   if (!IsUsable()) return 0;
   if (m_inMemory) return dSfM(&names);
   if (NothingToDo(names, SkippedByDelete, NotAsked)) return 1;
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) {
     return NothingToDo(names, SkippedByDelete, [this](const char* name) {
@@ -249,7 +250,7 @@ int CzyValueObject::aS(void* names) {
   if (m_inMemory) return aStM(names);
   CStrList* list = AsList(names);
   if (NothingToDo(*list, SkippedByAdd, NotAsked)) return 1;
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) {
     return NothingToDo(*list, SkippedByAdd, [this](const char* name) {

@@ -22,6 +22,7 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
+#include "objects/call_bracket.h"
 #include "objects/store_snapshot.h"
 #include "objects/zy_value_object.h"
 
@@ -124,7 +125,7 @@ int CzyValueObject::ReadStoreText(const char* slot, const char* mode, int typed,
 
 int CzyValueObject::ReadSlotText(const char* slot, int inherit, int* inherited, int typed,
                                  int splitFallback, std::string& text, char& type, double& number) {
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   // The reads through the parents in one snapshot: the engine takes its read lock once for
   // them all instead of once per read.
   std::optional<zyvalue::StoreSnapshot> snapshot;
@@ -249,7 +250,7 @@ int CzyValueObject::WriteObjectSlot(const char* slot, double number, const char*
   std::string text;
   if (!ComposeNumberText(number, units, text)) return 0;
   if (m_inMemory) return sSVtM(slot, number, units, append);
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   return StoreText(slot, text.c_str(), append);
 }
 
@@ -259,7 +260,7 @@ int CzyValueObject::WriteObjectSlot(const char* slot, const char* text, int appe
     return 0;
   }
   if (m_inMemory) return sSVtM(slot, text, append);
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   return StoreText(slot, text, append);
 }
 

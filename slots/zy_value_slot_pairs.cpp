@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/facet_text.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
@@ -144,7 +145,7 @@ int CzyValueSlot::gS(void* names, int add, int withHolders) {
   CStrList found;
   const int pairs = m_dictionary.GetSlots(found);
   if (withHolders) {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     for (int i = 0; i < pairs; ++i) {
       CzyString holder = gSFN(found.GetTextAt(i));
       if (!holder.IsEmpty() && HasObjectSlot(holder.Text())) found.Append(holder.Text());
@@ -193,7 +194,7 @@ int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SL
   int result = m_dictionary.LoadAllSlots(nameList, *AsList(values));
   if (facets == nullptr) return result;
   // A name has a holder text when it is a pair whose holder exists: the holder read decides.
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   for (int i = 0; i < nameList.GetLength(); ++i) {
     const char* name = nameList.GetTextAt(i);
     CzyString text;
@@ -218,7 +219,7 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
   const CStrList& facetList = *AsList(facets);
   {
     // One open of the file and one transaction for every holder and the dictionary.
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     zyvalue::StoreTransaction transaction(FnWithPath());
     if (!transaction.Usable()) return 0;
     for (int i = 0; i < nameList.GetLength(); ++i) {

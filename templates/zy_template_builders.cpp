@@ -18,12 +18,11 @@
 
 #include <cstddef>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
-#include "objects/store_hold.h"
+#include "objects/call_bracket.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "templates/build_scope.h"
@@ -106,41 +105,14 @@ bool InRange(unsigned long type, unsigned long first, unsigned long last) {
   return type >= first && type <= last;
 }
 
-// The template's file opened for the build when it is closed, and one store transaction
-// around the build (joining one the caller runs).
-class BuildTransaction {
- public:
-  BuildTransaction(CzyValueObject& object, const std::string& db) : object_(object) {
-    if (!db.empty() && !_zy_ld_57(db.c_str())) openedHere_ = object_.OpenFile();
-    transaction_.emplace(db.c_str());
-  }
-  ~BuildTransaction() {
-    // Ended before the file closes: a build that did not finish is rolled back by the close.
-    transaction_.reset();
-    if (openedHere_) object_.CloseFile(0, 0);
-  }
-  BuildTransaction(const BuildTransaction&) = delete;
-  BuildTransaction& operator=(const BuildTransaction&) = delete;
-
-  // False when the file takes no writes (not open, or open read-only).
-  bool Usable() const { return transaction_->Usable(); }
-  // Makes Finish roll the build back.
-  void Fail() { transaction_->Check(0); }
-  // True when the build's writes stand.
-  bool Finish() { return transaction_->Finish(); }
-
- private:
-  zyvalue::StoreHold hold_;  // from the open to the close
-  CzyValueObject& object_;
-  int openedHere_ = 0;
-  std::optional<zyvalue::StoreTransaction> transaction_;
-};
-
 }  // namespace
 
 int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   if (!IsValid() || !CanSetValue()) return 0;
-  BuildTransaction transaction(*this, FnWithPath() != nullptr ? FnWithPath() : "");
+  // The template's file open for the build, and one store transaction around it (joining one
+  // the caller runs), ended before the file closes: a build that did not finish is rolled back.
+  zyvalue::CallBracket bracket(*this);
+  zyvalue::StoreTransaction transaction(FnWithPath());
   // Opening the file may have found it read-only.
   if (!transaction.Usable() || !CanSetValue()) return 0;
   // Its list objects go before the transaction ends.
@@ -161,7 +133,7 @@ int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
     result = CreateUnitInfo(names, entries);
   }
   // A field that could not be stored fails the whole build: nothing of it is kept.
-  if (m_failedCommits != 0) transaction.Fail();
+  if (m_failedCommits != 0) transaction.Check(0);
   return transaction.Finish() ? result : 0;
 }
 
