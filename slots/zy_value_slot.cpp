@@ -8,66 +8,21 @@
 ** before the value slot is valid (Validate calls them), so each opens the file itself for the
 ** one call when the process does not have it open, and closes it again.
 */
-#include <memory>
-#include <new>
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
-#include "objects/store_hold.h"
+#include "objects/database_for_call.h"
 #include "objects/store_status.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "slots/zy_value_slot.h"
 
+using zyvalue::DatabaseForCall;
 using zyvalue::ValueObjectAccess;
 
 namespace {
 
 const int kTypeBufferSize = 32;
-
-// The database open for one store operation: used as it is when the process has it open
-// already, else opened here and closed again at the end (with the save step when asked).
-class DirectOpen {
- public:
-  enum Mode { kReadOnly, kUpdate, kUpdateOrCreate };
-
-  // The store is held from the open to the close (the hold is the first member).
-  DirectOpen(const char* db, Mode mode, int saveOnClose) : db_(db), save_(saveOnClose) {
-    if (_zy_ld_57(db_)) {
-      open_ = 1;
-      return;
-    }
-    if (mode == kReadOnly) {
-      openedHere_ = _zy_ld_31(db_);
-    } else {
-      openedHere_ = _zy_ld_32(db_);
-      if (!openedHere_ && mode == kUpdateOrCreate) {
-        if (_zy_ld_22(db_)) _zy_ld_34(db_);
-        openedHere_ = _zy_ld_32(db_);
-      }
-    }
-    open_ = openedHere_;
-  }
-  ~DirectOpen() {
-    if (!openedHere_) return;
-    if (save_) {
-      _zy_ld_34(db_);
-    } else {
-      _zy_ld_33(db_);
-    }
-  }
-  DirectOpen(const DirectOpen&) = delete;
-  DirectOpen& operator=(const DirectOpen&) = delete;
-
-  int IsOpen() const { return open_; }
-
- private:
-  zyvalue::StoreHold hold_;
-  const char* db_;
-  int save_;
-  int open_ = 0;
-  int openedHere_ = 0;
-};
 
 }  // namespace
 
@@ -180,8 +135,9 @@ int CzyValueSlot::Commit() { return Process(); }
 int CzyValueSlot::Create() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
-  DirectOpen open(db, DirectOpen::kUpdateOrCreate, 1);
-  if (!open.IsOpen()) return 0;
+  DatabaseForCall call(db, DatabaseForCall::Open::kForUpdateOrCreate,
+                       DatabaseForCall::Close::kWithSave);
+  if (!call.Ready()) return 0;
   // Either may exist already; the store makes both harmless then, and refuses both on a file
   // it cannot write.
   if (!_zy_ld_20(db, ObjectName(), "")) return 0;
@@ -191,8 +147,8 @@ int CzyValueSlot::Create() {
 int CzyValueSlot::Exists() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
-  DirectOpen open(db, DirectOpen::kReadOnly, 0);
-  if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
+  DatabaseForCall call(db, DatabaseForCall::Open::kReadOnly, DatabaseForCall::Close::kWithoutSave);
+  if (!call.Ready() || !_zy_ld_27(db, ObjectName())) return 0;
   auto read = [&](const char* slot) {
     char value[CzyValueObject::kValueBufferSize] = {0};
     char type[kTypeBufferSize] = {0};
@@ -215,8 +171,8 @@ int CzyValueSlot::Delete() {
   int existed = 0;
   int deleted = 0;
   {
-    DirectOpen open(db, DirectOpen::kUpdate, 1);
-    if (!open.IsOpen()) return 0;
+    DatabaseForCall call(db, DatabaseForCall::Open::kForUpdate, DatabaseForCall::Close::kWithSave);
+    if (!call.Ready()) return 0;
     existed = _zy_ld_27(db, ObjectName()) ? 1 : 0;
     if (existed) {
       zyvalue::StoreTransaction transaction(db);
