@@ -8,8 +8,9 @@
 ** they call the value object's own workers here, whatever a derived class makes of the
 ** virtual ones.
 **
-** The state behind the protected accessors, for the helpers of objects/ that work on an object
-** from outside it: memory mode's pair list and flags, and the file flag of the call bracket.
+** For the helpers of objects/ that work on an object from outside it: the virtual workers, and
+** the state behind the protected accessors (memory mode's pair list and flags, the file flag of
+** the call bracket).
 */
 #ifndef ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
 #define ZYBASE_OBJECTS_VALUE_OBJECT_ACCESS_H
@@ -49,6 +50,15 @@ class ValueObjectAccess {
     return object.DeleteObjectSlots(names);
   }
 
+  // The workers as the object's class made them, for the helpers that list and read an object
+  // on its behalf: its listing with gS, a slot read with gSV (no inheritance).
+  static int ListSlots(CzyValueObject& object, CStrList& names, int add, int withHolders) {
+    return object.gS(&names, add, withHolders);
+  }
+  static int ReadSlot(CzyValueObject& object, const char* slot, CzySlot& value) {
+    return object.gSV(slot, value, 0, nullptr);
+  }
+
   // Memory mode's state. Memory is the memory pair list as it is; MemoryPairs hands it out as
   // the derived classes get it, forgetting what memory mode noted (the next write-back then
   // compares the whole object).
@@ -61,6 +71,11 @@ class ValueObjectAccess {
   // 1 while the object itself holds its file open (OpenFile opened it).
   static int WasOpened(const CzyValueObject& object) { return object.WasOpened(); }
 };
+
+// The usable test of a value object's store operations: valid, and a file name or memory mode.
+inline int IsUsable(CzyValueObject& object) {
+  return object.IsValid() && (object.Fn() != nullptr || ValueObjectAccess::InMemory(object));
+}
 
 }  // namespace zyvalue
 

@@ -121,8 +121,6 @@ int CzyValueObject::IsLocked() { return 0; }
 int CzyValueObject::CanGetValue() { return 1; }
 int CzyValueObject::CanSetValue() { return m_readOnly ? 0 : 1; }
 
-int CzyValueObject::IsUsable() { return IsValid() && (Fn() != nullptr || m_inMemory); }
-
 // ---- memory-mode entry points ----
 
 int CzyValueObject::LoadObject() {

@@ -31,21 +31,18 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/call_bracket.h"
+#include "objects/facet_holders.h"
 #include "objects/facet_text.h"
+#include "objects/long_value.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
 #include "objects/zy_value_object.h"
 #include "slots/zy_generic_slot.h"
 
+using zyvalue::IsUsable;
 using zyvalue::StoreTransaction;
 
 namespace {
-
-const char kHolderPrefix[] = "__$$_SLOT_";
-const char kHolderSuffix[] = "_FACET__";
-const int kHolderPrefixLength = 10;
-const int kHolderSuffixLength = 8;
-// What a slot that gets a facet and has no value is given.
-const char kBlankValue[] = " ";
 
 CStrList OneName(const char* name) {
   CStrList names;
@@ -89,6 +86,17 @@ int HoldsNoText(CzyValueObject& object, const char* slot, const char* firstChunk
   return 1;
 }
 
+// 1 when the store holds the slot holder: its row (an empty one too) or its first chunk. Two
+// point queries, inside a call bracket.
+int HolderInStore(CzyValueObject& object, const char* holder) {
+  // Listed means a row under the holder's name (an empty holder too) or a long text under it,
+  // which the listing shows at its first chunk.
+  return zystore::SlotExists(object.FnWithPath(), object.ObjectName(), holder) ||
+                 zyvalue::HasFirstChunk(object, holder)
+             ? 1
+             : 0;
+}
+
 // 1 when the generic slot holds at least one pair.
 int HoldsPairs(CzyGenericSlot& slot) {
   CStrList names;
@@ -118,7 +126,7 @@ CzyString CzyValueObject::GetSlotFacetName(const char* slot) {
 }
 
 CzyString CzyValueObject::gSFN(const char* slot) {
-  return CzyString(kHolderPrefix) + slot + kHolderSuffix;
+  return CzyString(zyvalue::kHolderPrefix) + slot + zyvalue::kHolderSuffix;
 }
 
 CzyString CzyValueObject::GetSlotNameFromFacetName(const char* name) {
@@ -127,26 +135,15 @@ CzyString CzyValueObject::GetSlotNameFromFacetName(const char* name) {
 }
 
 CzyString CzyValueObject::gSNFFN(const char* name) {
-  const int marks = kHolderPrefixLength + kHolderSuffixLength;
+  const int marks = zyvalue::kHolderPrefixLength + zyvalue::kHolderSuffixLength;
   if (name == nullptr || static_cast<int>(std::strlen(name)) < marks) return CzyString();
   CzyString text(name);
-  CzyString slot = text.Mid(kHolderPrefixLength, text.GetLength() - marks);
+  CzyString slot = text.Mid(zyvalue::kHolderPrefixLength, text.GetLength() - marks);
   slot.Trim();
   return slot;
 }
 
-int CzyValueObject::IsFacetSlot(const char* name) {
-  // Asked of every name of every listing: compared in place, with letter case.
-  const int marks = kHolderPrefixLength + kHolderSuffixLength;
-  if (name == nullptr) return 0;
-  const size_t length = std::strlen(name);
-  if (length < static_cast<size_t>(marks)) return 0;
-  return std::memcmp(name, kHolderPrefix, kHolderPrefixLength) == 0 &&
-                 std::memcmp(name + length - kHolderSuffixLength, kHolderSuffix,
-                             kHolderSuffixLength) == 0
-             ? 1
-             : 0;
-}
+int CzyValueObject::IsFacetSlot(const char* name) { return zyvalue::IsFacetHolderName(name); }
 
 // ---- presence ----
 
@@ -156,25 +153,11 @@ int CzyValueObject::HasFacets(const char* slot) {
 }
 
 int CzyValueObject::hFs(const char* slot) {
-  if (m_inMemory) return hFsByListing(slot);
+  if (m_inMemory) return zyvalue::HolderListed(*this, slot);
   CzyString holder = GetSlotFacetName(slot);
-  if (holder.IsEmpty() || !IsValid() || !IsUsable()) return 0;
+  if (holder.IsEmpty() || !IsValid() || !IsUsable(*this)) return 0;
   zyvalue::CallBracket bracket(*this);
-  return HolderInStore(holder.Text());
-}
-
-int CzyValueObject::HolderInStore(const char* holder) {
-  // Listed means a row under the holder's name (an empty holder too) or a long text under it,
-  // which the listing shows at its first chunk.
-  return zystore::SlotExists(FnWithPath(), ObjectName(), holder) || HasFirstChunk(holder) ? 1 : 0;
-}
-
-int CzyValueObject::hFsByListing(const char* slot) {
-  CzyString holder = GetSlotFacetName(slot);
-  if (holder.IsEmpty()) return 0;
-  CStrList names;
-  if (!GetSlots(names, 0, 1)) return 0;
-  return names.IsMember(holder.Text());
+  return HolderInStore(*this, holder.Text());
 }
 
 // ---- public facet operations ----
@@ -244,7 +227,7 @@ int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
 }
 
 int CzyValueObject::ReadHolderFacet(const char* slot, const char* facet, CzyFacet& value) {
-  if (!IsUsable()) return 0;
+  if (!IsUsable(*this)) return 0;
   if (m_inMemory) return gSFfM(slot, facet, value);
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
@@ -283,7 +266,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
 
 int CzyValueObject::WriteHolderFacet(const char* slot, const char* facet, CzyFacet& value,
                                      int append) {
-  if (!IsUsable()) return 0;
+  if (!IsUsable(*this)) return 0;
   if (m_inMemory) return sSFtM(slot, facet, value, append);
   // A slot without a name cannot be given its blank value, so it gets no holder either.
   if (!zytext::HasText(slot)) return 0;
@@ -299,7 +282,7 @@ int CzyValueObject::WriteHolderFacet(const char* slot, const char* facet, CzyFac
   // Without facets is not always without a stored holder (a value slot's pair that its
   // dictionary no longer holds can leave one): only a holder the store lacks is new.
   std::unique_ptr<CzyGenericSlot> holder =
-      !listed && !HolderInStore(holderName.Text())
+      !listed && !HolderInStore(*this, holderName.Text())
           ? std::unique_ptr<CzyGenericSlot>(new NewHolder(*this, holderName.Text()))
           : OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed);
   if (holder == nullptr) {
@@ -322,7 +305,7 @@ int CzyValueObject::WriteHolderFacet(const char* slot, const char* facet, CzyFac
     return 0;
   }
   CzySlot current;
-  if (!gSV(slot, current, 0, nullptr)) transaction.Check(sSV(slot, kBlankValue, 0));
+  if (!gSV(slot, current, 0, nullptr)) transaction.Check(sSV(slot, zyvalue::kBlankValue, 0));
   return transaction.Finish() ? 1 : 0;
 }
 
@@ -354,7 +337,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, int value, ZY_FACET
 }
 
 int CzyValueObject::dF(const char* slot, const char* facet) {
-  if (!IsUsable()) return 0;
+  if (!IsUsable(*this)) return 0;
   if (m_inMemory) return dFfM(slot, facet);
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
@@ -384,15 +367,4 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
   }
   holder.reset();
   return transaction.Finish() ? result : 0;
-}
-
-// ---- holder texts ----
-
-int CzyValueObject::MergedHolderText(const char* holder, const char* text, CzyString& out) {
-  CzyStrListPair merged;
-  merged.SetDelimiters(zyvalue::kNameDelimiter, zyvalue::kPairDelimiter);
-  CzyString held;
-  if (ReadStoredText(holder, held)) merged.AddTextBlob(held.Text());
-  merged.AddTextBlob(text);
-  return merged.GetTextBlob(out);
 }

@@ -30,24 +30,123 @@
 #include "objects/call_bracket.h"
 #include "objects/facet_text.h"
 #include "objects/memory_changes.h"
+#include "objects/memory_image.h"
 #include "objects/slot_text_rule.h"
+#include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
 #include "objects/write_batch.h"
 #include "objects/zy_value_object.h"
 
 using zyvalue::AsList;
 using zyvalue::ItemOrEmpty;
+using zyvalue::ValueObjectAccess;
 
 namespace {
-
-// What a slot that gets a facet and has no value is given.
-const char kBlankValue[] = " ";
 
 // A slot of the stored object as the write-back finds it: its text and listing place.
 struct StoredPair {
   std::string text;
   int position;
 };
+
+// The changes held at held, made when there are none (still null when memory runs out).
+zyvalue::MemoryChanges* MadeChanges(zyvalue::MemoryChanges*& held) {
+  if (held == nullptr) held = zyvalue::NewChanges();
+  return held;
+}
+
+// The write-back's store work inside its batch when the list matched the store as the database
+// still stands: the names memory changed since then are written; false, with nothing written,
+// when they cannot be written alone.
+bool WriteNotedChanges(CzyValueObject& object, const CzyStrListPair& memory,
+                       const zyvalue::MemoryChanges& changes, zyvalue::WriteBatch& batch) {
+  zyvalue::NotedWork work;
+  if (!zyvalue::PlanNotedWork(memory, changes, work)) return false;
+  const char* db = object.FnWithPath();
+  for (const std::string& name : work.deletes) {
+    batch.Check(_zy_ld_24(db, object.ObjectName(), name.c_str()));
+  }
+  for (const zyvalue::NotedWrite& write : work.inPlace) {
+    batch.Check(
+        ValueObjectAccess::WriteObjectSlot(object, write.name.c_str(), write.text.c_str(), 0));
+  }
+  for (const zyvalue::NotedWrite& write : work.last) {
+    if (write.stored) batch.Check(_zy_ld_24(db, object.ObjectName(), write.name.c_str()));
+    batch.Check(
+        ValueObjectAccess::WriteObjectSlot(object, write.name.c_str(), write.text.c_str(), 0));
+  }
+  return true;
+}
+
+// The write-back's store work inside its batch otherwise: the whole stored object compared with
+// the list; true when the store then holds the list pair for pair, in its order.
+bool WriteWholeObject(CzyValueObject& object, const CzyStrListPair& memory,
+                      zyvalue::WriteBatch& batch) {
+  CStrList names;
+  CStrList values;
+  // An object whose slots were all deleted in memory copies out no pair, and is written so.
+  memory.LoadAllSlots(names, values);
+  const char* db = object.FnWithPath();
+  CStrList* storedNames = nullptr;
+  CStrList* storedValues = nullptr;
+  std::unordered_map<std::string, StoredPair> stored;
+  bool matches = lo_load_list2_all(db, object.ObjectName(), &storedNames, &storedValues) ||
+                 _zy_ld_55() == ZY_LD_NO_OBJECT;
+  if (storedNames != nullptr) {
+    for (int i = 0; i < storedNames->GetLength(); ++i) {
+      const char* name = storedNames->GetTextAt(i);
+      stored.emplace(name, StoredPair{ItemOrEmpty(*storedValues, i), i});
+      if (!memory.HasSlot(name)) batch.Check(_zy_ld_24(db, object.ObjectName(), name));
+    }
+  }
+  list2_delete(storedNames);
+  list2_delete(storedValues);
+  // A stored slot keeps its place while the memory list follows the stored order; from the
+  // first pair out of that order on, each pair is written afresh and so goes last, which
+  // leaves the store listing the slots in the memory list's order.
+  int placedUpTo = -1;
+  bool inStoredOrder = true;
+  for (int i = 0; i < names.GetLength(); ++i) {
+    const char* name = names.GetTextAt(i);
+    const char* text = ItemOrEmpty(values, i);
+    if (!zytext::HasText(name)) continue;
+    auto held = stored.find(name);
+    const bool isStored = held != stored.end();
+    if (inStoredOrder && isStored && held->second.position > placedUpTo) {
+      placedUpTo = held->second.position;
+      if (held->second.text == text) continue;
+    } else {
+      inStoredOrder = false;
+      if (isStored) batch.Check(_zy_ld_24(db, object.ObjectName(), name));
+    }
+    batch.Check(ValueObjectAccess::WriteObjectSlot(object, name, text, 0));
+    matches = matches && zyvalue::WrittenAsHeld(memory, name, std::strlen(text));
+  }
+  return matches;
+}
+
+// Removes the chunk pairs of an earlier long value of slot from the memory pair list.
+void DropMemoryChunks(CzyStrListPair& memory, zyvalue::MemoryChanges* changes, const char* slot) {
+  std::string chunk;
+  for (int i = 1; i <= CzyValueObject::kMaxChunks; ++i) {
+    if (!zyvalue::ChunkName(slot, i, chunk) ||
+        !zyvalue::DeleteNoted(memory, changes, chunk.c_str())) {
+      break;
+    }
+  }
+}
+
+// The facet dictionary of slot's holder in the memory pair list into dictionary, holder
+// named; 0 when the holder has no facets there.
+int LoadMemoryHolder(CzyValueObject& object, const char* slot, zyvalue::FacetDictionary& dictionary,
+                     CzyString& holder) {
+  holder = object.GetSlotFacetName(slot);
+  std::string text;
+  if (holder.IsEmpty() || !zyvalue::MemoryText(object, holder.Text(), text)) return 0;
+  if (CzyString(text.c_str()).IsBlank()) return 0;
+  dictionary.Load(text.c_str());
+  return 1;
+}
 
 }  // namespace
 
@@ -75,7 +174,7 @@ int CzyValueObject::lO() {
     if (loaded ? !emptied : emptied) m_memory.RemoveAll();
   }
   if (loaded) m_inMemory = 1;
-  zyvalue::MemoryChanges* changes = loaded ? Changes() : m_changes;
+  zyvalue::MemoryChanges* changes = loaded ? MadeChanges(m_changes) : m_changes;
   if (changes != nullptr && counted && loaded) {
     changes->Match(counter);
   } else if (changes != nullptr) {
@@ -97,11 +196,12 @@ int CzyValueObject::uO() {
       std::uint64_t counter = 0;
       const bool unchanged = m_changes != nullptr && m_changes->matched &&
                              zystore::ReadChangeCounter(db, &counter) && m_changes->Holds(counter);
-      const bool matches = (unchanged && WriteNotedChanges(batch)) || WriteWholeObject(batch);
+      const bool matches = (unchanged && WriteNotedChanges(*this, m_memory, *m_changes, batch)) ||
+                           WriteWholeObject(*this, m_memory, batch);
       // Read before the commit: no other writer can commit between the two.
       const bool recounted = matches && zystore::ReadChangeCounter(db, &counter);
       written = batch.Finish() ? 1 : 0;
-      zyvalue::MemoryChanges* changes = Changes();
+      zyvalue::MemoryChanges* changes = MadeChanges(m_changes);
       if (changes != nullptr && written && recounted) {
         changes->Match(counter);
       } else if (changes != nullptr) {
@@ -114,105 +214,7 @@ int CzyValueObject::uO() {
   return written;
 }
 
-bool CzyValueObject::WriteNotedChanges(zyvalue::WriteBatch& batch) {
-  zyvalue::NotedWork work;
-  if (!zyvalue::PlanNotedWork(m_memory, *m_changes, work)) return false;
-  const char* db = FnWithPath();
-  for (const std::string& name : work.deletes) {
-    batch.Check(_zy_ld_24(db, ObjectName(), name.c_str()));
-  }
-  for (const zyvalue::NotedWrite& write : work.inPlace) {
-    batch.Check(WriteObjectSlot(write.name.c_str(), write.text.c_str(), 0));
-  }
-  for (const zyvalue::NotedWrite& write : work.last) {
-    if (write.stored) batch.Check(_zy_ld_24(db, ObjectName(), write.name.c_str()));
-    batch.Check(WriteObjectSlot(write.name.c_str(), write.text.c_str(), 0));
-  }
-  return true;
-}
-
-bool CzyValueObject::WriteWholeObject(zyvalue::WriteBatch& batch) {
-  CStrList names;
-  CStrList values;
-  // An object whose slots were all deleted in memory copies out no pair, and is written so.
-  m_memory.LoadAllSlots(names, values);
-  const char* db = FnWithPath();
-  CStrList* storedNames = nullptr;
-  CStrList* storedValues = nullptr;
-  std::unordered_map<std::string, StoredPair> stored;
-  bool matches = lo_load_list2_all(db, ObjectName(), &storedNames, &storedValues) ||
-                 _zy_ld_55() == ZY_LD_NO_OBJECT;
-  if (storedNames != nullptr) {
-    for (int i = 0; i < storedNames->GetLength(); ++i) {
-      const char* name = storedNames->GetTextAt(i);
-      stored.emplace(name, StoredPair{ItemOrEmpty(*storedValues, i), i});
-      if (!m_memory.HasSlot(name)) batch.Check(_zy_ld_24(db, ObjectName(), name));
-    }
-  }
-  list2_delete(storedNames);
-  list2_delete(storedValues);
-  // A stored slot keeps its place while the memory list follows the stored order; from the
-  // first pair out of that order on, each pair is written afresh and so goes last, which
-  // leaves the store listing the slots in the memory list's order.
-  int placedUpTo = -1;
-  bool inStoredOrder = true;
-  for (int i = 0; i < names.GetLength(); ++i) {
-    const char* name = names.GetTextAt(i);
-    const char* text = ItemOrEmpty(values, i);
-    if (!zytext::HasText(name)) continue;
-    auto held = stored.find(name);
-    const bool isStored = held != stored.end();
-    if (inStoredOrder && isStored && held->second.position > placedUpTo) {
-      placedUpTo = held->second.position;
-      if (held->second.text == text) continue;
-    } else {
-      inStoredOrder = false;
-      if (isStored) batch.Check(_zy_ld_24(db, ObjectName(), name));
-    }
-    batch.Check(WriteObjectSlot(name, text, 0));
-    matches = matches && zyvalue::WrittenAsHeld(m_memory, name, std::strlen(text));
-  }
-  return matches;
-}
-
-zyvalue::MemoryChanges* CzyValueObject::Changes() {
-  if (m_changes == nullptr) m_changes = zyvalue::NewChanges();
-  return m_changes;
-}
-
 // ---- the memory pair list ----
-
-int CzyValueObject::ReadMemorySplitText(const char* slot, std::string& out) {
-  return JoinChunks(
-      slot,
-      [this](const char* chunk, std::string& piece) {
-        CzyString text;
-        if (!m_memory.GetValue(chunk, text)) return 0;
-        piece.assign(text.Text());
-        return 1;
-      },
-      out);
-}
-
-int CzyValueObject::MemoryText(const char* slot, std::string& text) {
-  CzyString held;
-  // An empty text is no value, as in the store, where a long value's chunks are read then.
-  if (m_memory.GetValue(slot, held) && !held.IsEmpty()) {
-    text.assign(held.Text());
-    return 1;
-  }
-  return ReadMemorySplitText(slot, text);
-}
-
-void CzyValueObject::DropMemoryChunks(const char* slot) {
-  CzyString chunk;
-  for (int i = 1; i <= kMaxChunks; ++i) {
-    if (!GetSplitSlotName(slot, i, chunk) ||
-        !zyvalue::DeleteNoted(m_memory, m_changes, chunk.Text())) {
-      break;
-    }
-  }
-}
 
 int CzyValueObject::gSfM(void* names, int add, int withHolders) {
   if (names == nullptr || !IsValid() || !m_inMemory) return 0;
@@ -237,7 +239,7 @@ int CzyValueObject::DeleteMemorySlots(CStrList& list) {
   // A long value loaded from the store goes with its chunks.
   for (int i = 0; i < list.GetLength(); ++i) {
     const int before = m_memory.GetLength();
-    DropMemoryChunks(list.GetTextAt(i));
+    DropMemoryChunks(m_memory, m_changes, list.GetTextAt(i));
     if (m_memory.GetLength() != before) deleted = 1;
   }
   if (deleted) m_modified = 1;
@@ -264,7 +266,7 @@ int CzyValueObject::gSVfM(const char* slot, CzySlot& value) {
   std::string text;
   // A slot held with an empty text (one made by AddSlots) is found, and reads as "".
   if (!IsValid() || !zytext::HasText(slot) ||
-      (!MemoryText(slot, text) && !m_memory.HasSlot(slot))) {
+      (!zyvalue::MemoryText(*this, slot, text) && !m_memory.HasSlot(slot))) {
     return 0;
   }
   value.SetValue(text.c_str(), ZY_SLOT_NONE);
@@ -274,7 +276,7 @@ int CzyValueObject::gSVfM(const char* slot, CzySlot& value) {
 int CzyValueObject::gSVfM(const char* slot, char* text) {
   std::string value;
   if (text == nullptr || !IsValid() || !zytext::HasText(slot) ||
-      (!MemoryText(slot, value) && !m_memory.HasSlot(slot))) {
+      (!zyvalue::MemoryText(*this, slot, value) && !m_memory.HasSlot(slot))) {
     return 0;
   }
   std::memcpy(text, value.c_str(), value.size() + 1);
@@ -296,7 +298,7 @@ int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
 int CzyValueObject::WriteMemorySlot(const char* slot, const char* text, int append) {
   if (!IsValid() || !zytext::HasText(slot) || text == nullptr) return 0;
   std::string value;
-  if (append && MemoryText(slot, value)) {
+  if (append && zyvalue::MemoryText(*this, slot, value)) {
     value += '\n';
     value += text;
   } else {
@@ -304,7 +306,7 @@ int CzyValueObject::WriteMemorySlot(const char* slot, const char* text, int appe
   }
   // What the write-back could not store is refused now, as the store-mode setter refuses it.
   if (!zyvalue::StoreTakesSlotText(slot, value.size())) return 0;
-  DropMemoryChunks(slot);
+  DropMemoryChunks(m_memory, m_changes, slot);
   const int result = zyvalue::SetNoted(m_memory, m_changes, slot, value.c_str());
   if (result) m_modified = 1;
   return result;
@@ -312,26 +314,16 @@ int CzyValueObject::WriteMemorySlot(const char* slot, const char* text, int appe
 
 int CzyValueObject::sSVtM(const char* slot, double number, const char* units, int append) {
   std::string text;
-  if (!ComposeNumberText(number, units, text)) return 0;
+  if (!zyvalue::NumberSlotText(number, units, text)) return 0;
   return sSVtM(slot, text.c_str(), append);
 }
 
 // ---- facets in memory ----
 
-int CzyValueObject::LoadMemoryHolder(const char* slot, zyvalue::FacetDictionary& dictionary,
-                                     CzyString& holder) {
-  holder = GetSlotFacetName(slot);
-  std::string text;
-  if (holder.IsEmpty() || !MemoryText(holder.Text(), text)) return 0;
-  if (CzyString(text.c_str()).IsBlank()) return 0;
-  dictionary.Load(text.c_str());
-  return 1;
-}
-
 int CzyValueObject::gSFfM(const char* slot, const char* facet, CzyFacet& value) {
   zyvalue::FacetDictionary dictionary;
   CzyString holder;
-  if (!LoadMemoryHolder(slot, dictionary, holder)) return 0;
+  if (!LoadMemoryHolder(*this, slot, dictionary, holder)) return 0;
   return dictionary.Get(facet, value);
 }
 
@@ -359,7 +351,7 @@ int CzyValueObject::sSFtM(const char* slot, const char* facet, CzyFacet& value, 
   if (!IsValid() || !zytext::HasText(slot)) return 0;
   zyvalue::FacetDictionary dictionary;
   CzyString holder;
-  LoadMemoryHolder(slot, dictionary, holder);
+  LoadMemoryHolder(*this, slot, dictionary, holder);
   CzyString text;
   if (holder.IsEmpty() || !dictionary.Set(facet, value, append) || !dictionary.Text(text) ||
       !WriteMemorySlot(holder.Text(), text.Text(), 0)) {
@@ -368,7 +360,7 @@ int CzyValueObject::sSFtM(const char* slot, const char* facet, CzyFacet& value, 
   // The slot (the pair, on a value slot) exists beside its facets.
   CzySlot current;
   if (gSV(slot, current, 0, nullptr)) return 1;
-  return sSV(slot, kBlankValue, 0);
+  return sSV(slot, zyvalue::kBlankValue, 0);
 }
 
 int CzyValueObject::sSFtM(const char* slot, const char* facet, double number, const char* units,
@@ -398,7 +390,7 @@ int CzyValueObject::dFfM(const char* slot, const char* facet) {
   if (!m_inMemory || !IsValid()) return 0;
   zyvalue::FacetDictionary dictionary;
   CzyString holder;
-  if (!LoadMemoryHolder(slot, dictionary, holder) || !dictionary.Delete(facet)) return 0;
+  if (!LoadMemoryHolder(*this, slot, dictionary, holder) || !dictionary.Delete(facet)) return 0;
   CzyString text;
   if (dictionary.Text(text) && !text.IsBlank()) {
     return WriteMemorySlot(holder.Text(), text.Text(), 0);

@@ -9,13 +9,15 @@
 ** one call when the process does not have it open, and closes it again.
 */
 
+#include "slots/zy_value_slot.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "objects/database_for_call.h"
+#include "objects/long_value.h"
+#include "objects/memory_image.h"
 #include "objects/store_status.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
-#include "slots/zy_value_slot.h"
 
 using zyvalue::DatabaseForCall;
 using zyvalue::ValueObjectAccess;
@@ -86,7 +88,7 @@ int CzyValueSlot::validateByLoading() {
 
 int CzyValueSlot::AddStoredPairs(int* read) {
   CzyString text;
-  const int found = ReadStoredText(m_slotName.Text(), text);
+  const int found = zyvalue::ReadStoredText(*this, m_slotName.Text(), text);
   if (read) *read = found;
   return found ? m_dictionary.AddTextBlob(text.Text()) : 0;
 }
@@ -188,7 +190,7 @@ int CzyValueSlot::Delete() {
       }
       // A split dictionary goes with all its chunks: a chunk left behind would make the slot
       // exist again and bring the deleted pairs back on the next load.
-      transaction.Check(DeleteSlotOrChunks(m_slotName.Text()));
+      transaction.Check(zyvalue::DeleteSlotOrChunks(*this, m_slotName.Text()));
       deleted = transaction.Finish() ? 1 : 0;
     }
   }

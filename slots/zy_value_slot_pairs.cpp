@@ -16,7 +16,9 @@
 
 #include "contracts/text/text_check.h"
 #include "objects/call_bracket.h"
+#include "objects/facet_holders.h"
 #include "objects/facet_text.h"
+#include "objects/memory_image.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
@@ -25,13 +27,6 @@
 using zyvalue::AsList;
 using zyvalue::ItemOrEmpty;
 using zyvalue::ValueObjectAccess;
-
-namespace {
-
-const char kHolderStart[] = "__$$_SLOT_";
-const char kHolderEnd[] = "_FACET__";
-
-}  // namespace
 
 // ---- the text form ----
 
@@ -183,7 +178,7 @@ int CzyValueSlot::gSofVal(CzySlot& value, void* names, int /*add*/) {
 
 CzyString CzyValueSlot::gSFN(const char* pair) {
   if (pair == nullptr || m_slotName.IsEmpty()) return CzyString();
-  return CzyString(kHolderStart) + m_slotName + "_" + pair + kHolderEnd;
+  return CzyString(zyvalue::kHolderPrefix) + m_slotName + "_" + pair + zyvalue::kHolderSuffix;
 }
 
 // ---- bulk ----
@@ -200,7 +195,7 @@ int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SL
     CzyString text;
     if (m_dictionary.HasSlot(name)) {
       CzyString holder = GetSlotFacetName(name);
-      if (!holder.IsEmpty()) ReadStoredText(holder.Text(), text);
+      if (!holder.IsEmpty()) zyvalue::ReadStoredText(*this, holder.Text(), text);
     }
     AsList(facets)->Append(text.Text());
   }
@@ -232,7 +227,7 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
       }
       CzyString text(ItemOrEmpty(facetList, i));
       if (text.IsBlank()) continue;
-      if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
+      if (merge && !zyvalue::MergedHolderText(*this, holder.Text(), text.Text(), text)) continue;
       transaction.Check(ValueObjectAccess::WriteObjectSlot(*this, holder.Text(), text.Text(), 0));
     }
     transaction.Check(Commit());

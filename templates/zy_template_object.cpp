@@ -18,6 +18,7 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
+#include "objects/long_value.h"
 #include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
 #include "objects/zy_generic_object.h"
@@ -123,9 +124,9 @@ int CzyTemplateObject::FirstListedSlot(CzyString& name) {
   // name that a later chunk bears. Only then is the whole listing needed to tell what comes next.
   CzyString listed = first.c_str();
   int index = 0;
-  if (ChunkIndex(first.c_str(), index) && index == 1) GetSlotNameFromSplit(listed, listed);
+  if (zyvalue::ChunkIndex(first.c_str(), index) && index == 1) GetSlotNameFromSplit(listed, listed);
   int listedIndex = 0;
-  const bool laterChunk = ChunkIndex(listed.Text(), listedIndex) && listedIndex != 1;
+  const bool laterChunk = zyvalue::ChunkIndex(listed.Text(), listedIndex) && listedIndex != 1;
   if (!laterChunk && !IsFacetSlot(listed.Text())) {
     name = listed;
     return 1;
