@@ -18,7 +18,9 @@
 #include "objects/store_status.h"
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
+#include "slots/value_slot_access.h"
 
+using zyslot::ValueSlotAccess;
 using zyvalue::DatabaseForCall;
 using zyvalue::ValueObjectAccess;
 
@@ -26,7 +28,43 @@ namespace {
 
 const int kTypeBufferSize = 32;
 
+// Adds the pairs of the stored slot (of the memory pair list in memory mode) to the
+// dictionary: AddTextBlob's result, 0 when the slot has no value. *read (when given) tells
+// whether the slot had a value.
+int AddStoredPairs(CzyValueSlot& slot, int* read) {
+  CzyString text;
+  const int found = zyvalue::ReadStoredText(slot, slot.SlotName(), text);
+  if (read) *read = found;
+  return found ? ValueSlotAccess::Dictionary(slot).AddTextBlob(text.Text()) : 0;
+}
+
+// Stores the dictionary text as the slot's whole value with the value object's text setter.
+int StoreDictionary(CzyValueSlot& slot) {
+  // An empty dictionary gives an empty text, which is stored as such.
+  CzyString text;
+  ValueSlotAccess::Dictionary(slot).GetTextBlob(text);
+  return ValueObjectAccess::WriteObjectSlot(slot, slot.SlotName(), text.Text(), 0);
+}
+
 }  // namespace
+
+namespace zyslot {
+
+int ValidateByLoading(CzyValueSlot& slot) {
+  if (ValueObjectAccess::InMemory(slot) || !zytext::HasText(slot.Fn()) ||
+      !zytext::HasText(slot.ObjectName())) {
+    return 0;
+  }
+  // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
+  // holding the flag while reading changes no outcome.
+  ValueSlotAccess::SetValid(slot, 1);
+  int read = 0;
+  AddStoredPairs(slot, &read);
+  if (!read) ValueSlotAccess::SetValid(slot, 0);
+  return read;
+}
+
+}  // namespace zyslot
 
 // ---- construction ----
 
@@ -70,38 +108,15 @@ void CzyValueSlot::SetSlotName(const char* slot) { m_slotName = slot; }
 int CzyValueSlot::loadSlot() {
   if (!IsValid()) return 0;
   if (InMemory()) return loadSlotfromMemory();
-  return AddStoredPairs(nullptr);
+  return AddStoredPairs(*this, nullptr);
 }
 
-int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(nullptr); }
-
-int CzyValueSlot::validateByLoading() {
-  if (InMemory() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
-  // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
-  // holding the flag while reading changes no outcome.
-  SetValid(1);
-  int read = 0;
-  AddStoredPairs(&read);
-  if (!read) SetValid(0);
-  return read;
-}
-
-int CzyValueSlot::AddStoredPairs(int* read) {
-  CzyString text;
-  const int found = zyvalue::ReadStoredText(*this, m_slotName.Text(), text);
-  if (read) *read = found;
-  return found ? m_dictionary.AddTextBlob(text.Text()) : 0;
-}
-
-int CzyValueSlot::HasObjectSlot(const char* slot) {
-  CzySlot stored;
-  return ValueObjectAccess::ReadObjectSlot(*this, slot, stored);
-}
+int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(*this, nullptr); }
 
 int CzyValueSlot::unloadSlot() {
   if (!IsValid()) return 0;
   if (InMemory()) return unloadSlottoMemory();
-  return StoreDictionary();
+  return StoreDictionary(*this);
 }
 
 int CzyValueSlot::unloadSlottoMemory() {
@@ -115,19 +130,12 @@ int CzyValueSlot::emptySlot() {
   return 1;
 }
 
-int CzyValueSlot::StoreDictionary() {
-  // An empty dictionary gives an empty text, which is stored as such.
-  CzyString text;
-  m_dictionary.GetTextBlob(text);
-  return ValueObjectAccess::WriteObjectSlot(*this, m_slotName.Text(), text.Text(), 0);
-}
-
 int CzyValueSlot::Process() {
   if (!CanSetValue()) return 0;
   if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName()) ||
       m_slotName.IsEmpty())
     return 0;
-  return StoreDictionary();
+  return StoreDictionary(*this);
 }
 
 int CzyValueSlot::Commit() { return Process(); }

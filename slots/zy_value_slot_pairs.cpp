@@ -22,31 +22,44 @@
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
+#include "slots/value_slot_access.h"
 #include "slots/zy_value_slot.h"
 
+using zyslot::ValueSlotAccess;
 using zyvalue::AsList;
 using zyvalue::ItemOrEmpty;
 using zyvalue::ValueObjectAccess;
 
-// ---- the text form ----
+namespace {
 
-int CzyValueSlot::FitsTextForm(const char* text) { return zyvalue::FitsPairTextForm(text); }
-
-int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
+// 1 when pair is a non-empty name and pair and value can stand in the text form.
+int IsStorablePair(const char* pair, const char* value) {
   return zytext::HasText(pair) && value != nullptr &&
-         std::strlen(value) <= static_cast<size_t>(kLongValueLimit) && FitsTextForm(pair) &&
-         FitsTextForm(value);
+         std::strlen(value) <= static_cast<size_t>(CzyValueObject::kLongValueLimit) &&
+         zyvalue::FitsPairTextForm(pair) && zyvalue::FitsPairTextForm(value);
 }
+
+// 1 when the value object's reader finds a value in that slot of the object.
+int HasObjectSlot(CzyValueObject& object, const char* slot) {
+  CzySlot stored;
+  return ValueObjectAccess::ReadObjectSlot(object, slot, stored);
+}
+
+}  // namespace
 
 // ---- readers ----
 
-int CzyValueSlot::GetPairText(const char* pair, CzyString& text) {
-  if (!zytext::HasText(pair) || !IsValid()) return 0;
+namespace zyslot {
+
+int PairText(CzyValueSlot& slot, const char* pair, CzyString& text) {
+  if (!zytext::HasText(pair) || !slot.IsValid()) return 0;
   CzyString value;
-  if (!m_dictionary.GetValue(pair, value)) return 0;
+  if (!ValueSlotAccess::Dictionary(slot).GetValue(pair, value)) return 0;
   text = std::move(value);
   return 1;
 }
+
+}  // namespace zyslot
 
 int CzyValueSlot::gSV(const char* pair, CzyFacet& value) {
   CzyString text;
@@ -143,7 +156,7 @@ int CzyValueSlot::gS(void* names, int add, int withHolders) {
     zyvalue::CallBracket bracket(*this);
     for (int i = 0; i < pairs; ++i) {
       CzyString holder = gSFN(found.GetTextAt(i));
-      if (!holder.IsEmpty() && HasObjectSlot(holder.Text())) found.Append(holder.Text());
+      if (!holder.IsEmpty() && HasObjectSlot(*this, holder.Text())) found.Append(holder.Text());
     }
   }
   AsList(names)->LoadFromList(found, add);

@@ -18,10 +18,12 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
+#include "objects/facet_text.h"
 #include "objects/long_value.h"
 #include "objects/value_object_access.h"
 #include "objects/worker_lists.h"
 #include "objects/zy_generic_object.h"
+#include "slots/value_slot_access.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
@@ -192,7 +194,9 @@ void CzyTemplateObject::SelectSlot(const char* slot, int keepUnnamed) {
 // ---- whole fields ----
 
 int CzyTemplateObject::CreateObjectSlot(const char* name) {
-  if (!zytext::HasText(name) || !FitsTextForm(name) || !IsValid() || !CanSetValue()) return 0;
+  if (!zytext::HasText(name) || !zyvalue::FitsPairTextForm(name) || !IsValid() || !CanSetValue()) {
+    return 0;
+  }
   const CzyString text =
       CzyString("Name") + kNameDelimiter + zytemplate::Typed(zytemplate::kText, name);
   return ValueObjectAccess::WriteObjectSlot(*this, name, text.Text(), 0);
@@ -227,7 +231,7 @@ int CzyTemplateObject::GetObjectSlots(CStrList& names, int add, int withHolders)
 
 int CzyTemplateObject::ReadAttributeText(const char* attribute, CzyString& text) {
   CzyString held;
-  if (!CanGetValue() || !GetPairText(attribute, held)) {
+  if (!CanGetValue() || !zyslot::PairText(*this, attribute, held)) {
     text.Empty();
     return 0;
   }
