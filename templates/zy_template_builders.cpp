@@ -26,6 +26,7 @@
 #include "objects/store_transaction.h"
 #include "objects/value_object_access.h"
 #include "templates/build_scope.h"
+#include "templates/template_access.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
@@ -105,6 +106,27 @@ bool InRange(unsigned long type, unsigned long first, unsigned long last) {
   return type >= first && type <= last;
 }
 
+// Commit, counting a field that could not be stored as a failure of the build.
+void CommitField(CzyTemplateObject& object) {
+  if (!object.Commit()) zytemplate::TemplateAccess::CountFailedCommit(object);
+}
+
+// Empties the dictionary, names the field, sets the attributes and commits.
+void WriteField(CzyTemplateObject& object, const char* slot, const char* const (*attributes)[2],
+                std::size_t count) {
+  object.EmptySlot();
+  object.SetSlotName(slot);
+  for (std::size_t i = 0; i < count; ++i) object.SetValue(attributes[i][0], attributes[i][1], 0);
+  CommitField(object);
+}
+
+// The fixed slots of cost-API templates.
+void CreateFixedSlots(CzyTemplateObject& object) {
+  WriteField(object, "__zy__REFERENCE_NUMBER", kReferenceNumber, std::size(kReferenceNumber));
+  WriteField(object, "__zy__INTERNAL_NUMBER", kInternalNumber, std::size(kInternalNumber));
+  WriteField(object, "__zy__ORDER_NUMBER", kOrderNumber, std::size(kOrderNumber));
+}
+
 }  // namespace
 
 int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
@@ -147,7 +169,7 @@ int CzyTemplateObject::CreateTitleInfo(CStrList& names, CStrList& entries) {
   if (!SetValue("Title", typedTitle.Text(), 0)) return 0;
   SetValue("Hidden", zytemplate::kTrue, 0);
   unloadSlot();
-  CommitField();
+  CommitField(*this);
   list2_delete_slot(&names, &entries, "Title");
   return 1;
 }
@@ -167,7 +189,7 @@ int CzyTemplateObject::BuildFields(const CStrList& names, const CStrList& entrie
     after(name);
     // An entry without a name gets one only from the cross reference; without it there is no
     // field to store, which fails nothing (its pick list and notes are stored all the same).
-    if (!CzyString(SlotName()).IsEmpty()) CommitField();
+    if (!CzyString(SlotName()).IsEmpty()) CommitField(*this);
   }
   return result;
 }
@@ -189,27 +211,9 @@ int CzyTemplateObject::CreateCostAPIInfo(CStrList names, CStrList entries) {
   const int result = BuildFields(
       names, entries, skip, [](const CzyString&) {}, after);
   if (strcasecmp(ObjectName() != nullptr ? ObjectName() : "", kLibraryTemplate) != 0) {
-    CreateFixedSlots();
+    CreateFixedSlots(*this);
   }
   return result;
-}
-
-void CzyTemplateObject::CreateFixedSlots() {
-  WriteField("__zy__REFERENCE_NUMBER", kReferenceNumber, std::size(kReferenceNumber));
-  WriteField("__zy__INTERNAL_NUMBER", kInternalNumber, std::size(kInternalNumber));
-  WriteField("__zy__ORDER_NUMBER", kOrderNumber, std::size(kOrderNumber));
-}
-
-void CzyTemplateObject::WriteField(const char* slot, const char* const (*attributes)[2],
-                                   std::size_t count) {
-  EmptySlot();
-  SetSlotName(slot);
-  for (std::size_t i = 0; i < count; ++i) SetValue(attributes[i][0], attributes[i][1], 0);
-  CommitField();
-}
-
-void CzyTemplateObject::CommitField() {
-  if (!Commit()) ++m_failedCommits;
 }
 
 int CzyTemplateObject::CreateBulkInfo(CStrList names, CStrList entries) {
