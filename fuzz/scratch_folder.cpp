@@ -1,45 +1,32 @@
 #include "fuzz/scratch_folder.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace zyfuzz {
 namespace {
 
-std::string folder;
-
-void RemoveFolder() {
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") unlink((folder + "/" + name).c_str());
-    }
-    closedir(dir);
+// In memory where the system has it: the targets that make databases sync often.
+zyscratch::Folder MakeFolder() {
+  zyscratch::Folder inMemory("zybase-fuzz", "/dev/shm");
+  if (inMemory.made()) return inMemory;
+  zyscratch::Folder onDisk("zybase-fuzz", "/tmp");
+  if (!onDisk.made()) {
+    std::perror("zybase fuzz: cannot make a scratch folder");
+    std::exit(2);
   }
-  rmdir(folder.c_str());
+  return onDisk;
 }
 
 }  // namespace
 
 const std::string& ScratchFolder() {
-  if (folder.empty()) {
-    // In memory where the system has it: the targets that make databases sync often.
-    char pattern[] = "/dev/shm/zybase-fuzz-XXXXXX";
-    char fallback[] = "/tmp/zybase-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) made = mkdtemp(fallback);
-    if (made == nullptr) {
-      std::perror("zybase fuzz: cannot make a scratch folder");
-      std::exit(2);
-    }
-    folder = made;
-    std::atexit(RemoveFolder);
-  }
-  return folder;
+  // Removed with its files when the process ends normally.
+  static const zyscratch::Folder folder = MakeFolder();
+  return folder.path();
 }
 
 void WriteWholeFile(const std::string& path, const void* data, std::size_t size) {

@@ -1,23 +1,27 @@
 /*
-** A database opened for one call: the rule of every operation that reaches the store directly
-** with a database name rather than through a value object's call bracket. A database that the
-** store has open in this process, whoever opened it, is used as it is and left open; otherwise
-** it is opened here, for update or read-only as the call needs, and closed again when the scope
-** ends, with or without the save step as the call asks. The store is held for the scope's life,
-** so that no other thread's open or close changes the database's state under the call.
+** DatabaseForCall: a database open for one call that reaches the store with a database name
+** rather than through a value object's call bracket (an object's Create, Exists and Delete, a
+** value slot's, messages, parent lists, copies).
+**
+** A database that the store has open in this process, whoever opened it, is used as it is and
+** left open; otherwise it is opened here (read-only, for update, or for update after making
+** the database when it is missing, as the call needs) and closed again when the scope ends,
+** with or without the save step as the call asks. The store is held for the scope's life, so
+** that no other thread's open or close changes the database's state under the call. A store
+** transaction of the call lives inside it. Internal to the library.
 */
 #ifndef ZYBASE_OBJECTS_DATABASE_FOR_CALL_H
 #define ZYBASE_OBJECTS_DATABASE_FOR_CALL_H
 
 #include <string>
 
-#include "objects/store_transaction.h"
+#include "objects/store_hold.h"
 
 namespace zyvalue {
 
 class DatabaseForCall {
  public:
-  enum class Open { kReadOnly, kForUpdate };
+  enum class Open { kReadOnly, kForUpdate, kForUpdateOrCreate };
   enum class Close { kWithoutSave, kWithSave };
 
   DatabaseForCall(const char* db, Open open, Close close);

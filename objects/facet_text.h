@@ -23,6 +23,19 @@ namespace zyvalue {
 extern const char kNameDelimiter[];
 extern const char kPairDelimiter[];
 
+// The marks around a slot's name in its facet holder's name: "__$$_SLOT_" + slot + "_FACET__"
+// (a value slot's pair P: "__$$_SLOT_" + slot + "_" + P + "_FACET__").
+constexpr char kHolderPrefix[] = "__$$_SLOT_";
+constexpr char kHolderSuffix[] = "_FACET__";
+constexpr int kHolderPrefixLength = sizeof kHolderPrefix - 1;
+constexpr int kHolderSuffixLength = sizeof kHolderSuffix - 1;
+// What a slot that gets a facet and has no value is given, so that it exists beside its holder.
+constexpr char kBlankValue[] = " ";
+
+// 1 when name is a facet holder name: at least 18 characters, the prefix first and the suffix
+// last (compared with letter case); 0 also for null.
+int IsFacetHolderName(const char* name);
+
 // 1 when text can stand as a name or value in the dictionary text form and be read back
 // unchanged (it holds no delimiter and forms none with a delimiter beside it); 0 for null.
 int FitsPairTextForm(const char* text);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "contracts/platform/zy_utility.h"
 #include "contracts/text/text_check.h"
 #include "objects/zy_value_object.h"
 
@@ -13,6 +14,7 @@ namespace zyvalue {
 namespace {
 
 const int kChunkNameSize = 256;
+const int kNumberTextSize = 512;
 
 }  // namespace
 
@@ -36,6 +38,18 @@ bool StoreTakesSlotText(const char* slot, std::size_t length) {
   // The last chunk has the longest name: when it fits, every chunk name does.
   std::string last;
   return ChunkName(slot, chunks, last);
+}
+
+int NumberSlotText(double number, const char* units, std::string& out) {
+  char numberText[kNumberTextSize];
+  if (!compiler_float_to_string(number, numberText, kNumberTextSize)) return 0;
+  str_del_blanks_trailing(numberText);
+  out = numberText;
+  if (zytext::HasText(units) && units[0] != '\n') {
+    out += '\n';
+    out += units;
+  }
+  return 1;
 }
 
 }  // namespace zyvalue

@@ -16,7 +16,6 @@
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 #include "objects/database_for_call.h"
-#include "objects/store_transaction.h"
 
 using zyvalue::DatabaseForCall;
 
@@ -66,20 +65,11 @@ void CzyGenericObject::Init() {}
 
 int CzyGenericObject::Create() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
-  zyvalue::StoreHold hold;
-  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
-  int openedHere = 0;
-  if (!_zy_ld_57(db.c_str())) {
-    if (!_zy_ld_32(db.c_str())) {
-      if (_zy_ld_22(db.c_str())) _zy_ld_34(db.c_str());
-      if (!_zy_ld_32(db.c_str())) return 0;
-    }
-    openedHere = 1;
-  }
+  DatabaseForCall call(FnWithPath(), DatabaseForCall::Open::kForUpdateOrCreate,
+                       DatabaseForCall::Close::kWithSave);
+  if (!call.Ready()) return 0;
   // The object exists afterwards only when the store made it (or had it).
-  const int created = _zy_ld_20(db.c_str(), ObjectName(), "") ? 1 : 0;
-  if (openedHere) _zy_ld_34(db.c_str());
-  return created;
+  return _zy_ld_20(call.db(), ObjectName(), "") ? 1 : 0;
 }
 
 int CzyGenericObject::Exists() {

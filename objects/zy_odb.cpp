@@ -17,6 +17,7 @@
 #include "contracts/text/text_check.h"
 #include "contracts/text/zy_text_lib.h"
 #include "objects/database_for_call.h"
+#include "objects/odb_reach.h"
 #include "objects/zy_generic_object.h"
 
 using zyvalue::DatabaseForCall;
@@ -163,8 +164,6 @@ int CzyODB::SetContext(int context) {
 
 int CzyODB::SetContext(const char*) { return SetContext(1); }
 
-int CzyODB::CanReachObjects() { return IsValid() && IsOpen() ? 1 : 0; }
-
 // ---- database names ----
 
 int CzyODB::Exists(const char* db) { return zytext::HasText(db) && zy_store_exists(db) ? 1 : 0; }
@@ -258,7 +257,7 @@ int CzyODB::SendMessageA(const char* object, const char* message) {
 // ---- objects ----
 
 int CzyODB::GetObjects(CStrList& names) {
-  if (!CanReachObjects()) return 0;
+  if (!zyvalue::CanReachObjects(*this)) return 0;
   return OnDatabase(DB(), false, [&] {
     zytext::LineAppender lines(names);
     return zystore::ListObjectNames(DB(), [&](const char* name) { lines.Line(name); });
@@ -266,18 +265,18 @@ int CzyODB::GetObjects(CStrList& names) {
 }
 
 int CzyODB::ObjectExists(const char* object) {
-  if (!CanReachObjects() || !zytext::HasText(object)) return 0;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object)) return 0;
   return OnDatabase(DB(), false, [&] { return _zy_ld_27(DB(), object); });
 }
 
 int CzyODB::CreateObject(const char* object, const char* parents) {
-  if (!CanReachObjects() || !zytext::HasText(object) || IsReadOnly()) return 0;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object) || IsReadOnly()) return 0;
   return OnDatabase(DB(), true,
                     [&] { return _zy_ld_20(DB(), object, parents != nullptr ? parents : ""); });
 }
 
 int CzyODB::DeleteObjects(CStrList& objects) {
-  if (!CanReachObjects() || IsReadOnly()) return 0;
+  if (!zyvalue::CanReachObjects(*this) || IsReadOnly()) return 0;
   return OnDatabase(DB(), true, [&] {
     int result = 0;
     for (int i = 0; i < objects.GetLength(); ++i) {
@@ -296,7 +295,8 @@ int CzyODB::DeleteObjects(const char* objects) {
 }
 
 int CzyODB::CopyObject(const char* object, const char* newObject, const char* targetDb) {
-  if (!CanReachObjects() || !zytext::HasText(object) || !zytext::HasText(newObject)) return 0;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object) || !zytext::HasText(newObject))
+    return 0;
   int sameDatabase = !zytext::HasText(targetDb);
   if (sameDatabase && IsReadOnly()) return 0;
   const char* target = sameDatabase ? DB() : targetDb;
@@ -307,7 +307,7 @@ int CzyODB::CopyObject(const char* object, const char* newObject, const char* ta
 }
 
 int CzyODB::GetParents(const char* object, CStrList& parents) {
-  if (!CanReachObjects() || !zytext::HasText(object)) return 0;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object)) return 0;
   return OnDatabase(DB(), false, [&] {
     return AppendListing(
         parents, [&](std::string& lines) { return zystore::ReadParentNames(DB(), object, lines); });
@@ -315,7 +315,7 @@ int CzyODB::GetParents(const char* object, CStrList& parents) {
 }
 
 CzyGenericObject* CzyODB::InstantiateObject(const char* object, int create, const char* parents) {
-  if (!CanReachObjects() || !zytext::HasText(object)) return nullptr;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object)) return nullptr;
   if (IsReadOnly() && !ObjectExists(object)) return nullptr;
   return KeepIfValid(new (static_cast<char>(0))
                          CzyGenericObject(UserInstance(), DB(), object, create, parents, 0));
@@ -334,7 +334,7 @@ CzySysODB::~CzySysODB() = default;
 
 CzySysGenericObject* CzySysODB::InstantiateObject(const char* object, int create,
                                                   const char* parents) {
-  if (!CanReachObjects() || !zytext::HasText(object)) return nullptr;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object)) return nullptr;
   return KeepIfValid(new (static_cast<char>(0))
                          CzySysGenericObject(UserInstance(), DB(), object, create, parents));
 }

@@ -190,8 +190,6 @@ class ZYBASE_API CzyODB : public CzyBase {
   // 0 for a null or empty name; else holds a copy as the database name, sets the context to 1
   // and returns 1.
   int SetFile(const char* file);
-  // The check that every object operation makes first: a valid handle that counts as open.
-  int CanReachObjects();
 
  private:
   // Closes the database in the store, runs work on it and opens it again in the former mode:

@@ -7,12 +7,13 @@
 ** call bracket, and its result is the handle's.
 */
 #include "contracts/text/text_check.h"
+#include "objects/odb_reach.h"
 #include "objects/zy_generic_object.h"
 #include "objects/zy_odb.h"
 
 template <typename Work>
 int CzyODB::WithObject(const char* object, const char* slot, bool writes, Work work) {
-  if (!CanReachObjects() || !zytext::HasText(object)) return 0;
+  if (!zyvalue::CanReachObjects(*this) || !zytext::HasText(object)) return 0;
   if (slot != nullptr && slot[0] == '\0') return 0;
   if (writes && IsReadOnly()) return 0;
   CzyGenericObject target(UserInstance(), DB(), object, 0, nullptr, 0);

@@ -14,8 +14,6 @@
 #include "contracts/text/text_check.h"
 #include "objects/memory_changes.h"
 
-namespace {}  // namespace
-
 CzyValueObject::CzyValueObject()
     : CzyBaseObject(0, nullptr, 0),
       m_kind(0),
@@ -122,20 +120,6 @@ int CzyValueObject::IsLocked() { return 0; }
 
 int CzyValueObject::CanGetValue() { return 1; }
 int CzyValueObject::CanSetValue() { return m_readOnly ? 0 : 1; }
-
-int CzyValueObject::IsUsable() { return IsValid() && (Fn() != nullptr || m_inMemory); }
-
-// ---- the call bracket ----
-
-CzyValueObject::CallBracket::CallBracket(CzyValueObject& object) : object_(object), openedHere_(0) {
-  zy_store_hold();
-  if (!object_.IsOpen() && !object_.WasOpened()) openedHere_ = object_.OpenFile();
-}
-
-CzyValueObject::CallBracket::~CallBracket() {
-  if (openedHere_ && object_.IsOpen()) object_.CloseFile(0, 0);
-  zy_store_release();
-}
 
 // ---- memory-mode entry points ----
 

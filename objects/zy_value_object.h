@@ -33,8 +33,6 @@
 #define ZYBASE_OBJECTS_ZY_VALUE_OBJECT_H
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "../contracts/text/zy_pair_list.h"
 #include "../contracts/text/zy_str_list.h"
@@ -52,14 +50,14 @@ typedef HWND__* ZY_HWND;
 typedef void* ZY_HWND;
 #endif
 
+// The library's own reach into the object, and the changes memory mode notes: internal.
 namespace zyvalue {
-class FacetDictionary;
 struct MemoryChanges;
-class WriteBatch;
+class ValueObjectAccess;
 }  // namespace zyvalue
 
 class ZYBASE_API CzyValueObject : public CzyBaseObject {
-  friend class zyvalue::WriteBatch;
+  friend class zyvalue::ValueObjectAccess;
 
  public:
   // Chunk length and limits of long values.
@@ -256,9 +254,8 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   virtual int uAF(void* names, void* facets, int replace);
 
   // Facet presence and deletion. hFs asks the store whether the holder is listed, without
-  // listing; hFsByListing looks for it in gS's listing (for kinds whose gS lists otherwise).
+  // listing.
   virtual int hFs(const char* slot);
-  int hFsByListing(const char* slot);
   virtual int dF(const char* slot, const char* facet);
   virtual int dFfM(const char* slot, const char* facet);
 
@@ -353,22 +350,6 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int UnLoadAllFacets(CStrList& names, CStrList& facets, int replace);
 
  protected:
-  // The call bracket as an object: the constructor opens the file for the call when it is
-  // open nowhere and this object did not open it; the destructor closes it again (without the
-  // save step) when it was opened here and is still open. The store is held for the bracket's
-  // life, so that another thread's bracket cannot close the file under this call.
-  class ZYBASE_API CallBracket {
-   public:
-    explicit CallBracket(CzyValueObject& object);
-    ~CallBracket();
-    CallBracket(const CallBracket&) = delete;
-    CallBracket& operator=(const CallBracket&) = delete;
-
-   private:
-    CzyValueObject& object_;
-    int openedHere_;
-  };
-
   // Kind flag 0, file flags clear; loads the object when the in-memory flag is set.
   void Init();
 
@@ -389,9 +370,6 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   void SetModified(int modified);
   CzyStrListPair& MemoryPairs();
 
-  // The usable test of store operations: valid, and a file name or memory mode.
-  int IsUsable();
-
   // Chunk naming. 1 when name contains "_#SPLIT__".
   int IsSplitSlot(const char* name);
   // The chunk name of slot and index into out; 0 for a negative index, a missing or empty
@@ -402,102 +380,25 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   // The index of a chunk name; 0 when it has none (index -1 for a chunk name whose index is
   // not a number, untouched for a name without the marker).
   int GetSplitIndexFromName(const char* name, int& index);
-  // 1 when the listings take name for a chunk of a long value (a marker, a numeric index, not
-  // blank), with its index; 0 otherwise.
-  int ChunkIndex(const char* name, int& index);
-  // 1 when the object holds a first chunk whose slot name is slot: a name the listings fold
-  // into slot. One store query, however many slots the object has; inside a call bracket.
-  int HasFirstChunk(const char* slot);
-  // 1 when the store holds the slot holder: its row (an empty one too) or its first chunk.
-  // Two point queries; inside a call bracket.
-  int HolderInStore(const char* holder);
-
-  // Deletes chunk slots 1, 2, ... of slot, stopping at the first that is absent and after
-  // kMaxChunks. Inside a call bracket; 1 when no chunk is left to delete, 0 when the store
-  // refused or failed a delete.
-  int DeleteSplitChunks(const char* slot);
-  // Deletes the slot by its own name; when that fails because the slot is absent, deletes the
-  // chunks of a long value of that name, all or none. Inside a call bracket; 1 when nothing of
-  // that name is left (an absent slot included), 0 when the store refused or failed a delete.
-  int DeleteSlotOrChunks(const char* slot);
-  // Joins chunk slots 1, 2, ... of the object's own slot into out; 1 when at least one chunk
-  // was read. Inside a call bracket.
-  int ReadSplitText(const char* slot, std::string& out);
-  // The same over the chunk pairs of the memory pair list.
-  int ReadMemorySplitText(const char* slot, std::string& out);
-  // Reads one chunk by its name into piece; 0 when it is absent.
-  typedef std::function<int(const char* chunk, std::string& piece)> ChunkReader;
-  // Joins chunks 1, 2, ... of slot as read gives them, stopping at the first absent one, after
-  // kMaxChunks and before kLongValueLimit would be passed; 1 when at least one was read.
-  int JoinChunks(const char* slot, const ChunkReader& read, std::string& out);
-  // Writes text to the store under slot inside a call bracket, as one transaction: a long
-  // text replaces the base slot and the old chunks by new chunks; a short one deletes the old
-  // chunks and puts (or, with append, adds) the text. 1 when the text was stored; 0, with the
-  // old value kept, when it cannot be stored whole (too long, appended past kLongValueLimit, a
-  // slot name too long for its chunk names) or the store refused or failed a write.
-  int StoreText(const char* slot, const char* text, int append);
-
   // 1 when the facet holder name of a slot: at least 18 characters, "__$$_SLOT_" first and
   // "_FACET__" last.
   int IsFacetSlot(const char* name);
 
-  // The text of a slot of the object (never a pair of a value slot) as stored: from the memory
-  // pair list in memory mode (a long value joined from its chunks), else from the store, whole.
-  // 0 when the slot has no value.
-  int ReadStoredText(const char* slot, CzyString& text);
-  // The facet dictionary text of holder merged with text: the stored facets first, then those
-  // of text, which win. 0 when the merge holds no facet.
-  int MergedHolderText(const char* holder, const char* text, CzyString& out);
-
  private:
-  // The store text of the slot read in mode ("" or "inherit") into text, with its type letter
-  // when typed. 0 when absent; a value longer than one slot's buffer is read whole up to
-  // kLongValueLimit.
-  int ReadStoreText(const char* slot, const char* mode, int typed, std::string& text, char& type,
-                    double& number);
-  // Adds a short text as a further line of the slot's value (of its joined chunks for a long
-  // value), inside a call bracket; StoreText's result.
-  int AppendText(const char* slot, const char* text);
-  // The own read, then the read with inheritance when asked; the common part of gSV.
-  int ReadSlotText(const char* slot, int inherit, int* inherited, int typed, int splitFallback,
-                   std::string& text, char& type, double& number);
-  // Checks of every read worker; 0 refuses.
-  int CanRead(const char* slot, int inherit);
-  // Long values stand once in a store name list, under the slot's name at the first chunk.
-  void FoldChunkNames(CStrList* names);
-  // Folds the chunks of a store list, fills the CStrList names from it (added or replacing),
-  // frees it and drops facet holders unless withHolders; 1.
-  int DeliverNames(CStrList* store, void* names, int add, int withHolders);
-  // Receives one slot of a bulk load: its name and value text.
-  typedef std::function<void(const char* name, const std::string& text)> SlotSink;
-  // The bulk load without a type: every stored pair at once (from the memory pair list in
-  // memory mode), long values joined; 0 when the object cannot be listed.
-  int LoadWholeSlots(const SlotSink& deliver);
-  // The bulk load of the values of one type, slot by slot; 0 when the listing fails.
-  int LoadTypedSlots(ZY_SLOT_TYPE type, int add, const SlotSink& deliver);
-  // The slot a name of a listing stands for: itself, or for chunk 1 of a long value its
-  // slot's name. 0 for a later chunk, which stands for nothing of its own.
-  int ListedSlot(const char* name, CzyString& slot);
-  // The memory pair list's text of slot, or its long value joined from its chunk pairs; 0
-  // when neither holds a value.
-  int MemoryText(const char* slot, std::string& text);
-  // Removes the chunk pairs of an earlier long value of slot from the memory pair list.
-  void DropMemoryChunks(const char* slot);
-  // The write-back's store work inside its batch. WriteNotedChanges writes the names memory
-  // changed since the list matched the store; false, with nothing written, when they cannot be
-  // written alone. WriteWholeObject compares the whole stored object with the list; true when
-  // the store then holds the list pair for pair, in its order.
-  bool WriteNotedChanges(zyvalue::WriteBatch& batch);
-  bool WriteWholeObject(zyvalue::WriteBatch& batch);
-  // The changes noted since the list last matched the store, made when there are none.
-  zyvalue::MemoryChanges* Changes();
-  // The facet dictionary of slot's holder in the memory pair list into dictionary, holder
-  // named; 0 when the holder has no facets there.
-  int LoadMemoryHolder(const char* slot, zyvalue::FacetDictionary& dictionary, CzyString& holder);
-  // Converts a stored text into value as the CzySlot reader does.
-  static void TextToSlot(const std::string& text, CzySlot& value);
-  // The number text the number writers store: number, and units on a second line.
-  static int ComposeNumberText(double number, const char* units, std::string& out);
+  // The value object's own workers, which its virtual workers forward to: the slots of the
+  // stored object (of its memory pair list in memory mode), never the pairs of a value slot, and
+  // a slot's facets as the holder that GetSlotFacetName names holds them. The library reaches
+  // them past a derived class's workers through its own access (objects/value_object_access.h).
+  int ReadObjectSlot(const char* slot, CzySlot& value, int inherit, int* inherited);
+  int ReadObjectSlot(const char* slot, char* text, int inherit, int* inherited);
+  int WriteObjectSlot(const char* slot, const char* text, int append);
+  int WriteObjectSlot(const char* slot, double number, const char* units, int append);
+  int ListObjectSlots(CStrList& names, int add, int withHolders);
+  int DeleteObjectSlots(CStrList& names);
+  int WriteMemorySlot(const char* slot, const char* text, int append);
+  int DeleteMemorySlots(CStrList& names);
+  int ReadHolderFacet(const char* slot, const char* facet, CzyFacet& value);
+  int WriteHolderFacet(const char* slot, const char* facet, CzyFacet& value, int append);
 
   std::int32_t m_kind;
   std::int32_t m_inMemory;

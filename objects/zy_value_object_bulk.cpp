@@ -12,6 +12,7 @@
 ** replace included) run in one store transaction, or in memory mode on a copy of the memory
 ** pair list to return to, so a refused write or a killed process leaves the object as it was.
 */
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,9 +22,20 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
+#include "objects/facet_holders.h"
 #include "objects/facet_text.h"
-#include "objects/store_transaction.h"
+#include "objects/long_value.h"
+#include "objects/memory_image.h"
+#include "objects/value_object_access.h"
+#include "objects/worker_lists.h"
+#include "objects/write_batch.h"
 #include "objects/zy_value_object.h"
+
+using zyvalue::AsList;
+using zyvalue::IsUsable;
+using zyvalue::ItemOrEmpty;
+using zyvalue::ValueObjectAccess;
 
 namespace {
 
@@ -31,15 +43,78 @@ namespace {
 const char kLocFacet[] = "Loc";
 const int kInheritedMark = 2003;
 
-CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
+typedef std::vector<std::pair<std::string, std::string>> HolderTexts;
 
-// Item i of list, or "" past its end.
-const char* ItemOrEmpty(const CStrList& list, int i) {
-  const char* text = list.GetTextAt(i);
-  return text ? text : "";
+// Receives one slot of a bulk load: its name and value text.
+typedef std::function<void(const char* name, const std::string& text)> SlotSink;
+
+// The slot a name of a listing stands for: itself, or for chunk 1 of a long value its slot's
+// name. 0 for a later chunk, which stands for nothing of its own.
+int ListedSlot(const char* name, CzyString& slot) {
+  if (!zytext::HasText(name) || CzyString(name).IsBlank()) return 0;
+  if (!zyvalue::IsChunkName(name)) {
+    slot = name;
+    return 1;
+  }
+  int index = 0;
+  return zyvalue::ChunkNameIndex(name, index) && index == 1 &&
+         zyvalue::ChunkSlotName(CzyString(name), slot);
 }
 
-typedef std::vector<std::pair<std::string, std::string>> HolderTexts;
+// The bulk load without a type: every stored pair at once (from the memory pair list in memory
+// mode), long values joined; 0 when the object cannot be listed.
+int LoadWholeSlots(CzyValueObject& object, const SlotSink& deliver) {
+  const bool inMemory = ValueObjectAccess::InMemory(object) != 0;
+  CStrList memoryNames;
+  CStrList memoryValues;
+  CStrList* names = &memoryNames;
+  CStrList* values = &memoryValues;
+  if (inMemory) {
+    ValueObjectAccess::Memory(object).LoadAllSlots(memoryNames, memoryValues);
+  } else if (!lo_load_list2_all(object.FnWithPath(), object.ObjectName(), &names, &values)) {
+    return 0;
+  }
+  for (int i = 0; i < names->GetLength(); ++i) {
+    const char* name = names->GetTextAt(i);
+    CzyString slot;
+    if (!ListedSlot(name, slot)) continue;
+    if (!zyvalue::IsChunkName(name)) {
+      deliver(name, ItemOrEmpty(*values, i));
+      continue;
+    }
+    std::string joined;
+    if (inMemory ? zyvalue::ReadMemorySplitText(object, slot.Text(), joined)
+                 : zyvalue::ReadSplitText(object, slot.Text(), joined)) {
+      deliver(slot.Text(), joined);
+    }
+  }
+  if (!inMemory) {
+    list2_delete(names);
+    list2_delete(values);
+  }
+  return 1;
+}
+
+// The bulk load of the values of one type, slot by slot; 0 when the listing fails.
+int LoadTypedSlots(CzyValueObject& object, ZY_SLOT_TYPE type, int add, const SlotSink& deliver) {
+  CStrList names;
+  if (!ValueObjectAccess::ListSlots(object, names, add, 1)) return 0;
+  for (int i = 0; i < names.GetLength(); ++i) {
+    // A memory listing keeps the chunk names of a long value loaded from the store.
+    CzyString slot;
+    if (!ListedSlot(names.GetTextAt(i), slot)) continue;
+    CzySlot value;
+    std::string text;
+    if (ValueObjectAccess::ReadSlot(object, slot.Text(), value)) {
+      if (value.GetType() != type) continue;
+      CzyString form;
+      value.GetValue(form);
+      text = form.Text();
+    }
+    deliver(slot.Text(), text);
+  }
+  return 1;
+}
 
 // Puts each set-aside holder's text at its slot's place in facets, appending the slot when it
 // was not listed; values grows with empty texts to stay parallel to names.
@@ -100,70 +175,8 @@ int CzyValueObject::UnLoadAllFacets(CStrList& names, CStrList& facets, int repla
 
 // ---- loading ----
 
-int CzyValueObject::ListedSlot(const char* name, CzyString& slot) {
-  if (!zytext::HasText(name) || CzyString(name).IsBlank()) return 0;
-  if (!IsSplitSlot(name)) {
-    slot = name;
-    return 1;
-  }
-  int index = 0;
-  return GetSplitIndexFromName(name, index) && index == 1 &&
-         GetSlotNameFromSplit(CzyString(name), slot);
-}
-
-int CzyValueObject::LoadWholeSlots(const SlotSink& deliver) {
-  CStrList memoryNames;
-  CStrList memoryValues;
-  CStrList* names = &memoryNames;
-  CStrList* values = &memoryValues;
-  if (m_inMemory) {
-    m_memory.LoadAllSlots(memoryNames, memoryValues);
-  } else if (!lo_load_list2_all(FnWithPath(), ObjectName(), &names, &values)) {
-    return 0;
-  }
-  for (int i = 0; i < names->GetLength(); ++i) {
-    const char* name = names->GetTextAt(i);
-    CzyString slot;
-    if (!ListedSlot(name, slot)) continue;
-    if (!IsSplitSlot(name)) {
-      deliver(name, ItemOrEmpty(*values, i));
-      continue;
-    }
-    std::string joined;
-    if (m_inMemory ? ReadMemorySplitText(slot.Text(), joined)
-                   : ReadSplitText(slot.Text(), joined)) {
-      deliver(slot.Text(), joined);
-    }
-  }
-  if (!m_inMemory) {
-    list2_delete(names);
-    list2_delete(values);
-  }
-  return 1;
-}
-
-int CzyValueObject::LoadTypedSlots(ZY_SLOT_TYPE type, int add, const SlotSink& deliver) {
-  CStrList names;
-  if (!gS(&names, add, 1)) return 0;
-  for (int i = 0; i < names.GetLength(); ++i) {
-    // A memory listing keeps the chunk names of a long value loaded from the store.
-    CzyString slot;
-    if (!ListedSlot(names.GetTextAt(i), slot)) continue;
-    CzySlot value;
-    std::string text;
-    if (gSV(slot.Text(), value, 0, nullptr)) {
-      if (value.GetType() != type) continue;
-      CzyString form;
-      value.GetValue(form);
-      text = form.Text();
-    }
-    deliver(slot.Text(), text);
-  }
-  return 1;
-}
-
 int CzyValueObject::lA(void* names, void* values, void* facets, int add, ZY_SLOT_TYPE type) {
-  if (!IsUsable() || names == nullptr || values == nullptr) return 0;
+  if (!IsUsable(*this) || names == nullptr || values == nullptr) return 0;
   CStrList& nameList = *AsList(names);
   CStrList& valueList = *AsList(values);
   CStrList* facetList = AsList(facets);
@@ -172,7 +185,7 @@ int CzyValueObject::lA(void* names, void* values, void* facets, int add, ZY_SLOT
   if (facetList != nullptr) facetList->RemoveAll();
 
   HolderTexts holders;
-  SlotSink deliver = [&](const char* name, const std::string& text) {
+  const SlotSink deliver = [&](const char* name, const std::string& text) {
     if (IsFacetSlot(name)) {
       holders.emplace_back(name, text);
       return;
@@ -181,10 +194,10 @@ int CzyValueObject::lA(void* names, void* values, void* facets, int add, ZY_SLOT
     valueList.Append(text.c_str());
     if (facetList != nullptr) facetList->Append("");
   };
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
-  const int listed =
-      type != ZY_SLOT_NONE ? LoadTypedSlots(type, add, deliver) : LoadWholeSlots(deliver);
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
+  const int listed = type != ZY_SLOT_NONE ? LoadTypedSlots(*this, type, add, deliver)
+                                          : LoadWholeSlots(*this, deliver);
   if (!listed) return 0;
   if (facetList != nullptr) FoldHolders(*this, holders, nameList, valueList, *facetList);
   return 1;
@@ -200,7 +213,7 @@ int CzyValueObject::lAWI(void* names, void* values, void* facets, int mark, int 
   CStrList& valueList = *AsList(values);
   CStrList* facetList = AsList(facets);
 
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   CStrList listed;
   if (!gSWI(&listed, add, 1)) return 0;
   std::unordered_set<std::string> known;
@@ -262,8 +275,8 @@ int CzyValueObject::lAF(void* names, void* facets, int add) {
   CStrList& facetList = *AsList(facets);
   nameList.RemoveAll();
   facetList.RemoveAll();
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   CStrList plain;
   if (!gS(&plain, add, 0)) return 0;
   // One listing with the holders answers HasFacets for every slot.
@@ -277,7 +290,8 @@ int CzyValueObject::lAF(void* names, void* facets, int add) {
     if (!ListedSlot(plain.GetTextAt(i), name)) continue;
     CzyString text;
     CzyString holder = GetSlotFacetName(name.Text());
-    if (!holder.IsEmpty() && present.count(holder.Text())) ReadStoredText(holder.Text(), text);
+    if (!holder.IsEmpty() && present.count(holder.Text()))
+      zyvalue::ReadStoredText(*this, holder.Text(), text);
     nameList.Append(name.Text());
     facetList.Append(text.Text());
   }
@@ -287,13 +301,13 @@ int CzyValueObject::lAF(void* names, void* facets, int add) {
 // ---- writing ----
 
 int CzyValueObject::uA(void* names, void* values, void* facets, int clear, int merge) {
-  if (!IsUsable() || names == nullptr || values == nullptr) return 0;
+  if (!IsUsable(*this) || names == nullptr || values == nullptr) return 0;
   const CStrList& nameList = *AsList(names);
   const CStrList& valueList = *AsList(values);
   const CStrList* facetList = AsList(facets);
   // The bracket outlives the batch: closing the file would roll its transaction back.
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   zyvalue::WriteBatch batch(*this);
   if (!batch.Usable()) return 0;
   if (clear) {
@@ -309,18 +323,18 @@ int CzyValueObject::uA(void* names, void* values, void* facets, int clear, int m
     CzyString holder = GetSlotFacetName(name);
     CzyString text(ItemOrEmpty(*facetList, i));
     if (holder.IsEmpty() || text.IsEmpty() || text.IsBlank()) continue;
-    if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
+    if (merge && !zyvalue::MergedHolderText(*this, holder.Text(), text.Text(), text)) continue;
     batch.Check(sSV(holder.Text(), text.Text(), 0));
   }
   return batch.Finish() ? 1 : 0;
 }
 
 int CzyValueObject::uAF(void* names, void* facets, int replace) {
-  if (!IsUsable() || names == nullptr || facets == nullptr) return 0;
+  if (!IsUsable(*this) || names == nullptr || facets == nullptr) return 0;
   const CStrList& nameList = *AsList(names);
   const CStrList& facetList = *AsList(facets);
-  std::unique_ptr<CallBracket> bracket;
-  if (!m_inMemory) bracket.reset(new CallBracket(*this));
+  std::unique_ptr<zyvalue::CallBracket> bracket;
+  if (!m_inMemory) bracket.reset(new zyvalue::CallBracket(*this));
   zyvalue::WriteBatch batch(*this);
   if (!batch.Usable()) return 0;
   if (replace) {
@@ -331,7 +345,7 @@ int CzyValueObject::uAF(void* names, void* facets, int replace) {
     std::unordered_set<std::string> slots;
     for (int i = 0; i < plain.GetLength(); ++i) slots.insert(plain.GetTextAt(i));
     all.RemoveIf([&slots](const char* name) { return slots.count(name) != 0; });
-    CzyValueObject::dS(&all);
+    DeleteObjectSlots(all);
   }
   for (int i = 0; i < nameList.GetLength(); ++i) {
     const char* name = nameList.GetTextAt(i);
@@ -339,8 +353,8 @@ int CzyValueObject::uAF(void* names, void* facets, int replace) {
     CzyString holder = GetSlotFacetName(name);
     CzyString text(ItemOrEmpty(facetList, i));
     if (holder.IsEmpty() || text.IsEmpty()) continue;
-    if (!replace && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
-    batch.Check(CzyValueObject::sSV(holder.Text(), text.Text(), 0));
+    if (!replace && !zyvalue::MergedHolderText(*this, holder.Text(), text.Text(), text)) continue;
+    batch.Check(WriteObjectSlot(holder.Text(), text.Text(), 0));
   }
   return batch.Finish() ? 1 : 0;
 }

@@ -30,21 +30,19 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
+#include "objects/facet_holders.h"
 #include "objects/facet_text.h"
+#include "objects/long_value.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
 #include "objects/zy_value_object.h"
 #include "slots/zy_generic_slot.h"
 
+using zyvalue::IsUsable;
 using zyvalue::StoreTransaction;
 
 namespace {
-
-const char kHolderPrefix[] = "__$$_SLOT_";
-const char kHolderSuffix[] = "_FACET__";
-const int kHolderPrefixLength = 10;
-const int kHolderSuffixLength = 8;
-// What a slot that gets a facet and has no value is given.
-const char kBlankValue[] = " ";
 
 CStrList OneName(const char* name) {
   CStrList names;
@@ -88,6 +86,17 @@ int HoldsNoText(CzyValueObject& object, const char* slot, const char* firstChunk
   return 1;
 }
 
+// 1 when the store holds the slot holder: its row (an empty one too) or its first chunk. Two
+// point queries, inside a call bracket.
+int HolderInStore(CzyValueObject& object, const char* holder) {
+  // Listed means a row under the holder's name (an empty holder too) or a long text under it,
+  // which the listing shows at its first chunk.
+  return zystore::SlotExists(object.FnWithPath(), object.ObjectName(), holder) ||
+                 zyvalue::HasFirstChunk(object, holder)
+             ? 1
+             : 0;
+}
+
 // 1 when the generic slot holds at least one pair.
 int HoldsPairs(CzyGenericSlot& slot) {
   CStrList names;
@@ -117,7 +126,7 @@ CzyString CzyValueObject::GetSlotFacetName(const char* slot) {
 }
 
 CzyString CzyValueObject::gSFN(const char* slot) {
-  return CzyString(kHolderPrefix) + slot + kHolderSuffix;
+  return CzyString(zyvalue::kHolderPrefix) + slot + zyvalue::kHolderSuffix;
 }
 
 CzyString CzyValueObject::GetSlotNameFromFacetName(const char* name) {
@@ -126,26 +135,15 @@ CzyString CzyValueObject::GetSlotNameFromFacetName(const char* name) {
 }
 
 CzyString CzyValueObject::gSNFFN(const char* name) {
-  const int marks = kHolderPrefixLength + kHolderSuffixLength;
+  const int marks = zyvalue::kHolderPrefixLength + zyvalue::kHolderSuffixLength;
   if (name == nullptr || static_cast<int>(std::strlen(name)) < marks) return CzyString();
   CzyString text(name);
-  CzyString slot = text.Mid(kHolderPrefixLength, text.GetLength() - marks);
+  CzyString slot = text.Mid(zyvalue::kHolderPrefixLength, text.GetLength() - marks);
   slot.Trim();
   return slot;
 }
 
-int CzyValueObject::IsFacetSlot(const char* name) {
-  // Asked of every name of every listing: compared in place, with letter case.
-  const int marks = kHolderPrefixLength + kHolderSuffixLength;
-  if (name == nullptr) return 0;
-  const size_t length = std::strlen(name);
-  if (length < static_cast<size_t>(marks)) return 0;
-  return std::memcmp(name, kHolderPrefix, kHolderPrefixLength) == 0 &&
-                 std::memcmp(name + length - kHolderSuffixLength, kHolderSuffix,
-                             kHolderSuffixLength) == 0
-             ? 1
-             : 0;
-}
+int CzyValueObject::IsFacetSlot(const char* name) { return zyvalue::IsFacetHolderName(name); }
 
 // ---- presence ----
 
@@ -155,25 +153,11 @@ int CzyValueObject::HasFacets(const char* slot) {
 }
 
 int CzyValueObject::hFs(const char* slot) {
-  if (m_inMemory) return hFsByListing(slot);
+  if (m_inMemory) return zyvalue::HolderListed(*this, slot);
   CzyString holder = GetSlotFacetName(slot);
-  if (holder.IsEmpty() || !IsValid() || !IsUsable()) return 0;
-  CallBracket bracket(*this);
-  return HolderInStore(holder.Text());
-}
-
-int CzyValueObject::HolderInStore(const char* holder) {
-  // Listed means a row under the holder's name (an empty holder too) or a long text under it,
-  // which the listing shows at its first chunk.
-  return zystore::SlotExists(FnWithPath(), ObjectName(), holder) || HasFirstChunk(holder) ? 1 : 0;
-}
-
-int CzyValueObject::hFsByListing(const char* slot) {
-  CzyString holder = GetSlotFacetName(slot);
-  if (holder.IsEmpty()) return 0;
-  CStrList names;
-  if (!GetSlots(names, 0, 1)) return 0;
-  return names.IsMember(holder.Text());
+  if (holder.IsEmpty() || !IsValid() || !IsUsable(*this)) return 0;
+  zyvalue::CallBracket bracket(*this);
+  return HolderInStore(*this, holder.Text());
 }
 
 // ---- public facet operations ----
@@ -239,7 +223,11 @@ int CzyValueObject::DeleteFacet(const char* slot, const char* facet) {
 // set through the CzyFacet form, which alone touches the holder. ----
 
 int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
-  if (!IsUsable()) return 0;
+  return ReadHolderFacet(slot, facet, value);
+}
+
+int CzyValueObject::ReadHolderFacet(const char* slot, const char* facet, CzyFacet& value) {
+  if (!IsUsable(*this)) return 0;
   if (m_inMemory) return gSFfM(slot, facet, value);
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
@@ -251,30 +239,34 @@ int CzyValueObject::gSF(const char* slot, const char* facet, CzyFacet& value) {
 int CzyValueObject::gSF(const char* slot, const char* facet, double& number, char* units) {
   if (m_inMemory) return gSFfM(slot, facet, number, units);
   CzyFacet read;
-  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverNumber(read, number, units);
+  return ReadHolderFacet(slot, facet, read) && zyvalue::DeliverNumber(read, number, units);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, char* text) {
   if (m_inMemory) return gSFfM(slot, facet, text);
   CzyFacet read;
-  return text != nullptr && CzyValueObject::gSF(slot, facet, read) &&
-         zyvalue::DeliverText(read, text);
+  return text != nullptr && ReadHolderFacet(slot, facet, read) && zyvalue::DeliverText(read, text);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, CStrList& list) {
   if (m_inMemory) return gSFfM(slot, facet, list);
   CzyFacet read;
-  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverList(read, list);
+  return ReadHolderFacet(slot, facet, read) && zyvalue::DeliverList(read, list);
 }
 
 int CzyValueObject::gSF(const char* slot, const char* facet, int& flag) {
   if (m_inMemory) return gSFfM(slot, facet, flag);
   CzyFacet read;
-  return CzyValueObject::gSF(slot, facet, read) && zyvalue::DeliverFlag(read, flag);
+  return ReadHolderFacet(slot, facet, read) && zyvalue::DeliverFlag(read, flag);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, int append) {
-  if (!IsUsable()) return 0;
+  return WriteHolderFacet(slot, facet, value, append);
+}
+
+int CzyValueObject::WriteHolderFacet(const char* slot, const char* facet, CzyFacet& value,
+                                     int append) {
+  if (!IsUsable(*this)) return 0;
   if (m_inMemory) return sSFtM(slot, facet, value, append);
   // A slot without a name cannot be given its blank value, so it gets no holder either.
   if (!zytext::HasText(slot)) return 0;
@@ -282,7 +274,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   if (holderName.IsEmpty()) return 0;
   CzyString firstChunk;  // stays empty for a holder name too long to have chunks
   GetSplitSlotName(holderName.Text(), 1, firstChunk);
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   // The holder and the slot's blank value land together: a set killed half-way leaves neither.
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) return 0;
@@ -290,7 +282,7 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
   // Without facets is not always without a stored holder (a value slot's pair that its
   // dictionary no longer holds can leave one): only a holder the store lacks is new.
   std::unique_ptr<CzyGenericSlot> holder =
-      !listed && !HolderInStore(holderName.Text())
+      !listed && !HolderInStore(*this, holderName.Text())
           ? std::unique_ptr<CzyGenericSlot>(new NewHolder(*this, holderName.Text()))
           : OpenHolderToChange(*this, holderName.Text(), firstChunk.Text(), listed);
   if (holder == nullptr) {
@@ -307,13 +299,13 @@ int CzyValueObject::sSF(const char* slot, const char* facet, CzyFacet& value, in
     // writes joined a caller's transaction and are not rolled back here.
     if (!listed) {
       CStrList names = OneName(holderName.Text());
-      CzyValueObject::dS(&names);
+      DeleteObjectSlots(names);
     }
     transaction.Check(0);
     return 0;
   }
   CzySlot current;
-  if (!gSV(slot, current, 0, nullptr)) transaction.Check(sSV(slot, kBlankValue, 0));
+  if (!gSV(slot, current, 0, nullptr)) transaction.Check(sSV(slot, zyvalue::kBlankValue, 0));
   return transaction.Finish() ? 1 : 0;
 }
 
@@ -321,37 +313,37 @@ int CzyValueObject::sSF(const char* slot, const char* facet, double number, cons
                         int append) {
   if (m_inMemory) return sSFtM(slot, facet, number, units, append);
   CzyFacet value(number, units);
-  return CzyValueObject::sSF(slot, facet, value, append);
+  return WriteHolderFacet(slot, facet, value, append);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, const char* text, int append) {
   if (m_inMemory) return sSFtM(slot, facet, text, append);
   CzyFacet value(text, ZY_FACET_TEXT);
-  return CzyValueObject::sSF(slot, facet, value, append);
+  return WriteHolderFacet(slot, facet, value, append);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, CStrList& list, int append) {
   if (m_inMemory) return sSFtM(slot, facet, list, append);
   CzyFacet value;
   value.SetValue(list);
-  return CzyValueObject::sSF(slot, facet, value, append);
+  return WriteHolderFacet(slot, facet, value, append);
 }
 
 int CzyValueObject::sSF(const char* slot, const char* facet, int value, ZY_FACET_TYPE type,
                         int append) {
   if (m_inMemory) return sSFtM(slot, facet, value, type, append);
   CzyFacet typed(value, type);
-  return CzyValueObject::sSF(slot, facet, typed, append);
+  return WriteHolderFacet(slot, facet, typed, append);
 }
 
 int CzyValueObject::dF(const char* slot, const char* facet) {
-  if (!IsUsable()) return 0;
+  if (!IsUsable(*this)) return 0;
   if (m_inMemory) return dFfM(slot, facet);
   CzyString holderName = GetSlotFacetName(slot);
   if (holderName.IsEmpty()) return 0;
   CzyString firstChunk;  // stays empty for a holder name too long to have chunks
   GetSplitSlotName(holderName.Text(), 1, firstChunk);
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   // The holder's new text and the removal of an emptied holder land together.
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) return 0;
@@ -370,20 +362,9 @@ int CzyValueObject::dF(const char* slot, const char* facet) {
   if (holder->GetSlots(remaining, 0, 0) && remaining.GetLength() == 0) {
     // The last facet went: so does its holder.
     CStrList names = OneName(holderName.Text());
-    result = CzyValueObject::dS(&names);
+    result = DeleteObjectSlots(names);
     transaction.Check(result);
   }
   holder.reset();
   return transaction.Finish() ? result : 0;
-}
-
-// ---- holder texts ----
-
-int CzyValueObject::MergedHolderText(const char* holder, const char* text, CzyString& out) {
-  CzyStrListPair merged;
-  merged.SetDelimiters(zyvalue::kNameDelimiter, zyvalue::kPairDelimiter);
-  CzyString held;
-  if (ReadStoredText(holder, held)) merged.AddTextBlob(held.Text());
-  merged.AddTextBlob(text);
-  return merged.GetTextBlob(out);
 }

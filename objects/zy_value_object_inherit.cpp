@@ -10,6 +10,7 @@
 
 #include "contracts/store/listing.h"
 #include "contracts/store/zy_store.h"
+#include "objects/call_bracket.h"
 #include "objects/zy_value_object.h"
 
 int CzyValueObject::GetValueWithInheritance(const char* slot, double& number, char* units,
@@ -30,7 +31,7 @@ int CzyValueObject::GetValueWithInheritance(const char* slot, CzySlot& value, in
 
 int CzyValueObject::GetParents(CStrList& parents) {
   if (!IsValid()) return 0;
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   std::string text;
   int result = zystore::ReadParentNames(FnWithPath(), ObjectName(), text);
   parents.AddTextList(text.c_str(), '\n');

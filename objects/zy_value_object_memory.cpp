@@ -27,16 +27,21 @@
 #include "contracts/store/slot_listing.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/facet_text.h"
 #include "objects/memory_changes.h"
+#include "objects/memory_image.h"
 #include "objects/slot_text_rule.h"
-#include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
+#include "objects/worker_lists.h"
+#include "objects/write_batch.h"
 #include "objects/zy_value_object.h"
 
-namespace {
+using zyvalue::AsList;
+using zyvalue::ItemOrEmpty;
+using zyvalue::ValueObjectAccess;
 
-// What a slot that gets a facet and has no value is given.
-const char kBlankValue[] = " ";
+namespace {
 
 // A slot of the stored object as the write-back finds it: its text and listing place.
 struct StoredPair {
@@ -44,111 +49,54 @@ struct StoredPair {
   int position;
 };
 
-CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
-
-const char* ItemOrEmpty(const CStrList& list, int i) {
-  const char* text = list.GetTextAt(i);
-  return text ? text : "";
+// The changes held at held, made when there are none (still null when memory runs out).
+zyvalue::MemoryChanges* MadeChanges(zyvalue::MemoryChanges*& held) {
+  if (held == nullptr) held = zyvalue::NewChanges();
+  return held;
 }
 
-}  // namespace
-
-// ---- load and write-back ----
-
-int CzyValueObject::lO() {
-  if (!IsValid()) return 0;
-  m_inMemory = 0;
-  std::uint64_t counter = 0;
-  int counted = 0;
-  int loaded = 0;
-  {
-    CallBracket bracket(*this);
-    const char* db = FnWithPath();
-    // Read before the listing: a commit between the two shows at the write-back as a change.
-    counted = zystore::ReadChangeCounter(db, &counter);
-    bool emptied = false;
-    loaded = zystore::ListSlotTexts(db, ObjectName(), [&](const char* name, const char* text) {
-      // An object that cannot be loaded leaves the list as it was.
-      if (!emptied) m_memory.RemoveAll();
-      emptied = true;
-      m_memory.SetValue(name, text, 0);
-    });
-    // An object without slots loads as an empty pair list; half a listing is no object.
-    if (loaded ? !emptied : emptied) m_memory.RemoveAll();
-  }
-  if (loaded) m_inMemory = 1;
-  zyvalue::MemoryChanges* changes = loaded ? Changes() : m_changes;
-  if (changes != nullptr && counted && loaded) {
-    changes->Match(counter);
-  } else if (changes != nullptr) {
-    changes->Forget();
-  }
-  return 1;
-}
-
-int CzyValueObject::uO() {
-  if (!IsValid() || !m_inMemory) return 0;
-  if (!m_modified) return 1;
-  m_inMemory = 0;
-  int written = 0;
-  {
-    CallBracket bracket(*this);
-    zyvalue::WriteBatch batch(*this);
-    if (batch.Usable()) {
-      const char* db = FnWithPath();
-      std::uint64_t counter = 0;
-      const bool unchanged = m_changes != nullptr && m_changes->matched &&
-                             zystore::ReadChangeCounter(db, &counter) && m_changes->Holds(counter);
-      const bool matches = (unchanged && WriteNotedChanges(batch)) || WriteWholeObject(batch);
-      // Read before the commit: no other writer can commit between the two.
-      const bool recounted = matches && zystore::ReadChangeCounter(db, &counter);
-      written = batch.Finish() ? 1 : 0;
-      zyvalue::MemoryChanges* changes = Changes();
-      if (changes != nullptr && written && recounted) {
-        changes->Match(counter);
-      } else if (changes != nullptr) {
-        changes->Forget();
-      }
-    }
-  }
-  m_inMemory = 1;
-  if (written) m_modified = 0;
-  return written;
-}
-
-bool CzyValueObject::WriteNotedChanges(zyvalue::WriteBatch& batch) {
+// The write-back's store work inside its batch when the list matched the store as the database
+// still stands: the names memory changed since then are written; false, with nothing written,
+// when they cannot be written alone.
+bool WriteNotedChanges(CzyValueObject& object, const CzyStrListPair& memory,
+                       const zyvalue::MemoryChanges& changes, zyvalue::WriteBatch& batch) {
   zyvalue::NotedWork work;
-  if (!zyvalue::PlanNotedWork(m_memory, *m_changes, work)) return false;
-  const char* db = FnWithPath();
+  if (!zyvalue::PlanNotedWork(memory, changes, work)) return false;
+  const char* db = object.FnWithPath();
   for (const std::string& name : work.deletes) {
-    batch.Check(_zy_ld_24(db, ObjectName(), name.c_str()));
+    batch.Check(_zy_ld_24(db, object.ObjectName(), name.c_str()));
   }
   for (const zyvalue::NotedWrite& write : work.inPlace) {
-    batch.Check(CzyValueObject::sSV(write.name.c_str(), write.text.c_str(), 0));
+    batch.Check(
+        ValueObjectAccess::WriteObjectSlot(object, write.name.c_str(), write.text.c_str(), 0));
   }
   for (const zyvalue::NotedWrite& write : work.last) {
-    if (write.stored) batch.Check(_zy_ld_24(db, ObjectName(), write.name.c_str()));
-    batch.Check(CzyValueObject::sSV(write.name.c_str(), write.text.c_str(), 0));
+    if (write.stored) batch.Check(_zy_ld_24(db, object.ObjectName(), write.name.c_str()));
+    batch.Check(
+        ValueObjectAccess::WriteObjectSlot(object, write.name.c_str(), write.text.c_str(), 0));
   }
   return true;
 }
 
-bool CzyValueObject::WriteWholeObject(zyvalue::WriteBatch& batch) {
+// The write-back's store work inside its batch otherwise: the whole stored object compared with
+// the list; true when the store then holds the list pair for pair, in its order.
+bool WriteWholeObject(CzyValueObject& object, const CzyStrListPair& memory,
+                      zyvalue::WriteBatch& batch) {
   CStrList names;
   CStrList values;
   // An object whose slots were all deleted in memory copies out no pair, and is written so.
-  m_memory.LoadAllSlots(names, values);
-  const char* db = FnWithPath();
+  memory.LoadAllSlots(names, values);
+  const char* db = object.FnWithPath();
   CStrList* storedNames = nullptr;
   CStrList* storedValues = nullptr;
   std::unordered_map<std::string, StoredPair> stored;
-  bool matches = lo_load_list2_all(db, ObjectName(), &storedNames, &storedValues) ||
+  bool matches = lo_load_list2_all(db, object.ObjectName(), &storedNames, &storedValues) ||
                  _zy_ld_55() == ZY_LD_NO_OBJECT;
   if (storedNames != nullptr) {
     for (int i = 0; i < storedNames->GetLength(); ++i) {
       const char* name = storedNames->GetTextAt(i);
       stored.emplace(name, StoredPair{ItemOrEmpty(*storedValues, i), i});
-      if (!m_memory.HasSlot(name)) batch.Check(_zy_ld_24(db, ObjectName(), name));
+      if (!memory.HasSlot(name)) batch.Check(_zy_ld_24(db, object.ObjectName(), name));
     }
   }
   list2_delete(storedNames);
@@ -169,52 +117,104 @@ bool CzyValueObject::WriteWholeObject(zyvalue::WriteBatch& batch) {
       if (held->second.text == text) continue;
     } else {
       inStoredOrder = false;
-      if (isStored) batch.Check(_zy_ld_24(db, ObjectName(), name));
+      if (isStored) batch.Check(_zy_ld_24(db, object.ObjectName(), name));
     }
-    batch.Check(CzyValueObject::sSV(name, text, 0));
-    matches = matches && zyvalue::WrittenAsHeld(m_memory, name, std::strlen(text));
+    batch.Check(ValueObjectAccess::WriteObjectSlot(object, name, text, 0));
+    matches = matches && zyvalue::WrittenAsHeld(memory, name, std::strlen(text));
   }
   return matches;
 }
 
-zyvalue::MemoryChanges* CzyValueObject::Changes() {
-  if (m_changes == nullptr) m_changes = zyvalue::NewChanges();
-  return m_changes;
-}
-
-// ---- the memory pair list ----
-
-int CzyValueObject::ReadMemorySplitText(const char* slot, std::string& out) {
-  return JoinChunks(
-      slot,
-      [this](const char* chunk, std::string& piece) {
-        CzyString text;
-        if (!m_memory.GetValue(chunk, text)) return 0;
-        piece.assign(text.Text());
-        return 1;
-      },
-      out);
-}
-
-int CzyValueObject::MemoryText(const char* slot, std::string& text) {
-  CzyString held;
-  // An empty text is no value, as in the store, where a long value's chunks are read then.
-  if (m_memory.GetValue(slot, held) && !held.IsEmpty()) {
-    text.assign(held.Text());
-    return 1;
-  }
-  return ReadMemorySplitText(slot, text);
-}
-
-void CzyValueObject::DropMemoryChunks(const char* slot) {
-  CzyString chunk;
-  for (int i = 1; i <= kMaxChunks; ++i) {
-    if (!GetSplitSlotName(slot, i, chunk) ||
-        !zyvalue::DeleteNoted(m_memory, m_changes, chunk.Text())) {
+// Removes the chunk pairs of an earlier long value of slot from the memory pair list.
+void DropMemoryChunks(CzyStrListPair& memory, zyvalue::MemoryChanges* changes, const char* slot) {
+  std::string chunk;
+  for (int i = 1; i <= CzyValueObject::kMaxChunks; ++i) {
+    if (!zyvalue::ChunkName(slot, i, chunk) ||
+        !zyvalue::DeleteNoted(memory, changes, chunk.c_str())) {
       break;
     }
   }
 }
+
+// The facet dictionary of slot's holder in the memory pair list into dictionary, holder
+// named; 0 when the holder has no facets there.
+int LoadMemoryHolder(CzyValueObject& object, const char* slot, zyvalue::FacetDictionary& dictionary,
+                     CzyString& holder) {
+  holder = object.GetSlotFacetName(slot);
+  std::string text;
+  if (holder.IsEmpty() || !zyvalue::MemoryText(object, holder.Text(), text)) return 0;
+  if (CzyString(text.c_str()).IsBlank()) return 0;
+  dictionary.Load(text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+// ---- load and write-back ----
+
+int CzyValueObject::lO() {
+  if (!IsValid()) return 0;
+  m_inMemory = 0;
+  std::uint64_t counter = 0;
+  int counted = 0;
+  int loaded = 0;
+  {
+    zyvalue::CallBracket bracket(*this);
+    const char* db = FnWithPath();
+    // Read before the listing: a commit between the two shows at the write-back as a change.
+    counted = zystore::ReadChangeCounter(db, &counter);
+    bool emptied = false;
+    loaded = zystore::ListSlotTexts(db, ObjectName(), [&](const char* name, const char* text) {
+      // An object that cannot be loaded leaves the list as it was.
+      if (!emptied) m_memory.RemoveAll();
+      emptied = true;
+      m_memory.SetValue(name, text, 0);
+    });
+    // An object without slots loads as an empty pair list; half a listing is no object.
+    if (loaded ? !emptied : emptied) m_memory.RemoveAll();
+  }
+  if (loaded) m_inMemory = 1;
+  zyvalue::MemoryChanges* changes = loaded ? MadeChanges(m_changes) : m_changes;
+  if (changes != nullptr && counted && loaded) {
+    changes->Match(counter);
+  } else if (changes != nullptr) {
+    changes->Forget();
+  }
+  return 1;
+}
+
+int CzyValueObject::uO() {
+  if (!IsValid() || !m_inMemory) return 0;
+  if (!m_modified) return 1;
+  m_inMemory = 0;
+  int written = 0;
+  {
+    zyvalue::CallBracket bracket(*this);
+    zyvalue::WriteBatch batch(*this);
+    if (batch.Usable()) {
+      const char* db = FnWithPath();
+      std::uint64_t counter = 0;
+      const bool unchanged = m_changes != nullptr && m_changes->matched &&
+                             zystore::ReadChangeCounter(db, &counter) && m_changes->Holds(counter);
+      const bool matches = (unchanged && WriteNotedChanges(*this, m_memory, *m_changes, batch)) ||
+                           WriteWholeObject(*this, m_memory, batch);
+      // Read before the commit: no other writer can commit between the two.
+      const bool recounted = matches && zystore::ReadChangeCounter(db, &counter);
+      written = batch.Finish() ? 1 : 0;
+      zyvalue::MemoryChanges* changes = MadeChanges(m_changes);
+      if (changes != nullptr && written && recounted) {
+        changes->Match(counter);
+      } else if (changes != nullptr) {
+        changes->Forget();
+      }
+    }
+  }
+  m_inMemory = 1;
+  if (written) m_modified = 0;
+  return written;
+}
+
+// ---- the memory pair list ----
 
 int CzyValueObject::gSfM(void* names, int add, int withHolders) {
   if (names == nullptr || !IsValid() || !m_inMemory) return 0;
@@ -227,8 +227,11 @@ int CzyValueObject::gSfM(void* names, int add, int withHolders) {
 }
 
 int CzyValueObject::dSfM(void* names) {
-  if (names == nullptr || !IsValid() || !m_inMemory) return 0;
-  const CStrList& list = *AsList(names);
+  return names != nullptr ? DeleteMemorySlots(*AsList(names)) : 0;
+}
+
+int CzyValueObject::DeleteMemorySlots(CStrList& list) {
+  if (!IsValid() || !m_inMemory) return 0;
   int deleted = 0;
   for (int i = 0; i < list.GetLength(); ++i) {
     deleted |= zyvalue::DeleteNoted(m_memory, m_changes, list.GetTextAt(i));
@@ -236,7 +239,7 @@ int CzyValueObject::dSfM(void* names) {
   // A long value loaded from the store goes with its chunks.
   for (int i = 0; i < list.GetLength(); ++i) {
     const int before = m_memory.GetLength();
-    DropMemoryChunks(list.GetTextAt(i));
+    DropMemoryChunks(m_memory, m_changes, list.GetTextAt(i));
     if (m_memory.GetLength() != before) deleted = 1;
   }
   if (deleted) m_modified = 1;
@@ -263,7 +266,7 @@ int CzyValueObject::gSVfM(const char* slot, CzySlot& value) {
   std::string text;
   // A slot held with an empty text (one made by AddSlots) is found, and reads as "".
   if (!IsValid() || !zytext::HasText(slot) ||
-      (!MemoryText(slot, text) && !m_memory.HasSlot(slot))) {
+      (!zyvalue::MemoryText(*this, slot, text) && !m_memory.HasSlot(slot))) {
     return 0;
   }
   value.SetValue(text.c_str(), ZY_SLOT_NONE);
@@ -273,7 +276,7 @@ int CzyValueObject::gSVfM(const char* slot, CzySlot& value) {
 int CzyValueObject::gSVfM(const char* slot, char* text) {
   std::string value;
   if (text == nullptr || !IsValid() || !zytext::HasText(slot) ||
-      (!MemoryText(slot, value) && !m_memory.HasSlot(slot))) {
+      (!zyvalue::MemoryText(*this, slot, value) && !m_memory.HasSlot(slot))) {
     return 0;
   }
   std::memcpy(text, value.c_str(), value.size() + 1);
@@ -289,9 +292,13 @@ int CzyValueObject::gSVfM(const char* slot, double& number, char* units) {
 }
 
 int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
+  return WriteMemorySlot(slot, text, append);
+}
+
+int CzyValueObject::WriteMemorySlot(const char* slot, const char* text, int append) {
   if (!IsValid() || !zytext::HasText(slot) || text == nullptr) return 0;
   std::string value;
-  if (append && MemoryText(slot, value)) {
+  if (append && zyvalue::MemoryText(*this, slot, value)) {
     value += '\n';
     value += text;
   } else {
@@ -299,7 +306,7 @@ int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
   }
   // What the write-back could not store is refused now, as the store-mode setter refuses it.
   if (!zyvalue::StoreTakesSlotText(slot, value.size())) return 0;
-  DropMemoryChunks(slot);
+  DropMemoryChunks(m_memory, m_changes, slot);
   const int result = zyvalue::SetNoted(m_memory, m_changes, slot, value.c_str());
   if (result) m_modified = 1;
   return result;
@@ -307,26 +314,16 @@ int CzyValueObject::sSVtM(const char* slot, const char* text, int append) {
 
 int CzyValueObject::sSVtM(const char* slot, double number, const char* units, int append) {
   std::string text;
-  if (!ComposeNumberText(number, units, text)) return 0;
+  if (!zyvalue::NumberSlotText(number, units, text)) return 0;
   return sSVtM(slot, text.c_str(), append);
 }
 
 // ---- facets in memory ----
 
-int CzyValueObject::LoadMemoryHolder(const char* slot, zyvalue::FacetDictionary& dictionary,
-                                     CzyString& holder) {
-  holder = GetSlotFacetName(slot);
-  std::string text;
-  if (holder.IsEmpty() || !MemoryText(holder.Text(), text)) return 0;
-  if (CzyString(text.c_str()).IsBlank()) return 0;
-  dictionary.Load(text.c_str());
-  return 1;
-}
-
 int CzyValueObject::gSFfM(const char* slot, const char* facet, CzyFacet& value) {
   zyvalue::FacetDictionary dictionary;
   CzyString holder;
-  if (!LoadMemoryHolder(slot, dictionary, holder)) return 0;
+  if (!LoadMemoryHolder(*this, slot, dictionary, holder)) return 0;
   return dictionary.Get(facet, value);
 }
 
@@ -354,16 +351,16 @@ int CzyValueObject::sSFtM(const char* slot, const char* facet, CzyFacet& value, 
   if (!IsValid() || !zytext::HasText(slot)) return 0;
   zyvalue::FacetDictionary dictionary;
   CzyString holder;
-  LoadMemoryHolder(slot, dictionary, holder);
+  LoadMemoryHolder(*this, slot, dictionary, holder);
   CzyString text;
   if (holder.IsEmpty() || !dictionary.Set(facet, value, append) || !dictionary.Text(text) ||
-      !CzyValueObject::sSVtM(holder.Text(), text.Text(), 0)) {
+      !WriteMemorySlot(holder.Text(), text.Text(), 0)) {
     return 0;
   }
   // The slot (the pair, on a value slot) exists beside its facets.
   CzySlot current;
   if (gSV(slot, current, 0, nullptr)) return 1;
-  return sSV(slot, kBlankValue, 0);
+  return sSV(slot, zyvalue::kBlankValue, 0);
 }
 
 int CzyValueObject::sSFtM(const char* slot, const char* facet, double number, const char* units,
@@ -393,13 +390,13 @@ int CzyValueObject::dFfM(const char* slot, const char* facet) {
   if (!m_inMemory || !IsValid()) return 0;
   zyvalue::FacetDictionary dictionary;
   CzyString holder;
-  if (!LoadMemoryHolder(slot, dictionary, holder) || !dictionary.Delete(facet)) return 0;
+  if (!LoadMemoryHolder(*this, slot, dictionary, holder) || !dictionary.Delete(facet)) return 0;
   CzyString text;
   if (dictionary.Text(text) && !text.IsBlank()) {
-    return CzyValueObject::sSVtM(holder.Text(), text.Text(), 0);
+    return WriteMemorySlot(holder.Text(), text.Text(), 0);
   }
   // The last facet went: so does its holder.
   CStrList names;
   names.Append(holder.Text());
-  return CzyValueObject::dSfM(&names);
+  return DeleteMemorySlots(names);
 }

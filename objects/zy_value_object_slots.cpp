@@ -15,10 +15,18 @@
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
 #include "contracts/units/zy_units.h"
+#include "objects/call_bracket.h"
 #include "objects/database_for_call.h"
+#include "objects/facet_text.h"
+#include "objects/long_value.h"
+#include "objects/store_status.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
+#include "objects/worker_lists.h"
 #include "objects/zy_value_object.h"
 
+using zyvalue::AsList;
+using zyvalue::IsUsable;
 using zyvalue::StoreTransaction;
 
 namespace {
@@ -26,8 +34,6 @@ namespace {
 const int kDimensionSize = 512;
 
 int IsBlankText(const char* text) { return CzyString(text).IsBlank(); }
-
-CStrList* AsList(void* names) { return static_cast<CStrList*>(names); }
 
 // The store keeps texts only, so a number written on one line reads back as its text. A number
 // sought is therefore compared with that text read as a number too; every other value is
@@ -51,6 +57,36 @@ bool NothingToDo(const CStrList& list, Skipped skipped, AlreadyDone alreadyDone)
 }
 
 bool NotAsked(const char*) { return false; }
+
+// Long values stand once in a store name list, under the slot's name at the first chunk.
+void FoldChunkNames(CStrList* names) {
+  std::vector<std::string> laterChunks;
+  for (int i = 0; i < list2_length(names); ++i) {
+    std::uint64_t data = 0;
+    const char* name = list2_get_item(names, i, &data);
+    int index = 0;
+    if (!zyvalue::ChunkIndex(name, index)) continue;
+    CzyString slot;
+    if (index == 1 && zyvalue::ChunkSlotName(CzyString(name), slot)) {
+      list2_replace_data_location(names, i, slot.Text(), data);
+    } else if (index != 1) {
+      laterChunks.push_back(name);
+    }
+  }
+  for (const std::string& chunk : laterChunks) list2_delete_item(names, chunk.c_str());
+}
+
+// Folds the chunks of a store list, fills names from it (added or replacing), frees it and
+// drops facet holders unless withHolders; 1.
+int DeliverNames(CStrList* store, CStrList& names, int add, int withHolders) {
+  FoldChunkNames(store);
+  names.MoveFromList(*store, add);
+  list2_delete(store);
+  if (!withHolders) {
+    names.RemoveIf([](const char* name) { return zyvalue::IsFacetHolderName(name) != 0; });
+  }
+  return 1;
+}
 
 // An empty name (the end of a text of lines) names nothing to delete.
 bool SkippedByDelete(const char* name) { return !zytext::HasText(name); }
@@ -153,38 +189,16 @@ int CzyValueObject::GetDimension(char* units, CzyString& out, int whole) {
 
 // ---- workers ----
 
-void CzyValueObject::FoldChunkNames(CStrList* names) {
-  std::vector<std::string> laterChunks;
-  for (int i = 0; i < list2_length(names); ++i) {
-    std::uint64_t data = 0;
-    const char* name = list2_get_item(names, i, &data);
-    int index = 0;
-    if (!ChunkIndex(name, index)) continue;
-    CzyString slot;
-    if (index == 1 && GetSlotNameFromSplit(CzyString(name), slot)) {
-      list2_replace_data_location(names, i, slot.Text(), data);
-    } else if (index != 1) {
-      laterChunks.push_back(name);
-    }
-  }
-  for (const std::string& chunk : laterChunks) list2_delete_item(names, chunk.c_str());
-}
-
-int CzyValueObject::DeliverNames(CStrList* store, void* names, int add, int withHolders) {
-  FoldChunkNames(store);
-  CStrList* out = AsList(names);
-  out->MoveFromList(*store, add);
-  list2_delete(store);
-  if (!withHolders) out->RemoveIf([this](const char* name) { return IsFacetSlot(name) != 0; });
-  return 1;
-}
-
 int CzyValueObject::gS(void* names, int add, int withHolders) {
-  if (names == nullptr || !IsUsable()) return 0;
-  if (m_inMemory) return gSfM(names, add, withHolders);
+  return names != nullptr ? ListObjectSlots(*AsList(names), add, withHolders) : 0;
+}
+
+int CzyValueObject::ListObjectSlots(CStrList& names, int add, int withHolders) {
+  if (!IsUsable(*this)) return 0;
+  if (m_inMemory) return gSfM(&names, add, withHolders);
   CStrList* store = nullptr;
   {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     store = lo_load_list2(FnWithPath(), ObjectName());
   }
   if (store == nullptr) return 0;
@@ -195,7 +209,7 @@ int CzyValueObject::gSWI(void* names, int add, int withHolders) {
   if (names == nullptr || !IsValid() || Fn() == nullptr) return 0;
   CStrList* own = nullptr;
   {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     const std::string db = FnWithPath() ? FnWithPath() : "";
     own = lo_load_list2(db.c_str(), ObjectName());
     CStrList parents;
@@ -209,26 +223,29 @@ int CzyValueObject::gSWI(void* names, int add, int withHolders) {
     }
   }
   if (own == nullptr) return 0;
-  return DeliverNames(own, names, add, withHolders);
+  return DeliverNames(own, *AsList(names), add, withHolders);
 }
 
 int CzyValueObject::dS(void* names) {
-  if (names == nullptr || !IsUsable()) return 0;
-  if (m_inMemory) return dSfM(names);
-  CStrList* list = AsList(names);
-  if (NothingToDo(*list, SkippedByDelete, NotAsked)) return 1;
-  CallBracket bracket(*this);
+  return names != nullptr ? DeleteObjectSlots(*AsList(names)) : 0;
+}
+
+int CzyValueObject::DeleteObjectSlots(CStrList& names) {
+  if (!IsUsable(*this)) return 0;
+  if (m_inMemory) return dSfM(&names);
+  if (NothingToDo(names, SkippedByDelete, NotAsked)) return 1;
+  zyvalue::CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) {
-    return NothingToDo(*list, SkippedByDelete, [this](const char* name) {
+    return NothingToDo(names, SkippedByDelete, [this](const char* name) {
       return !zystore::SlotExists(FnWithPath(), ObjectName(), name) &&
-             zyvalue::StoreFoundNothing() && !HasFirstChunk(name);
+             zyvalue::StoreFoundNothing() && !zyvalue::HasFirstChunk(*this, name);
     });
   }
-  for (int i = 0; i < list->GetLength(); ++i) {
-    const char* name = list->GetTextAt(i);
+  for (int i = 0; i < names.GetLength(); ++i) {
+    const char* name = names.GetTextAt(i);
     if (SkippedByDelete(name)) continue;
-    const int deleted = DeleteSlotOrChunks(name);
+    const int deleted = zyvalue::DeleteSlotOrChunks(*this, name);
     transaction.Check(deleted);
     if (!deleted) break;
   }
@@ -241,7 +258,7 @@ int CzyValueObject::aS(void* names) {
   if (m_inMemory) return aStM(names);
   CStrList* list = AsList(names);
   if (NothingToDo(*list, SkippedByAdd, NotAsked)) return 1;
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   StoreTransaction transaction(FnWithPath());
   if (!transaction.Usable()) {
     return NothingToDo(*list, SkippedByAdd, [this](const char* name) {

@@ -3,6 +3,8 @@
 */
 #include "slots/zy_generic_slot.h"
 
+#include "slots/value_slot_access.h"
+
 CzyGenericSlot::CzyGenericSlot(CzyBase* owner, const char* file, const char* object,
                                const char* slot, int create, int inMemory)
     : CzyValueSlot() {
@@ -41,7 +43,7 @@ void CzyGenericSlot::Open(int create) {
   // Outside memory mode the read that proves the slot exists also fills the dictionary. A slot
   // that does not read holds no pairs, so once validated the usual way it has nothing to load.
   if (!InMemory()) {
-    if (!validateByLoading()) Validate(create);
+    if (!zyslot::ValidateByLoading(*this)) Validate(create);
     return;
   }
   Validate(create);

@@ -8,63 +8,63 @@
 ** before the value slot is valid (Validate calls them), so each opens the file itself for the
 ** one call when the process does not have it open, and closes it again.
 */
-#include <memory>
-#include <new>
 
+#include "slots/zy_value_slot.h"
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/database_for_call.h"
+#include "objects/long_value.h"
+#include "objects/memory_image.h"
+#include "objects/store_status.h"
 #include "objects/store_transaction.h"
-#include "slots/zy_value_slot.h"
+#include "objects/value_object_access.h"
+#include "slots/value_slot_access.h"
+
+using zyslot::ValueSlotAccess;
+using zyvalue::DatabaseForCall;
+using zyvalue::ValueObjectAccess;
 
 namespace {
 
 const int kTypeBufferSize = 32;
 
-// The database open for one store operation: used as it is when the process has it open
-// already, else opened here and closed again at the end (with the save step when asked).
-class DirectOpen {
- public:
-  enum Mode { kReadOnly, kUpdate, kUpdateOrCreate };
+// Adds the pairs of the stored slot (of the memory pair list in memory mode) to the
+// dictionary: AddTextBlob's result, 0 when the slot has no value. *read (when given) tells
+// whether the slot had a value.
+int AddStoredPairs(CzyValueSlot& slot, int* read) {
+  CzyString text;
+  const int found = zyvalue::ReadStoredText(slot, slot.SlotName(), text);
+  if (read) *read = found;
+  return found ? ValueSlotAccess::Dictionary(slot).AddTextBlob(text.Text()) : 0;
+}
 
-  // The store is held from the open to the close (the hold is the first member).
-  DirectOpen(const char* db, Mode mode, int saveOnClose) : db_(db), save_(saveOnClose) {
-    if (_zy_ld_57(db_)) {
-      open_ = 1;
-      return;
-    }
-    if (mode == kReadOnly) {
-      openedHere_ = _zy_ld_31(db_);
-    } else {
-      openedHere_ = _zy_ld_32(db_);
-      if (!openedHere_ && mode == kUpdateOrCreate) {
-        if (_zy_ld_22(db_)) _zy_ld_34(db_);
-        openedHere_ = _zy_ld_32(db_);
-      }
-    }
-    open_ = openedHere_;
-  }
-  ~DirectOpen() {
-    if (!openedHere_) return;
-    if (save_) {
-      _zy_ld_34(db_);
-    } else {
-      _zy_ld_33(db_);
-    }
-  }
-  DirectOpen(const DirectOpen&) = delete;
-  DirectOpen& operator=(const DirectOpen&) = delete;
-
-  int IsOpen() const { return open_; }
-
- private:
-  zyvalue::StoreHold hold_;
-  const char* db_;
-  int save_;
-  int open_ = 0;
-  int openedHere_ = 0;
-};
+// Stores the dictionary text as the slot's whole value with the value object's text setter.
+int StoreDictionary(CzyValueSlot& slot) {
+  // An empty dictionary gives an empty text, which is stored as such.
+  CzyString text;
+  ValueSlotAccess::Dictionary(slot).GetTextBlob(text);
+  return ValueObjectAccess::WriteObjectSlot(slot, slot.SlotName(), text.Text(), 0);
+}
 
 }  // namespace
+
+namespace zyslot {
+
+int ValidateByLoading(CzyValueSlot& slot) {
+  if (ValueObjectAccess::InMemory(slot) || !zytext::HasText(slot.Fn()) ||
+      !zytext::HasText(slot.ObjectName())) {
+    return 0;
+  }
+  // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
+  // holding the flag while reading changes no outcome.
+  ValueSlotAccess::SetValid(slot, 1);
+  int read = 0;
+  AddStoredPairs(slot, &read);
+  if (!read) ValueSlotAccess::SetValid(slot, 0);
+  return read;
+}
+
+}  // namespace zyslot
 
 // ---- construction ----
 
@@ -108,38 +108,15 @@ void CzyValueSlot::SetSlotName(const char* slot) { m_slotName = slot; }
 int CzyValueSlot::loadSlot() {
   if (!IsValid()) return 0;
   if (InMemory()) return loadSlotfromMemory();
-  return AddStoredPairs(nullptr);
+  return AddStoredPairs(*this, nullptr);
 }
 
-int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(nullptr); }
-
-int CzyValueSlot::validateByLoading() {
-  if (InMemory() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
-  // The reader serves valid objects only. A slot that reads is a slot that Exists finds, so
-  // holding the flag while reading changes no outcome.
-  SetValid(1);
-  int read = 0;
-  AddStoredPairs(&read);
-  if (!read) SetValid(0);
-  return read;
-}
-
-int CzyValueSlot::AddStoredPairs(int* read) {
-  CzyString text;
-  const int found = ReadStoredText(m_slotName.Text(), text);
-  if (read) *read = found;
-  return found ? m_dictionary.AddTextBlob(text.Text()) : 0;
-}
-
-int CzyValueSlot::HasObjectSlot(const char* slot) {
-  CzySlot stored;
-  return CzyValueObject::gSV(slot, stored, 0, nullptr);
-}
+int CzyValueSlot::loadSlotfromMemory() { return AddStoredPairs(*this, nullptr); }
 
 int CzyValueSlot::unloadSlot() {
   if (!IsValid()) return 0;
   if (InMemory()) return unloadSlottoMemory();
-  return StoreDictionary();
+  return StoreDictionary(*this);
 }
 
 int CzyValueSlot::unloadSlottoMemory() {
@@ -153,19 +130,12 @@ int CzyValueSlot::emptySlot() {
   return 1;
 }
 
-int CzyValueSlot::StoreDictionary() {
-  // An empty dictionary gives an empty text, which is stored as such.
-  CzyString text;
-  m_dictionary.GetTextBlob(text);
-  return CzyValueObject::sSV(m_slotName.Text(), text.Text(), 0);
-}
-
 int CzyValueSlot::Process() {
   if (!CanSetValue()) return 0;
   if (!IsValid() || !zytext::HasText(Fn()) || !zytext::HasText(ObjectName()) ||
       m_slotName.IsEmpty())
     return 0;
-  return StoreDictionary();
+  return StoreDictionary(*this);
 }
 
 int CzyValueSlot::Commit() { return Process(); }
@@ -175,8 +145,9 @@ int CzyValueSlot::Commit() { return Process(); }
 int CzyValueSlot::Create() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
-  DirectOpen open(db, DirectOpen::kUpdateOrCreate, 1);
-  if (!open.IsOpen()) return 0;
+  DatabaseForCall call(db, DatabaseForCall::Open::kForUpdateOrCreate,
+                       DatabaseForCall::Close::kWithSave);
+  if (!call.Ready()) return 0;
   // Either may exist already; the store makes both harmless then, and refuses both on a file
   // it cannot write.
   if (!_zy_ld_20(db, ObjectName(), "")) return 0;
@@ -186,8 +157,8 @@ int CzyValueSlot::Create() {
 int CzyValueSlot::Exists() {
   if (!zytext::HasText(Fn()) || !zytext::HasText(ObjectName())) return 0;
   const char* db = FnWithPath();
-  DirectOpen open(db, DirectOpen::kReadOnly, 0);
-  if (!open.IsOpen() || !_zy_ld_27(db, ObjectName())) return 0;
+  DatabaseForCall call(db, DatabaseForCall::Open::kReadOnly, DatabaseForCall::Close::kWithoutSave);
+  if (!call.Ready() || !_zy_ld_27(db, ObjectName())) return 0;
   auto read = [&](const char* slot) {
     char value[CzyValueObject::kValueBufferSize] = {0};
     char type[kTypeBufferSize] = {0};
@@ -210,8 +181,8 @@ int CzyValueSlot::Delete() {
   int existed = 0;
   int deleted = 0;
   {
-    DirectOpen open(db, DirectOpen::kUpdate, 1);
-    if (!open.IsOpen()) return 0;
+    DatabaseForCall call(db, DatabaseForCall::Open::kForUpdate, DatabaseForCall::Close::kWithSave);
+    if (!call.Ready()) return 0;
     existed = _zy_ld_27(db, ObjectName()) ? 1 : 0;
     if (existed) {
       zyvalue::StoreTransaction transaction(db);
@@ -227,7 +198,7 @@ int CzyValueSlot::Delete() {
       }
       // A split dictionary goes with all its chunks: a chunk left behind would make the slot
       // exist again and bring the deleted pairs back on the next load.
-      transaction.Check(DeleteSlotOrChunks(m_slotName.Text()));
+      transaction.Check(zyvalue::DeleteSlotOrChunks(*this, m_slotName.Text()));
       deleted = transaction.Finish() ? 1 : 0;
     }
   }

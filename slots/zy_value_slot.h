@@ -36,7 +36,14 @@
 #include "../values/zy_slot.h"
 #include "../zybase_export.h"
 
+// The library's own reach into the value slot: internal.
+namespace zyslot {
+class ValueSlotAccess;
+}  // namespace zyslot
+
 class ZYBASE_API CzyValueSlot : public CzyValueObject {
+  friend class zyslot::ValueSlotAccess;
+
  public:
   // The delimiters of the stored text form: between a name and its value, between pairs.
   static constexpr const char* kNameDelimiter = "#@!@#";
@@ -171,33 +178,8 @@ class ZYBASE_API CzyValueSlot : public CzyValueObject {
   // The two above on the object's memory pair list in memory mode.
   int loadSlotfromMemory();
   int unloadSlottoMemory();
-  // Validate(0) followed by loadSlot, with one store read instead of two: outside memory
-  // mode, a value slot whose stored slot reads becomes valid with the stored pairs added. 0
-  // otherwise (in memory mode, or nothing read): the value slot is left not valid with its
-  // dictionary unchanged, for the caller to validate the usual way; a later loadSlot would
-  // find nothing either.
-  int validateByLoading();
-
-  // 1 when text can stand as a pair name or value in the stored text form and be read back
-  // unchanged; 0 for null.
-  static int FitsTextForm(const char* text);
-
-  // The held value of pair, whole, into text, for readers that must bound what they copy; 0
-  // for an absent pair or a value slot that is not valid, with text untouched.
-  int GetPairText(const char* pair, CzyString& text);
 
  private:
-  // Adds the pairs of the stored slot (of the memory pair list in memory mode) to the
-  // dictionary: AddTextBlob's result, 0 when the slot has no value. *read (when given) tells
-  // whether the slot had a value.
-  int AddStoredPairs(int* read);
-  // Stores the dictionary text as the slot's whole value with the value object's text setter.
-  int StoreDictionary();
-  // 1 when the value object's reader finds a value in that slot of the object.
-  int HasObjectSlot(const char* slot);
-  // 1 when pair is a non-empty name and pair and value can stand in the text form.
-  static int IsStorablePair(const char* pair, const char* value);
-
   CzyString m_slotName;
   CzyStrListPair m_dictionary;
 };

@@ -9,9 +9,10 @@
 ** its " " value through the pair writers. What the value slot adds are the two boolean forms
 ** appended to its virtual table.
 */
+#include "objects/facet_holders.h"
 #include "slots/zy_value_slot.h"
 
-int CzyValueSlot::hFs(const char* pair) { return hFsByListing(pair); }
+int CzyValueSlot::hFs(const char* pair) { return zyvalue::HolderListed(*this, pair); }
 
 int CzyValueSlot::sSF(const char* pair, const char* facet, int value, int append) {
   CzyFacet flag(value, ZY_FACET_BOOL);

@@ -15,44 +15,51 @@
 #include <utility>
 
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
+#include "objects/facet_holders.h"
 #include "objects/facet_text.h"
+#include "objects/memory_image.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
+#include "objects/worker_lists.h"
+#include "slots/value_slot_access.h"
 #include "slots/zy_value_slot.h"
+
+using zyslot::ValueSlotAccess;
+using zyvalue::AsList;
+using zyvalue::ItemOrEmpty;
+using zyvalue::ValueObjectAccess;
 
 namespace {
 
-const char kHolderStart[] = "__$$_SLOT_";
-const char kHolderEnd[] = "_FACET__";
+// 1 when pair is a non-empty name and pair and value can stand in the text form.
+int IsStorablePair(const char* pair, const char* value) {
+  return zytext::HasText(pair) && value != nullptr &&
+         std::strlen(value) <= static_cast<size_t>(CzyValueObject::kLongValueLimit) &&
+         zyvalue::FitsPairTextForm(pair) && zyvalue::FitsPairTextForm(value);
+}
 
-CStrList& AsList(void* list) { return *static_cast<CStrList*>(list); }
-
-// Item i of list, or "" past its end.
-const char* ItemOrEmpty(const CStrList& list, int i) {
-  const char* text = list.GetTextAt(i);
-  return text ? text : "";
+// 1 when the value object's reader finds a value in that slot of the object.
+int HasObjectSlot(CzyValueObject& object, const char* slot) {
+  CzySlot stored;
+  return ValueObjectAccess::ReadObjectSlot(object, slot, stored);
 }
 
 }  // namespace
 
-// ---- the text form ----
-
-int CzyValueSlot::FitsTextForm(const char* text) { return zyvalue::FitsPairTextForm(text); }
-
-int CzyValueSlot::IsStorablePair(const char* pair, const char* value) {
-  return zytext::HasText(pair) && value != nullptr &&
-         std::strlen(value) <= static_cast<size_t>(kLongValueLimit) && FitsTextForm(pair) &&
-         FitsTextForm(value);
-}
-
 // ---- readers ----
 
-int CzyValueSlot::GetPairText(const char* pair, CzyString& text) {
-  if (!zytext::HasText(pair) || !IsValid()) return 0;
+namespace zyslot {
+
+int PairText(CzyValueSlot& slot, const char* pair, CzyString& text) {
+  if (!zytext::HasText(pair) || !slot.IsValid()) return 0;
   CzyString value;
-  if (!m_dictionary.GetValue(pair, value)) return 0;
+  if (!ValueSlotAccess::Dictionary(slot).GetValue(pair, value)) return 0;
   text = std::move(value);
   return 1;
 }
+
+}  // namespace zyslot
 
 int CzyValueSlot::gSV(const char* pair, CzyFacet& value) {
   CzyString text;
@@ -146,26 +153,26 @@ int CzyValueSlot::gS(void* names, int add, int withHolders) {
   CStrList found;
   const int pairs = m_dictionary.GetSlots(found);
   if (withHolders) {
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     for (int i = 0; i < pairs; ++i) {
       CzyString holder = gSFN(found.GetTextAt(i));
-      if (!holder.IsEmpty() && HasObjectSlot(holder.Text())) found.Append(holder.Text());
+      if (!holder.IsEmpty() && HasObjectSlot(*this, holder.Text())) found.Append(holder.Text());
     }
   }
-  AsList(names).LoadFromList(found, add);
+  AsList(names)->LoadFromList(found, add);
   return 1;
 }
 
 int CzyValueSlot::dS(void* names) {
   if (names == nullptr || !IsValid()) return 0;
-  return m_dictionary.DeleteSlots(AsList(names));
+  return m_dictionary.DeleteSlots(*AsList(names));
 }
 
 int CzyValueSlot::aS(void* names) {
   if (names == nullptr || !IsValid()) return 0;
   // Empty lines name no pair; a name the text form cannot carry refuses the whole set.
   CStrList added;
-  const CStrList& asked = AsList(names);
+  const CStrList& asked = *AsList(names);
   for (int i = 0; i < asked.GetLength(); ++i) {
     const char* name = asked.GetTextAt(i);
     if (!zytext::HasText(name)) continue;
@@ -179,48 +186,48 @@ int CzyValueSlot::gSofVal(CzySlot& value, void* names, int /*add*/) {
   if (!IsValid() || names == nullptr || !value.IsValid()) return 0;
   CzyString text;
   value.GetValue(text);
-  return m_dictionary.FindSlots(text.Text(), AsList(names));
+  return m_dictionary.FindSlots(text.Text(), *AsList(names));
 }
 
 CzyString CzyValueSlot::gSFN(const char* pair) {
   if (pair == nullptr || m_slotName.IsEmpty()) return CzyString();
-  return CzyString(kHolderStart) + m_slotName + "_" + pair + kHolderEnd;
+  return CzyString(zyvalue::kHolderPrefix) + m_slotName + "_" + pair + zyvalue::kHolderSuffix;
 }
 
 // ---- bulk ----
 
 int CzyValueSlot::lA(void* names, void* values, void* facets, int /*add*/, ZY_SLOT_TYPE /*type*/) {
   if (names == nullptr || values == nullptr || !IsValid()) return 0;
-  CStrList& nameList = AsList(names);
-  int result = m_dictionary.LoadAllSlots(nameList, AsList(values));
+  CStrList& nameList = *AsList(names);
+  int result = m_dictionary.LoadAllSlots(nameList, *AsList(values));
   if (facets == nullptr) return result;
   // A name has a holder text when it is a pair whose holder exists: the holder read decides.
-  CallBracket bracket(*this);
+  zyvalue::CallBracket bracket(*this);
   for (int i = 0; i < nameList.GetLength(); ++i) {
     const char* name = nameList.GetTextAt(i);
     CzyString text;
     if (m_dictionary.HasSlot(name)) {
       CzyString holder = GetSlotFacetName(name);
-      if (!holder.IsEmpty()) ReadStoredText(holder.Text(), text);
+      if (!holder.IsEmpty()) zyvalue::ReadStoredText(*this, holder.Text(), text);
     }
-    AsList(facets).Append(text.Text());
+    AsList(facets)->Append(text.Text());
   }
   return result;
 }
 
 int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int merge) {
   if (names == nullptr || values == nullptr || !IsValid()) return 0;
-  const CStrList& nameList = AsList(names);
-  const CStrList& valueList = AsList(values);
+  const CStrList& nameList = *AsList(names);
+  const CStrList& valueList = *AsList(values);
   for (int i = 0; i < nameList.GetLength(); ++i) {
     if (!IsStorablePair(nameList.GetTextAt(i), ItemOrEmpty(valueList, i))) return 0;
   }
   int result = m_dictionary.UnLoadAllSlots(nameList, valueList, clear);
   if (facets == nullptr) return result;
-  const CStrList& facetList = AsList(facets);
+  const CStrList& facetList = *AsList(facets);
   {
     // One open of the file and one transaction for every holder and the dictionary.
-    CallBracket bracket(*this);
+    zyvalue::CallBracket bracket(*this);
     zyvalue::StoreTransaction transaction(FnWithPath());
     if (!transaction.Usable()) return 0;
     for (int i = 0; i < nameList.GetLength(); ++i) {
@@ -229,12 +236,12 @@ int CzyValueSlot::uA(void* names, void* values, void* facets, int clear, int mer
       if (!merge) {
         CStrList one;
         one.Append(holder.Text());
-        transaction.Check(CzyValueObject::dS(&one));
+        transaction.Check(ValueObjectAccess::DeleteObjectSlots(*this, one));
       }
       CzyString text(ItemOrEmpty(facetList, i));
       if (text.IsBlank()) continue;
-      if (merge && !MergedHolderText(holder.Text(), text.Text(), text)) continue;
-      transaction.Check(CzyValueObject::sSV(holder.Text(), text.Text(), 0));
+      if (merge && !zyvalue::MergedHolderText(*this, holder.Text(), text.Text(), text)) continue;
+      transaction.Check(ValueObjectAccess::WriteObjectSlot(*this, holder.Text(), text.Text(), 0));
     }
     transaction.Check(Commit());
     // In memory mode the writes go to the memory pair list, which no store transaction covers.

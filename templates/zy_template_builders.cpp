@@ -18,13 +18,15 @@
 
 #include <cstddef>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/store_transaction.h"
+#include "objects/value_object_access.h"
 #include "templates/build_scope.h"
+#include "templates/template_access.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
@@ -104,41 +106,35 @@ bool InRange(unsigned long type, unsigned long first, unsigned long last) {
   return type >= first && type <= last;
 }
 
-// The template's file opened for the build when it is closed, and one store transaction
-// around the build (joining one the caller runs).
-class BuildTransaction {
- public:
-  BuildTransaction(CzyValueObject& object, const std::string& db) : object_(object) {
-    if (!db.empty() && !_zy_ld_57(db.c_str())) openedHere_ = object_.OpenFile();
-    transaction_.emplace(db.c_str());
-  }
-  ~BuildTransaction() {
-    // Ended before the file closes: a build that did not finish is rolled back by the close.
-    transaction_.reset();
-    if (openedHere_) object_.CloseFile(0, 0);
-  }
-  BuildTransaction(const BuildTransaction&) = delete;
-  BuildTransaction& operator=(const BuildTransaction&) = delete;
+// Commit, counting a field that could not be stored as a failure of the build.
+void CommitField(CzyTemplateObject& object) {
+  if (!object.Commit()) zytemplate::TemplateAccess::CountFailedCommit(object);
+}
 
-  // False when the file takes no writes (not open, or open read-only).
-  bool Usable() const { return transaction_->Usable(); }
-  // Makes Finish roll the build back.
-  void Fail() { transaction_->Check(0); }
-  // True when the build's writes stand.
-  bool Finish() { return transaction_->Finish(); }
+// Empties the dictionary, names the field, sets the attributes and commits.
+void WriteField(CzyTemplateObject& object, const char* slot, const char* const (*attributes)[2],
+                std::size_t count) {
+  object.EmptySlot();
+  object.SetSlotName(slot);
+  for (std::size_t i = 0; i < count; ++i) object.SetValue(attributes[i][0], attributes[i][1], 0);
+  CommitField(object);
+}
 
- private:
-  zyvalue::StoreHold hold_;  // from the open to the close
-  CzyValueObject& object_;
-  int openedHere_ = 0;
-  std::optional<zyvalue::StoreTransaction> transaction_;
-};
+// The fixed slots of cost-API templates.
+void CreateFixedSlots(CzyTemplateObject& object) {
+  WriteField(object, "__zy__REFERENCE_NUMBER", kReferenceNumber, std::size(kReferenceNumber));
+  WriteField(object, "__zy__INTERNAL_NUMBER", kInternalNumber, std::size(kInternalNumber));
+  WriteField(object, "__zy__ORDER_NUMBER", kOrderNumber, std::size(kOrderNumber));
+}
 
 }  // namespace
 
 int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
   if (!IsValid() || !CanSetValue()) return 0;
-  BuildTransaction transaction(*this, FnWithPath() != nullptr ? FnWithPath() : "");
+  // The template's file open for the build, and one store transaction around it (joining one
+  // the caller runs), ended before the file closes: a build that did not finish is rolled back.
+  zyvalue::CallBracket bracket(*this);
+  zyvalue::StoreTransaction transaction(FnWithPath());
   // Opening the file may have found it read-only.
   if (!transaction.Usable() || !CanSetValue()) return 0;
   // Its list objects go before the transaction ends.
@@ -159,7 +155,7 @@ int CzyTemplateObject::CreateInfoFromRaw(CStrList& names, CStrList& entries) {
     result = CreateUnitInfo(names, entries);
   }
   // A field that could not be stored fails the whole build: nothing of it is kept.
-  if (m_failedCommits != 0) transaction.Fail();
+  if (m_failedCommits != 0) transaction.Check(0);
   return transaction.Finish() ? result : 0;
 }
 
@@ -173,7 +169,7 @@ int CzyTemplateObject::CreateTitleInfo(CStrList& names, CStrList& entries) {
   if (!SetValue("Title", typedTitle.Text(), 0)) return 0;
   SetValue("Hidden", zytemplate::kTrue, 0);
   unloadSlot();
-  CommitField();
+  CommitField(*this);
   list2_delete_slot(&names, &entries, "Title");
   return 1;
 }
@@ -193,7 +189,7 @@ int CzyTemplateObject::BuildFields(const CStrList& names, const CStrList& entrie
     after(name);
     // An entry without a name gets one only from the cross reference; without it there is no
     // field to store, which fails nothing (its pick list and notes are stored all the same).
-    if (!CzyString(SlotName()).IsEmpty()) CommitField();
+    if (!CzyString(SlotName()).IsEmpty()) CommitField(*this);
   }
   return result;
 }
@@ -215,27 +211,9 @@ int CzyTemplateObject::CreateCostAPIInfo(CStrList names, CStrList entries) {
   const int result = BuildFields(
       names, entries, skip, [](const CzyString&) {}, after);
   if (strcasecmp(ObjectName() != nullptr ? ObjectName() : "", kLibraryTemplate) != 0) {
-    CreateFixedSlots();
+    CreateFixedSlots(*this);
   }
   return result;
-}
-
-void CzyTemplateObject::CreateFixedSlots() {
-  WriteField("__zy__REFERENCE_NUMBER", kReferenceNumber, std::size(kReferenceNumber));
-  WriteField("__zy__INTERNAL_NUMBER", kInternalNumber, std::size(kInternalNumber));
-  WriteField("__zy__ORDER_NUMBER", kOrderNumber, std::size(kOrderNumber));
-}
-
-void CzyTemplateObject::WriteField(const char* slot, const char* const (*attributes)[2],
-                                   std::size_t count) {
-  EmptySlot();
-  SetSlotName(slot);
-  for (std::size_t i = 0; i < count; ++i) SetValue(attributes[i][0], attributes[i][1], 0);
-  CommitField();
-}
-
-void CzyTemplateObject::CommitField() {
-  if (!Commit()) ++m_failedCommits;
 }
 
 int CzyTemplateObject::CreateBulkInfo(CStrList names, CStrList entries) {
@@ -287,7 +265,9 @@ int CzyTemplateObject::CreateStreamInfo(CStrList /*names*/, CStrList /*entries*/
 
 int CzyTemplateObject::CreateTemplateInfo(unsigned long /*unused*/, int inchPound) {
   if (!IsValid() || !CanSetValue()) return 0;
-  const int classWritten = CzyValueObject::sSV("Class", 8000.0, "", 0);
-  const int unitsWritten = CzyValueObject::sSV("Unit Type", inchPound ? "1" : "0", 0);
+  const int classWritten =
+      zyvalue::ValueObjectAccess::WriteObjectSlot(*this, "Class", 8000.0, "", 0);
+  const int unitsWritten =
+      zyvalue::ValueObjectAccess::WriteObjectSlot(*this, "Unit Type", inchPound ? "1" : "0", 0);
   return classWritten && unitsWritten ? 1 : 0;
 }

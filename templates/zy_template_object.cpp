@@ -18,19 +18,54 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/text/bounded_copy.h"
 #include "contracts/text/text_check.h"
+#include "objects/facet_text.h"
+#include "objects/long_value.h"
+#include "objects/value_object_access.h"
+#include "objects/worker_lists.h"
 #include "objects/zy_generic_object.h"
+#include "slots/value_slot_access.h"
+#include "templates/template_access.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
-namespace {
+using zytemplate::TemplateAccess;
+using zyvalue::AsList;
+using zyvalue::ValueObjectAccess;
 
-CStrList* AsList(void* list) { return static_cast<CStrList*>(list); }
+namespace {
 
 // The name without its trailing blanks; null for a name that is null or empty afterwards.
 std::string TrimmedName(const char* name) {
   std::string trimmed = name != nullptr ? name : "";
   str_del_blanks_trailing(trimmed.data());
   return trimmed.c_str();
+}
+
+// The first name that the object's stored listing gives (GetSlots of a generic object on it:
+// long values under their slot's name, facet holders left out) into name; 0 when it gives none.
+// Asks the whole listing only when the store's first slot would not be listed first.
+int FirstListedSlot(CzyTemplateObject& object, CzyString& name) {
+  const std::string db = object.FnWithPath() != nullptr ? object.FnWithPath() : "";
+  std::string first;
+  if (!zystore::FirstSlotName(db.c_str(), object.ObjectName(), first)) return 0;
+  // The listing shows a first chunk under its slot's name; it leaves out facet holders and every
+  // name that a later chunk bears. Only then is the whole listing needed to tell what comes next.
+  CzyString listed = first.c_str();
+  int index = 0;
+  if (zyvalue::ChunkIndex(first.c_str(), index) && index == 1) {
+    zyvalue::ChunkSlotName(listed, listed);
+  }
+  int listedIndex = 0;
+  const bool laterChunk = zyvalue::ChunkIndex(listed.Text(), listedIndex) && listedIndex != 1;
+  if (!laterChunk && !zyvalue::IsFacetHolderName(listed.Text())) {
+    name = listed;
+    return 1;
+  }
+  CzyGenericObject stored(object.UserInstance(), db.c_str(), object.ObjectName(), 0, "", 0);
+  CStrList names;
+  if (!stored.IsValid() || !stored.GetSlots(names, 0, 0) || names.GetLength() == 0) return 0;
+  name = names.GetTextAt(0);
+  return 1;
 }
 
 }  // namespace
@@ -49,17 +84,17 @@ CzyTemplateObject::CzyTemplateObject(unsigned long instance, const char* file, c
       m_failedCommits(0) {
   Init();
   SetFn(file);
-  SetIP(inchPound);
-  OpenTemplate(create);
+  TemplateAccess::SetInchPound(*this, inchPound);
+  zytemplate::OpenTemplate(*this, create);
 }
 
 CzyTemplateObject::CzyTemplateObject(unsigned long templateType, const char* name, int inchPound,
                                      int inMemory)
     : CzyValueSlot(1, name, templateType, 0, inMemory), m_inchPound(1), m_failedCommits(0) {
   Init();
-  SetIP(inchPound);
-  BindStore(inchPound ? "EqTplIP" : "EqTplMet", "SystemCacheDir");
-  OpenTemplate(0);
+  TemplateAccess::SetInchPound(*this, inchPound);
+  zytemplate::BindStore(*this, inchPound ? "EqTplIP" : "EqTplMet", "SystemCacheDir");
+  zytemplate::OpenTemplate(*this, 0);
 }
 
 CzyTemplateObject::CzyTemplateObject(const CzyTemplateObject& other) = default;
@@ -72,66 +107,6 @@ void CzyTemplateObject::Init() {
   const std::string name = TrimmedName(ObjectName());
   SetObjectName(name.empty() ? nullptr : name.c_str());
   m_inchPound = 1;
-}
-
-void CzyTemplateObject::SetIP(int inchPound) { m_inchPound = inchPound; }
-
-void CzyTemplateObject::SetIdentity(unsigned long instance, const char* name,
-                                    unsigned long templateType, int inchPound, int inMemory) {
-  SetInMemory(inMemory);
-  SetModified(0);
-  SetUserInstance(instance);
-  SetObjectName(name);
-  SetClassId(templateType);
-  SetIP(inchPound);
-}
-
-void CzyTemplateObject::BindStore(const char* file, const char* directoryKey) {
-  char directory[kDirectoryBufferSize] = {0};
-  const zyplatform::InstallDirLookup lookup =
-      zyplatform::LookUpInstallDir(directoryKey, directory, kDirectoryBufferSize);
-  // A directory too long for the buffer is no directory. The bare file name in its place would
-  // find, or make, a store of that name in the working folder; so there is no file at all.
-  if (lookup == zyplatform::InstallDirLookup::kDoesNotFit) {
-    SetFn(nullptr);
-    SetPath(nullptr);
-    return;
-  }
-  // Without a directory the store file is looked for under its bare name.
-  SetFn(file);
-  SetPath(directory);
-}
-
-void CzyTemplateObject::OpenTemplate(int create) {
-  const int openedHere = OpenFile();
-  CzyString first;
-  if (FirstListedSlot(first)) SetSlotName(first.Text());
-  Validate(create);
-  if (InMemory()) LoadObject();
-  SetSlotName("");
-  if (openedHere) CloseFile(0, 0);
-}
-
-int CzyTemplateObject::FirstListedSlot(CzyString& name) {
-  const std::string db = FnWithPath() != nullptr ? FnWithPath() : "";
-  std::string first;
-  if (!zystore::FirstSlotName(db.c_str(), ObjectName(), first)) return 0;
-  // The listing shows a first chunk under its slot's name; it leaves out facet holders and every
-  // name that a later chunk bears. Only then is the whole listing needed to tell what comes next.
-  CzyString listed = first.c_str();
-  int index = 0;
-  if (ChunkIndex(first.c_str(), index) && index == 1) GetSlotNameFromSplit(listed, listed);
-  int listedIndex = 0;
-  const bool laterChunk = ChunkIndex(listed.Text(), listedIndex) && listedIndex != 1;
-  if (!laterChunk && !IsFacetSlot(listed.Text())) {
-    name = listed;
-    return 1;
-  }
-  CzyGenericObject object(UserInstance(), db.c_str(), ObjectName(), 0, "", 0);
-  CStrList names;
-  if (!object.IsValid() || !object.GetSlots(names, 0, 0) || names.GetLength() == 0) return 0;
-  name = names.GetTextAt(0);
-  return 1;
 }
 
 // ---- queries ----
@@ -158,7 +133,9 @@ int CzyTemplateObject::Exists() {
 
 int CzyTemplateObject::gS(void* names, int add, int withHolders) {
   if (IsScrollType()) return CzyValueSlot::gS(names, add, withHolders);
-  return CzyValueObject::gS(names, add, withHolders);
+  return names != nullptr
+             ? ValueObjectAccess::ListObjectSlots(*this, *AsList(names), add, withHolders)
+             : 0;
 }
 
 // ---- the current field ----
@@ -171,25 +148,15 @@ int CzyTemplateObject::Clean() {
   return CzyValueSlot::dS(&names);
 }
 
-void CzyTemplateObject::SelectSlot(const char* slot, int keepUnnamed) {
-  if (keepUnnamed && CzyString(SlotName()).IsEmpty()) {
-    SetSlotName(slot);
-    loadSlot();
-    return;
-  }
-  if (CzyString(SlotName()).Compare(slot, 1) == 0) return;
-  EmptySlot();
-  SetSlotName(slot);
-  loadSlot();
-}
-
 // ---- whole fields ----
 
 int CzyTemplateObject::CreateObjectSlot(const char* name) {
-  if (!zytext::HasText(name) || !FitsTextForm(name) || !IsValid() || !CanSetValue()) return 0;
+  if (!zytext::HasText(name) || !zyvalue::FitsPairTextForm(name) || !IsValid() || !CanSetValue()) {
+    return 0;
+  }
   const CzyString text =
       CzyString("Name") + kNameDelimiter + zytemplate::Typed(zytemplate::kText, name);
-  return CzyValueObject::sSV(name, text.Text(), 0);
+  return ValueObjectAccess::WriteObjectSlot(*this, name, text.Text(), 0);
 }
 
 int CzyTemplateObject::DeleteObjectSlot(const char* names) {
@@ -202,37 +169,27 @@ int CzyTemplateObject::DeleteObjectSlot(const char* names) {
 int CzyTemplateObject::DeleteObjectSlot(CStrList names) {
   // The store refuses writes to a file open read-only; the result must not hide that.
   if (!IsValid() || !CanSetValue()) return 0;
-  return CzyValueObject::dS(&names);
+  return ValueObjectAccess::DeleteObjectSlots(*this, names);
 }
 
 int CzyTemplateObject::DeleteObjectSlots() {
   if (!IsValid()) return 0;
   CStrList names;
-  CzyValueObject::gS(&names, 0, 0);
+  ValueObjectAccess::ListObjectSlots(*this, names, 0, 0);
   return DeleteObjectSlot(names);
 }
 
 int CzyTemplateObject::GetObjectSlots(CStrList& names, int add, int withHolders) {
   if (!IsValid()) return 0;
-  return CzyValueObject::gS(&names, add, withHolders);
+  return ValueObjectAccess::ListObjectSlots(*this, names, add, withHolders);
 }
 
 // ---- attributes ----
 
-int CzyTemplateObject::ReadAttributeText(const char* attribute, CzyString& text) {
-  CzyString held;
-  if (!CanGetValue() || !GetPairText(attribute, held)) {
-    text.Empty();
-    return 0;
-  }
-  text = held.Left(kAttributeBufferSize - 1);
-  return 1;
-}
-
 int CzyTemplateObject::GetSlotAttribute(const char* slot, const char* attribute, CzyString& value) {
   if (!zytemplate::IsGivenName(slot) || !zytemplate::IsGivenName(attribute)) return 0;
-  SelectSlot(slot, 0);
-  const int result = ReadAttributeText(attribute, value);
+  zytemplate::SelectSlot(*this, slot, 0);
+  const int result = zytemplate::ReadAttributeText(*this, attribute, value);
   value = zytemplate::Untyped(value);
   return result;
 }
@@ -271,7 +228,7 @@ int CzyTemplateObject::lAD(void* names, void* values, int add, ZY_SLOT_TYPE type
     const char* name = found.GetTextAt(i);
     CzyString text;
     CzySlot stored;
-    if (zytext::HasText(name) && CzyValueObject::gSV(name, stored, 0, nullptr)) {
+    if (zytext::HasText(name) && ValueObjectAccess::ReadObjectSlot(*this, name, stored)) {
       if (type != ZY_SLOT_NONE && type != stored.GetType()) continue;
       // Delivered whole: a cut value would come back as a different one.
       stored.GetValue(text);
@@ -289,11 +246,75 @@ int CzyTemplateObject::uAD(void* names, void* values, int replace) {
   // Checked before anything is deleted, so a short list changes nothing.
   if (valueList.GetLength() < nameList.GetLength()) return 0;
   CStrList stored;
-  if (replace && gS(&stored, 0, 0)) CzyValueObject::dS(&stored);
+  if (replace && gS(&stored, 0, 0)) ValueObjectAccess::DeleteObjectSlots(*this, stored);
   for (int i = 0; i < nameList.GetLength(); ++i) {
     const char* name = nameList.GetTextAt(i);
     if (CzyString(name).IsBlank()) continue;
-    CzyValueObject::sSV(name, valueList.GetTextAt(i), 0);
+    ValueObjectAccess::WriteObjectSlot(*this, name, valueList.GetTextAt(i), 0);
   }
   return 1;
 }
+
+// ---- opening and the current field, shared with the other template classes ----
+
+namespace zytemplate {
+
+void SetIdentity(CzyTemplateObject& object, unsigned long instance, const char* name,
+                 unsigned long templateType, int inchPound, int inMemory) {
+  TemplateAccess::SetInMemory(object, inMemory);
+  TemplateAccess::SetModified(object, 0);
+  TemplateAccess::SetUserInstance(object, instance);
+  object.SetObjectName(name);
+  object.SetClassId(templateType);
+  TemplateAccess::SetInchPound(object, inchPound);
+}
+
+void BindStore(CzyTemplateObject& object, const char* file, const char* directoryKey) {
+  char directory[CzyTemplateObject::kDirectoryBufferSize] = {0};
+  const zyplatform::InstallDirLookup lookup = zyplatform::LookUpInstallDir(
+      directoryKey, directory, CzyTemplateObject::kDirectoryBufferSize);
+  // A directory too long for the buffer is no directory. The bare file name in its place would
+  // find, or make, a store of that name in the working folder; so there is no file at all.
+  if (lookup == zyplatform::InstallDirLookup::kDoesNotFit) {
+    object.SetFn(nullptr);
+    object.SetPath(nullptr);
+    return;
+  }
+  // Without a directory the store file is looked for under its bare name.
+  object.SetFn(file);
+  object.SetPath(directory);
+}
+
+void OpenTemplate(CzyTemplateObject& object, int create) {
+  const int openedHere = object.OpenFile();
+  CzyString first;
+  if (FirstListedSlot(object, first)) object.SetSlotName(first.Text());
+  object.Validate(create);
+  if (ValueObjectAccess::InMemory(object)) object.LoadObject();
+  object.SetSlotName("");
+  if (openedHere) object.CloseFile(0, 0);
+}
+
+void SelectSlot(CzyTemplateObject& object, const char* slot, int keepUnnamed) {
+  if (keepUnnamed && CzyString(object.SlotName()).IsEmpty()) {
+    object.SetSlotName(slot);
+    object.loadSlot();
+    return;
+  }
+  if (CzyString(object.SlotName()).Compare(slot, 1) == 0) return;
+  object.EmptySlot();
+  object.SetSlotName(slot);
+  object.loadSlot();
+}
+
+int ReadAttributeText(CzyTemplateObject& object, const char* attribute, CzyString& text) {
+  CzyString held;
+  if (!TemplateAccess::CanGetValue(object) || !zyslot::PairText(object, attribute, held)) {
+    text.Empty();
+    return 0;
+  }
+  text = held.Left(CzyTemplateObject::kAttributeBufferSize - 1);
+  return 1;
+}
+
+}  // namespace zytemplate

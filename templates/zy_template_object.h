@@ -26,7 +26,6 @@
 #ifndef ZYBASE_TEMPLATES_ZY_TEMPLATE_OBJECT_H
 #define ZYBASE_TEMPLATES_ZY_TEMPLATE_OBJECT_H
 
-#include <cstddef>
 #include <cstdint>
 
 #include "../contracts/text/zy_str_list.h"
@@ -35,7 +34,14 @@
 #include "../values/zy_slot.h"
 #include "../zybase_export.h"
 
+// The library's own reach into the template: internal.
+namespace zytemplate {
+class TemplateAccess;
+}  // namespace zytemplate
+
 class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
+  friend class zytemplate::TemplateAccess;
+
  public:
   // The template type of the second-level list object "Sub Scroll Lists".
   static constexpr unsigned long kSubScrollType = 8004;
@@ -190,47 +196,16 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   // begins with "__#NOTE#__"; 0 when the pointer is unusable or "Note Lists" cannot be made.
   int CreateNoteInfo(const char* pointer, unsigned long first, CStrList lines);
 
-  // For the templates of the other stores: the inch-pound flag; the identity; the store file (no
-  // extension) in the directory the install-directory helper gives for key (no file at all
-  // when that directory does not fit kDirectoryBufferSize); the opening steps
-  // after the file is known (first stored slot as current slot, Validate(create), memory
-  // mode, current slot emptied, the file closed when opened here).
-  void SetIP(int inchPound);
-  // In-memory request, modified flag 0, user instance, object name as given, template type
-  // and inch-pound flag, for a template built empty.
-  void SetIdentity(unsigned long instance, const char* name, unsigned long templateType,
-                   int inchPound, int inMemory);
-  void BindStore(const char* file, const char* directoryKey);
-  void OpenTemplate(int create);
-
  private:
   // Writes the attributes of the raw entry at index into the dictionary and renames the
   // current field through the cross-reference object. 0 for an entry of fewer than sixteen
   // lines, else 1.
   int ParseRawEntries(unsigned long index, const CStrList& names, const CStrList& entries);
-  // The first name that the object's stored listing gives (GetSlots of a generic object on it:
-  // long values under their slot's name, facet holders left out) into name; 0 when it gives
-  // none. Asks the whole listing only when the store's first slot would not be listed first.
-  int FirstListedSlot(CzyString& name);
-  // The cross-reference step of ParseRawEntries for the "New Number" text.
-  void CrossReference(const char* newNumber);
-  // The first of "UmNewUnitName", "[2] UmNewUnitName", ... that is not a stored slot.
-  CzyString FreeUnitName();
-  // 1 when the stored slot of that name reads.
-  int HasStoredSlot(const char* slot);
-
   // The loop of every builder: skip(name) tells a header entry, before(name) runs ahead of
   // the parse and after(name) behind it.
   template <typename Skip, typename Before, typename After>
   int BuildFields(const CStrList& names, const CStrList& entries, Skip skip, Before before,
                   After after);
-  // Commit, counting a field that could not be stored as a failure of the build.
-  void CommitField();
-  // The fixed slots of cost-API templates.
-  void CreateFixedSlots();
-  // Empties the dictionary, names the field, sets the attributes and commits.
-  void WriteField(const char* slot, const char* const (*attributes)[2], std::size_t count);
-
   // CreateScrollInfo's work on the caller's lists as they are.
   int StoreScrollList(const char* pointer, unsigned long index, const CStrList& names,
                       const CStrList& entries);
@@ -246,15 +221,6 @@ class ZYBASE_API CzyTemplateObject : public CzyValueSlot {
   static const CStrList* GetSubScrollInfoFromList(unsigned long index, const CStrList& itemNames);
   // The note lines from first on when the first begins with "__#NOTE#__" (marker dropped).
   static int GetNotesInfoFromLists(unsigned long first, const CStrList& lines, CStrList& notes);
-  // Selects the field for the pick-list and note readers and reads its pointer attribute; 0
-  // when the field name is refused or the attribute is absent.
-  int ReadFieldPointer(const char* slot, const char* attribute, long& pointer);
-  // The attribute as the dictionary holds it, cut to kAttributeBufferSize - 1 characters.
-  int ReadAttributeText(const char* attribute, CzyString& text);
-  // Makes slot the current field, emptied and loaded, when it differs from the current one
-  // without regard to case. With keepUnnamed, a dictionary without field name is kept and
-  // loaded into instead of emptied.
-  void SelectSlot(const char* slot, int keepUnnamed);
 
   std::int32_t m_inchPound;
   // Fields of the running build that could not be committed.

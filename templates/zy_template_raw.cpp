@@ -17,6 +17,7 @@
 
 #include "contracts/platform/zy_utility.h"
 #include "contracts/text/zy_str_list.h"
+#include "objects/value_object_access.h"
 #include "objects/zy_generic_object.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
@@ -62,6 +63,54 @@ int PrefixEnd(const CzyString& name) {
   return at < 0 ? -1 : at + 2;
 }
 
+// 1 when the stored slot of that name reads.
+int HasStoredSlot(CzyTemplateObject& object, const char* slot) {
+  CzySlot stored;
+  return zyvalue::ValueObjectAccess::ReadObjectSlot(object, slot, stored);
+}
+
+// The first of "UmNewUnitName", "[2] UmNewUnitName", ... that is not a stored slot.
+CzyString FreeUnitName(CzyTemplateObject& object) {
+  CzyString name = kUnitName;
+  for (int n = 2; HasStoredSlot(object, name.Text()); ++n) {
+    name = CzyString("[") + std::to_string(n).c_str() + "] " + kUnitName;
+  }
+  return name;
+}
+
+// The cross-reference step of ParseRawEntries for the "New Number" text.
+void CrossReference(CzyTemplateObject& object, const char* newNumber) {
+  CzyGenericObject crossReference(object.UserInstance(), kCrossReferenceFile, kCrossReferenceObject,
+                                  0, "", 0);
+  if (!crossReference.IsValid()) {
+    m_printf("Could not instantiate New Name cross reference object!");
+    return;
+  }
+  const long number = zytemplate::WholeNumber(newNumber) - kCrossReferenceBase;
+  CzySlot value;
+  if (!crossReference.GetValue(std::to_string(number).c_str(), value)) {
+    if (number > 0) std::printf("Could not cross reference number # %ld\n", number);
+    return;
+  }
+  if (!value.IsList()) return;
+  CStrList items = value.List();
+  CzyString newName = items.GetTextAt(0);
+  CzyString displayName = items.GetTextAt(1);
+  // A field without a name could not be stored: it keeps the one it came with.
+  if (newName.IsEmpty()) return;
+
+  const CzyString current = object.SlotName();
+  if (newName.Compare(kUnitName, 0) == 0) {
+    displayName = current;
+    newName = FreeUnitName(object);
+  } else if (current.GetAt(0) == '[' && HasStoredSlot(object, newName.Text())) {
+    const int end = PrefixEnd(current);
+    if (end > 0) newName = current.Left(end) + newName;
+  }
+  object.SetSlotName(newName.Text());
+  object.SetValue("Display Name", displayName.Text(), 0);
+}
+
 }  // namespace
 
 int CzyTemplateObject::ParseRawEntries(unsigned long index, const CStrList& names,
@@ -105,51 +154,6 @@ int CzyTemplateObject::ParseRawEntries(unsigned long index, const CStrList& name
     CreateNoteInfo(notes, kFieldLines, lines);
   }
 
-  CrossReference(lines.GetTextAt(kNewNumberLine));
+  CrossReference(*this, lines.GetTextAt(kNewNumberLine));
   return 1;
-}
-
-void CzyTemplateObject::CrossReference(const char* newNumber) {
-  CzyGenericObject crossReference(UserInstance(), kCrossReferenceFile, kCrossReferenceObject, 0, "",
-                                  0);
-  if (!crossReference.IsValid()) {
-    m_printf("Could not instantiate New Name cross reference object!");
-    return;
-  }
-  const long number = zytemplate::WholeNumber(newNumber) - kCrossReferenceBase;
-  CzySlot value;
-  if (!crossReference.GetValue(std::to_string(number).c_str(), value)) {
-    if (number > 0) std::printf("Could not cross reference number # %ld\n", number);
-    return;
-  }
-  if (!value.IsList()) return;
-  CStrList items = value.List();
-  CzyString newName = items.GetTextAt(0);
-  CzyString displayName = items.GetTextAt(1);
-  // A field without a name could not be stored: it keeps the one it came with.
-  if (newName.IsEmpty()) return;
-
-  const CzyString current = SlotName();
-  if (newName.Compare(kUnitName, 0) == 0) {
-    displayName = current;
-    newName = FreeUnitName();
-  } else if (current.GetAt(0) == '[' && HasStoredSlot(newName.Text())) {
-    const int end = PrefixEnd(current);
-    if (end > 0) newName = current.Left(end) + newName;
-  }
-  SetSlotName(newName.Text());
-  SetValue("Display Name", displayName.Text(), 0);
-}
-
-CzyString CzyTemplateObject::FreeUnitName() {
-  CzyString name = kUnitName;
-  for (int n = 2; HasStoredSlot(name.Text()); ++n) {
-    name = CzyString("[") + std::to_string(n).c_str() + "] " + kUnitName;
-  }
-  return name;
-}
-
-int CzyTemplateObject::HasStoredSlot(const char* slot) {
-  CzySlot stored;
-  return CzyValueObject::gSV(slot, stored, 0, nullptr);
 }

@@ -27,6 +27,7 @@
 #include "contracts/text/text_check.h"
 #include "objects/zy_generic_object.h"
 #include "templates/build_scope.h"
+#include "templates/template_access.h"
 #include "templates/template_text.h"
 #include "templates/zy_template_object.h"
 
@@ -106,6 +107,19 @@ CzyString ReadItemName(const char* stored, std::uint64_t& number) {
   }
   if (name.GetLength() > kMarkerLength && zytemplate::StartsWith(name, kBlankItem)) name = " ";
   return name;
+}
+
+// Selects the field for the pick-list and note readers and reads its pointer attribute; 0 when
+// the field name is refused or the attribute is absent.
+int ReadFieldPointer(CzyTemplateObject& object, const char* slot, const char* attribute,
+                     long& pointer) {
+  if (!zytemplate::IsGivenName(slot)) return 0;
+  zytemplate::SelectSlot(object, slot, 1);
+  CzyString text;
+  if (!zytemplate::ReadAttributeText(object, attribute, text)) return 0;
+  // The head "_$T$_N" is skipped, not compared.
+  pointer = zytemplate::WholeNumber(text.Mid(6).Text());
+  return 1;
 }
 
 }  // namespace
@@ -268,19 +282,9 @@ int CzyTemplateObject::HasSubScroll(unsigned int index, CStrList names) {
   return DataAt(names, static_cast<int>(index)) > kSubScrollFloor ? 1 : 0;
 }
 
-int CzyTemplateObject::ReadFieldPointer(const char* slot, const char* attribute, long& pointer) {
-  if (!zytemplate::IsGivenName(slot)) return 0;
-  SelectSlot(slot, 1);
-  CzyString text;
-  if (!ReadAttributeText(attribute, text)) return 0;
-  // The head "_$T$_N" is skipped, not compared.
-  pointer = zytemplate::WholeNumber(text.Mid(6).Text());
-  return 1;
-}
-
 int CzyTemplateObject::GetSlotScrollLists(const char* slot, CStrList& names, CStrList& values) {
   long pointer = 0;
-  if (!ReadFieldPointer(slot, "Scroll Pointer", pointer)) return 0;
+  if (!ReadFieldPointer(*this, slot, "Scroll Pointer", pointer)) return 0;
   return GetScrollListsByPointer(pointer, names, values) ? 1 : 0;
 }
 
@@ -302,6 +306,6 @@ int CzyTemplateObject::GetNotesByPointer(long pointer, CzyString& notes) {
 
 int CzyTemplateObject::GetSlotNotes(const char* slot, CzyString& notes) {
   long pointer = 0;
-  if (!ReadFieldPointer(slot, "Notes Pointer", pointer)) return 0;
+  if (!ReadFieldPointer(*this, slot, "Notes Pointer", pointer)) return 0;
   return GetNotesByPointer(pointer, notes);
 }

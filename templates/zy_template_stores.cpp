@@ -5,6 +5,8 @@
 */
 #include "templates/zy_template_stores.h"
 
+#include "templates/template_access.h"
+
 namespace {
 
 const char kSystemCacheDir[] = "SystemCacheDir";
@@ -20,17 +22,17 @@ CzyTemplateExtObject::CzyTemplateExtObject(unsigned long instance, const char* f
                                            const char* name, unsigned long templateType,
                                            int inchPound, int create, int inMemory)
     : CzyTemplateObject() {
-  SetIdentity(instance, name, templateType, inchPound, inMemory);
+  zytemplate::SetIdentity(*this, instance, name, templateType, inchPound, inMemory);
   SetFn(file);
-  OpenTemplate(create);
+  zytemplate::OpenTemplate(*this, create);
 }
 
 CzyTemplateExtObject::CzyTemplateExtObject(unsigned long templateType, const char* name,
                                            int inchPound, int inMemory)
     : CzyTemplateObject() {
-  SetIdentity(1, name, templateType, inchPound, inMemory);
-  BindStore(inchPound ? "IpExt" : "MetExt", kSystemCacheDir);
-  OpenTemplate(0);
+  zytemplate::SetIdentity(*this, 1, name, templateType, inchPound, inMemory);
+  zytemplate::BindStore(*this, inchPound ? "IpExt" : "MetExt", kSystemCacheDir);
+  zytemplate::OpenTemplate(*this, 0);
 }
 
 CzyTemplateExtObject::CzyTemplateExtObject(const CzyTemplateExtObject& other) = default;
@@ -48,21 +50,21 @@ CzyTemplateUserObject::CzyTemplateUserObject(unsigned long instance, const char*
                                              const char* name, unsigned long templateType,
                                              int inchPound, int create, int inMemory)
     : CzyTemplateObject() {
-  SetIdentity(instance, name, templateType, inchPound, inMemory);
+  zytemplate::SetIdentity(*this, instance, name, templateType, inchPound, inMemory);
   if (file != nullptr) {
     SetFn(file);
   } else {
-    BindStore(inchPound ? "IpUser" : "MetUser", kUserDataDir);
+    zytemplate::BindStore(*this, inchPound ? "IpUser" : "MetUser", kUserDataDir);
   }
-  OpenTemplate(create);
+  zytemplate::OpenTemplate(*this, create);
 }
 
 CzyTemplateUserObject::CzyTemplateUserObject(unsigned long templateType, const char* name,
                                              int inchPound, int inMemory)
     : CzyTemplateObject() {
-  SetIdentity(1, name, templateType, inchPound, inMemory);
-  BindStore(inchPound ? "IpUser" : "MetUser", kUserDataDir);
-  OpenTemplate(0);
+  zytemplate::SetIdentity(*this, 1, name, templateType, inchPound, inMemory);
+  zytemplate::BindStore(*this, inchPound ? "IpUser" : "MetUser", kUserDataDir);
+  zytemplate::OpenTemplate(*this, 0);
 }
 
 CzyTemplateUserObject::CzyTemplateUserObject(const CzyTemplateUserObject& other) = default;

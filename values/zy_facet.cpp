@@ -52,6 +52,27 @@ double ReadNumber(const char* text) {
   return CzyStringLib::APIConvertToDouble(text, number) ? number : 0;
 }
 
+// Frees member and sets it to a copy of text (null for none).
+void ReplaceText(char*& member, const char* text) {
+  char* copy = CzyStringLib::Duplicate(text);  // text may be member itself
+  CzyStringLib::Free(member);
+  member = copy;
+}
+
+// The number facet of a typed number text: the number, and its units on a second line.
+void SetTypedNumber(CzyFacet& facet, const char* valueText) {
+  if (CzyStringLib::GetTokenCount(valueText, '\n') < 2) {
+    facet.SetValue(ReadNumber(valueText), nullptr);
+    return;
+  }
+  CzyString rest(valueText);
+  CzyString first;
+  CzyString second;
+  list_pop_first(rest, first);
+  list_pop_first(rest, second);
+  facet.SetValue(ReadNumber(first), second);
+}
+
 }  // namespace
 
 CzyFacet::CzyFacet(const char* text, ZY_FACET_TYPE type) {
@@ -154,26 +175,13 @@ void CzyFacet::SetTypedValue(char letter, const char* valueText) {
       list_.AddTextList(valueText, '\n');
       type_ = ZY_FACET_LIST;
       break;
-    case 'N': SetTypedNumber(valueText); break;
+    case 'N': SetTypedNumber(*this, valueText); break;
     case 'T':
       ReplaceText(text_, valueText);
       type_ = ZY_FACET_TEXT;
       break;
     default: break;  // an unknown letter reads as no value
   }
-}
-
-void CzyFacet::SetTypedNumber(const char* valueText) {
-  if (CzyStringLib::GetTokenCount(valueText, '\n') < 2) {
-    SetValue(ReadNumber(valueText), nullptr);
-    return;
-  }
-  CzyString rest(valueText);
-  CzyString first;
-  CzyString second;
-  list_pop_first(rest, first);
-  list_pop_first(rest, second);
-  SetValue(ReadNumber(first), second);
 }
 
 void CzyFacet::SetFromSlot(const CzySlot& slot) {
@@ -276,10 +284,4 @@ void CzyFacet::Init() {
   type_ = ZY_FACET_NONE;
   list_.RemoveAll();
   integer_ = 0;
-}
-
-void CzyFacet::ReplaceText(char*& member, const char* text) {
-  char* copy = CzyStringLib::Duplicate(text);  // text may be member itself
-  CzyStringLib::Free(member);
-  member = copy;
 }

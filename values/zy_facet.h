@@ -110,10 +110,7 @@ class ZYBASE_API CzyFacet {
  private:
   // Readers behind SetValue(text, type); the facet has been cleared.
   void SetTypedValue(char letter, const char* valueText);
-  void SetTypedNumber(const char* valueText);
   void SetFromSlot(const CzySlot& slot);
-  // Frees member and sets it to a copy of text (null for none).
-  static void ReplaceText(char*& member, const char* text);
 
   char* text_;
   double number_;

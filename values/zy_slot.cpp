@@ -26,6 +26,21 @@ const int kMaxUnitsItem = 255;  // the longest second list item taken as units
 const char kTypedTextMarker[] = "_$T$_";
 const char kBlankItem[] = "_LVB_";
 
+// True for two lines that are a number and units: the first reads as a number and the second
+// does not (two numbers are a list).
+bool ReadsAsNumberWithUnits(const char* text, double& number, CzyString& units) {
+  CzyString rest(text);
+  CzyString first;
+  list_pop_first(rest, first);
+  double unused = 0;
+  if (!CzyStringLib::APIConvertToDouble(first, number) ||
+      CzyStringLib::APIConvertToDouble(rest, unused)) {
+    return false;
+  }
+  units = rest;
+  return true;
+}
+
 }  // namespace
 
 CzySlot::CzySlot(const char* text, ZY_SLOT_TYPE type)
@@ -111,25 +126,15 @@ void CzySlot::SetValue(const char* text, ZY_SLOT_TYPE type) {
     } else {
       type_ = ZY_SLOT_TEXT;
     }
-  } else if (lines == 2) {
-    CzyString rest(text);
-    CzyString first;
-    list_pop_first(rest, first);
-    double unused = 0;
-    if (CzyStringLib::APIConvertToDouble(first, number) &&
-        !CzyStringLib::APIConvertToDouble(rest, unused)) {
-      SetValue(number, rest);
-    } else {
-      SetListOfLines(text);
-    }
   } else {
-    SetListOfLines(text);
+    CzyString units;
+    if (lines == 2 && ReadsAsNumberWithUnits(text, number, units)) {
+      SetValue(number, units);
+      return;
+    }
+    list_.AddTextList(text, '\n');
+    type_ = ZY_SLOT_LIST;
   }
-}
-
-void CzySlot::SetListOfLines(const char* text) {
-  list_.AddTextList(text, '\n');
-  type_ = ZY_SLOT_LIST;
 }
 
 void CzySlot::SetValue(double number, const char* units) {

@@ -115,9 +115,6 @@ class ZYBASE_API CzySlot {
   int GetListValuesIntoArray(char rows[][50], int rowCount) const;
 
  private:
-  // Becomes a list of the lines of text; the slot must be clear.
-  void SetListOfLines(const char* text);
-
   char* text_;
   double number_;
   char* units_;

@@ -3,38 +3,20 @@
 #ifndef ZYBASE_BENCH_SUPPORT_SCRATCH_FOLDER_H
 #define ZYBASE_BENCH_SUPPORT_SCRATCH_FOLDER_H
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
+
+#include "tests/support/scratch_folder.h"
 
 namespace zybench {
 
-class ScratchFolder {
+class ScratchFolder : public zyscratch::Folder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zybase-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::fprintf(stderr, "cannot make a scratch folder %s\n", pattern.c_str());
-      std::exit(1);
-    }
-    path_ = pattern;
+  ScratchFolder() : Folder("zybase-bench") {
+    if (made()) return;
+    std::fprintf(stderr, "cannot make a scratch folder %s\n", path().c_str());
+    std::exit(1);
   }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  // The path of name inside the folder.
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 }  // namespace zybench

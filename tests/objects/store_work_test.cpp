@@ -25,11 +25,11 @@ bool IsListing(const std::string& call) {
 
 const char kPriceHolder[] = "__$$_SLOT_Price_FACET__";
 
-class PresenceProbe : public Probe {
- public:
-  using CzyValueObject::hFsByListing;
-  using Probe::Probe;
-};
+// 1 when the object's listing with holders shows the facet holder of "Price".
+int ListsPriceHolder(CzyValueObject& object) {
+  CStrList names;
+  return object.GetSlots(names, 0, 1) && names.IsMember(kPriceHolder) ? 1 : 0;
+}
 
 class StoreWorkTest : public StoreTest {
  protected:
@@ -196,9 +196,9 @@ TEST_P(FacetPresenceTest, AnswersAsTheListingWithHolders) {
   for (const auto& slot : GetParam().slots) {
     ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", slot.first.c_str(), slot.second.c_str()));
   }
-  PresenceProbe pump(db_, "Pump", 0);
+  Probe pump(db_, "Pump", 0);
   const int listed = GetParam().listed >= 0 ? GetParam().listed : GetParam().expected;
-  EXPECT_EQ(pump.hFsByListing("Price"), listed) << "the listing's answer";
+  EXPECT_EQ(ListsPriceHolder(pump), listed) << "the listing's answer";
   EXPECT_EQ(pump.HasFacets("Price"), GetParam().expected);
 }
 
@@ -206,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Stored, FacetPresenceTest, ::testing::ValuesIn(Presence
                          ZYTEST_CASE_NAMES(name));
 
 TEST_F(StoreWorkTest, FacetPresenceOfAMissingObjectOrAClosedFileIsNone) {
-  PresenceProbe ghost(db_, "Ghost", 0);
+  Probe ghost(db_, "Ghost", 0);
   EXPECT_EQ(ghost.HasFacets("Price"), 0) << "no file";
   ASSERT_TRUE(_zy_ld_22(db_.c_str()));
   ASSERT_TRUE(_zy_ld_13(db_.c_str(), "Pump", kPriceHolder, "x"));
   ASSERT_TRUE(_zy_ld_34(db_.c_str()));
-  PresenceProbe pump(db_, "Pump", 0);
+  Probe pump(db_, "Pump", 0);
   EXPECT_EQ(pump.HasFacets("Price"), 1) << "a closed file is opened for the question";
   EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "and closed again";
   EXPECT_EQ(ghost.HasFacets("Price"), 0);

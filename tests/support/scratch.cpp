@@ -1,11 +1,9 @@
 #include "tests/support/scratch.h"
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,20 +11,9 @@
 
 namespace zytest {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zybase-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a scratch folder";
-  }
-  path_ = pattern;
+ScratchDir::ScratchDir() : Folder("zybase-test") {
+  if (!made()) ADD_FAILURE() << "cannot make a scratch folder";
 }
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::file(const std::string& name) const { return path_ + "/" + name; }
 
 static int DecodeStatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);

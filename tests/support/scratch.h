@@ -9,22 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
+
 namespace zytest {
 
-// A new empty folder, removed with everything in it when the object goes.
-class ScratchDir {
+// A new empty folder, removed with everything in it when the object goes; the test fails when
+// it cannot be made.
+class ScratchDir : public zyscratch::Folder {
  public:
   ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  // path() + "/" + name
-  std::string file(const std::string& name) const;
-
- private:
-  std::string path_;
 };
 
 // A test whose body works in a fresh folder.

@@ -1,0 +1,37 @@
+/*
+** CallBracket: the database file of a value object open for one of its calls.
+**
+** Every store operation of a value object runs inside one. Its constructor opens the object's
+** file (OpenFile) when it is open nowhere in the process and the object did not open it; its
+** destructor closes it again, without the save step, when it was opened here and is still open.
+** A file that is already open, whoever opened it, is used and left open. The store is held for
+** the bracket's life, so that another thread's bracket cannot close the file under this call.
+** A store transaction or write batch of the call lives inside the bracket. Operations that reach
+** the store with a database name rather than through an object use DatabaseForCall.
+** Internal to the library.
+*/
+#ifndef ZYBASE_OBJECTS_CALL_BRACKET_H
+#define ZYBASE_OBJECTS_CALL_BRACKET_H
+
+#include "objects/store_hold.h"
+
+class CzyValueObject;
+
+namespace zyvalue {
+
+class CallBracket {
+ public:
+  explicit CallBracket(CzyValueObject& object);
+  ~CallBracket();
+  CallBracket(const CallBracket&) = delete;
+  CallBracket& operator=(const CallBracket&) = delete;
+
+ private:
+  StoreHold hold_;  // from before the open to after the close
+  CzyValueObject& object_;
+  int openedHere_ = 0;
+};
+
+}  // namespace zyvalue
+
+#endif

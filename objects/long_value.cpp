@@ -1,0 +1,243 @@
+/*
+** Long values over chunk slots: see long_value.h.
+*/
+#include "objects/long_value.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "contracts/store/slot_probe.h"
+#include "contracts/store/zy_store.h"
+#include "contracts/text/text_check.h"
+#include "objects/slot_text_rule.h"
+#include "objects/store_snapshot.h"
+#include "objects/store_status.h"
+#include "objects/store_transaction.h"
+#include "objects/zy_value_object.h"
+
+namespace zyvalue {
+
+namespace {
+
+const int kChunkBufferSize = 65536;
+const int kTypeBufferSize = 32;
+const size_t kChunkLength = static_cast<size_t>(CzyValueObject::kChunkLength);
+const size_t kLongValueLimit = static_cast<size_t>(CzyValueObject::kLongValueLimit);
+
+// Adds a short text as a further line of the slot's value (of its joined chunks for a long
+// value); StoreText's result.
+int AppendText(CzyValueObject& object, const char* slot, const char* text) {
+  std::string present;
+  char type = 0;
+  double number = 0;
+  if (ReadStoreText(object, slot, "", 0, present, type, number)) {
+    // The stored value must stay readable: the reader takes at most the long-value limit.
+    if (present.size() + 1 + std::strlen(text) > kLongValueLimit) return 0;
+    return _zy_ld_14(object.FnWithPath(), object.ObjectName(), slot, text) ? 1 : 0;
+  }
+  // A base slot too long to read, or a read that failed, is no value to append to.
+  if (!StoreFoundNothing()) return 0;
+  // Appending to a split value extends the joined value; added to the absent base slot it
+  // would hide the long value behind the new line. The joined text is refused past the limit.
+  if (ReadSplitText(object, slot, present)) {
+    present += '\n';
+    present += text;
+    return StoreText(object, slot, present.c_str(), 0);
+  }
+  return _zy_ld_14(object.FnWithPath(), object.ObjectName(), slot, text) ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- chunk names ----
+
+int IsChunkName(const char* name) {
+  return (zytext::HasText(name) && std::strstr(name, kChunkMarker) != nullptr) ? 1 : 0;
+}
+
+int ChunkSlotName(CzyString name, CzyString& slot) {
+  if (name.IsEmpty() || name.IsBlank() || !IsChunkName(name.Text())) return 0;
+  int marker = name.Find(kChunkMarker);
+  int hash = name.ReverseFind('#');
+  if (marker < 0 || hash - 2 < 0 || marker >= hash - 2) return 0;
+  int start = marker + kChunkMarkerLength;
+  slot = name.Mid(start, hash - 2 - start);
+  return 1;
+}
+
+int ChunkNameIndex(const char* name, int& index) {
+  if (!zytext::HasText(name) || !IsChunkName(name)) return 0;
+  index = -1;
+  CzyString text(name);
+  int marker = text.Find(kChunkMarker);
+  int start = text.ReverseFind('#') + 1;
+  int end = text.ReverseFind('_');
+  if (marker < 0 || marker >= start || end < 0 || start >= end) return 0;
+  CzyString digits = text.Mid(start, end - start);
+  if (!digits.IsNumeric()) return 0;
+  // strtol, unlike atoi, has a defined answer for an index text too large for an int.
+  const long value = std::strtol(digits.Text(), nullptr, 10);
+  index = static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
+  return 1;
+}
+
+int ChunkIndex(const char* name, int& index) {
+  // The marker test first: it is the cheap one, and most names fail it.
+  return zytext::HasText(name) && IsChunkName(name) && !CzyString(name).IsBlank() &&
+                 ChunkNameIndex(name, index)
+             ? 1
+             : 0;
+}
+
+// ---- joining ----
+
+int JoinChunks(const char* slot, const ChunkReader& read, std::string& out) {
+  std::string joined;
+  std::string piece;
+  int chunks = 0;
+  std::string chunk;
+  for (int i = 1; i <= CzyValueObject::kMaxChunks; ++i) {
+    if (!ChunkName(slot, i, chunk) || !read(chunk.c_str(), piece)) break;
+    // Chunks that this library wrote never pass the limit; foreign oversized ones end the join
+    // so that a caller's long-value buffer always holds the result.
+    if (joined.size() + piece.size() > kLongValueLimit) break;
+    // Grown once, at the first chunk: appending 26 chunks to a growing text would copy it
+    // again and again, and a slot without chunks needs no room at all.
+    if (chunks == 0) joined.reserve(kLongValueLimit);
+    joined += piece;
+    ++chunks;
+  }
+  if (chunks == 0) return 0;
+  out.swap(joined);
+  return 1;
+}
+
+// ---- an object's store work ----
+
+int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, int typed,
+                  std::string& text, char& type, double& number) {
+  const char* db = object.FnWithPath();
+  const char* obj = object.ObjectName();
+  char typeBuffer[kTypeBufferSize] = {0};
+  double stored = 0;
+  auto read = [&](char* buffer, int size) {
+    return typed ? _zy_ld_8(db, obj, slot, buffer, typeBuffer, &stored, mode, size, kTypeBufferSize)
+                 : _zy_ld_10(db, obj, slot, buffer, mode, size);
+  };
+  char buffer[CzyValueObject::kValueBufferSize];
+  int found = read(buffer, CzyValueObject::kValueBufferSize);
+  if (found) {
+    text.assign(buffer);
+  } else if (_zy_ld_55() == ZY_LD_TOO_SMALL) {
+    std::vector<char> large(CzyValueObject::kLongValueBufferSize);
+    found = read(large.data(), CzyValueObject::kLongValueBufferSize);
+    if (found) text.assign(large.data());
+  }
+  if (!found) return 0;
+  type = typeBuffer[0];
+  number = stored;
+  return 1;
+}
+
+int ReadSplitText(CzyValueObject& object, const char* slot, std::string& out) {
+  const char* db = object.FnWithPath();
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBufferSize]);
+  if (!buffer) return 0;
+  StoreSnapshot snapshot(db);
+  return JoinChunks(
+      slot,
+      [&](const char* chunk, std::string& piece) {
+        if (!_zy_ld_10(db, object.ObjectName(), chunk, buffer.get(), "", kChunkBufferSize)) {
+          return 0;
+        }
+        piece.assign(buffer.get());
+        return 1;
+      },
+      out);
+}
+
+int HasFirstChunk(CzyValueObject& object, const char* slot) {
+  // Every chunk name this library writes begins with the marker and the slot's name.
+  const std::string prefix = std::string(kChunkMarker) + slot;
+  int found = 0;
+  zystore::ListSlotNamesWithPrefix(
+      object.FnWithPath(), object.ObjectName(), prefix.c_str(), [&](const char* name) {
+        int index = 0;
+        CzyString base;
+        if (!found && ChunkIndex(name, index) && index == 1 &&
+            ChunkSlotName(CzyString(name), base) && std::strcmp(base.Text(), slot) == 0) {
+          found = 1;
+        }
+      });
+  return found;
+}
+
+int DeleteSplitChunks(CzyValueObject& object, const char* slot) {
+  const char* db = object.FnWithPath();
+  std::string chunk;
+  for (int i = 1; i <= CzyValueObject::kMaxChunks; ++i) {
+    if (!ChunkName(slot, i, chunk)) break;
+    int deleted = 0;
+    if (!zystore::DeleteSlotIfPresent(db, object.ObjectName(), chunk.c_str(), &deleted)) return 0;
+    if (!deleted) break;
+  }
+  return 1;
+}
+
+int DeleteSlotOrChunks(CzyValueObject& object, const char* slot) {
+  if (_zy_ld_24(object.FnWithPath(), object.ObjectName(), slot)) return 1;
+  if (_zy_ld_55() != ZY_LD_NO_SLOT) return StoreFoundNothing();
+  // All chunks or none: a surviving later chunk would join the next long value of the slot.
+  StoreTransaction transaction(object.FnWithPath());
+  if (!transaction.Usable()) return 0;
+  transaction.Check(DeleteSplitChunks(object, slot));
+  return transaction.Finish() ? 1 : 0;
+}
+
+int StoreText(CzyValueObject& object, const char* slot, const char* text, int append) {
+  const size_t length = std::strlen(text);
+  // What the store would refuse is refused before any work, in both modes alike.
+  if (!StoreTakesSlotText(slot, length)) return 0;
+  if (length <= kChunkLength && append) return AppendText(object, slot, text);
+
+  const char* obj = object.ObjectName();
+  const std::string db = object.FnWithPath() ? object.FnWithPath() : "";
+  if (length <= kChunkLength) {
+    // Without a long value's first chunk in the way there is no chunk to remove: the put is one
+    // statement that asks that question itself. Beside chunks it takes the transaction below.
+    std::string firstChunk;
+    const bool chunked = ChunkName(slot, 1, firstChunk);
+    int put = 0;
+    if (!zystore::SetSlotUnless(db.c_str(), obj, slot, text, chunked ? firstChunk.c_str() : nullptr,
+                                &put)) {
+      return 0;
+    }
+    if (put) return 1;
+    StoreTransaction transaction(db.c_str());
+    if (!transaction.Usable()) return 0;
+    transaction.Check(DeleteSplitChunks(object, slot));
+    transaction.Check(_zy_ld_13(db.c_str(), obj, slot, text));
+    return transaction.Finish() ? 1 : 0;
+  }
+
+  const int chunks = static_cast<int>((length + kChunkLength - 1) / kChunkLength);
+  std::string chunk;
+  StoreTransaction transaction(db.c_str());
+  if (!transaction.Usable()) return 0;
+  transaction.Check(_zy_ld_24(db.c_str(), obj, slot) || StoreFoundNothing());
+  transaction.Check(DeleteSplitChunks(object, slot));
+  for (int i = 1; i <= chunks; ++i) {
+    ChunkName(slot, i, chunk);
+    const size_t offset = static_cast<size_t>(i - 1) * kChunkLength;
+    const std::string piece(text + offset, std::min(length - offset, kChunkLength));
+    transaction.Check(_zy_ld_13(db.c_str(), obj, chunk.c_str(), piece.c_str()));
+  }
+  return transaction.Finish() ? 1 : 0;
+}
+
+}  // namespace zyvalue
