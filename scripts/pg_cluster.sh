@@ -2,14 +2,16 @@
 # A throwaway PostgreSQL cluster for the tests: made fresh, reachable on a Unix socket only, gone
 # when stopped.
 #
-#   pg_cluster.sh start [DIR] [--fsync] [--owner PID] [-c NAME=VALUE]...
+#   pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]...
 #   pg_cluster.sh stop DIR
 #
 # start makes the cluster in DIR (by default a new folder under /tmp, or under $TMPDIR for a
 # normal user) and prints, one `export NAME=VALUE` a line for eval, what a client needs:
 # ZYBASE_PG_DIR (the folder, for stop), ZYBASE_PG_HOST (the socket folder), ZYBASE_PG_PORT,
 # ZYBASE_PG_USER (the cluster's superuser) and ZYBASE_TEST_SERVER (a libpq connection string
-# made of those). The cluster trusts whoever reaches its socket, so the socket folder is open to
+# made of those). The port (default 5432) only names the socket, which lives in DIR, so clusters
+# in different folders never clash. The newest server under /usr/lib/postgresql serves, or the
+# one whose programs ZYBASE_PG_BINDIR names. The cluster trusts whoever reaches its socket, so the socket folder is open to
 # the server's user (and root) alone; no password exists anywhere.
 #
 # The server never runs as root: run by root, the script makes the system user zybase-pg when
@@ -76,7 +78,7 @@ as_server() {
 
 postmaster_pid() {
   local pid_file=$1/data/postmaster.pid
-  [ -f "$pid_file" ] && head -n 1 "$pid_file" 2>/dev/null || true
+  if [ -f "$pid_file" ]; then head -n 1 "$pid_file" 2>/dev/null || true; fi
 }
 
 # A killed server that nobody has reaped yet still answers kill -0.
@@ -155,8 +157,8 @@ write_settings() {
     echo "unix_socket_permissions = 0700"
     echo "port = $port"
     echo "fsync = $fsync"
-    # Test processes run in parallel, and some keep many databases open at once.
-    echo "max_connections = 300"
+    # Test processes run in parallel, and each may keep up to 64 databases open at once.
+    echo "max_connections = 500"
     local setting value
     for setting in "$@"; do
       value=${setting#*=}
@@ -182,9 +184,9 @@ wait_ready() {
 watch_owner() {
   local dir=$1 owner=$2
   # Detached and with no inherited output, so that the caller's $(...) does not wait for it.
-  setsid bash -c '
-    while kill -0 "$1" 2>/dev/null && [ -e "$2/'"$marker"'" ]; do sleep 1; done
-    [ -e "$2/'"$marker"'" ] && exec bash "$3" stop "$2"' watcher "$owner" "$dir" "$script" \
+  # shellcheck disable=SC2016 # the watcher expands its own arguments
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null && [ -e "$2" ]; do sleep 1; done
+    [ -e "$2" ] && exec bash "$3" stop "$4"' watcher "$owner" "$dir/$marker" "$script" "$dir" \
     </dev/null >/dev/null 2>&1 &
 }
 
