@@ -19,7 +19,6 @@ set(ZYBASE_SERVER_MAP ${CMAKE_BINARY_DIR}/server-runs/servers.map)
 set(ZYBASE_SERVER_TMPDIR ${CMAKE_BINARY_DIR}/server-runs/tmp)
 
 if(ZYBASE_SERVER_RUNS)
-  find_package(PostgreSQL REQUIRED)
   add_test(NAME server.setup COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/server_setup.sh
     ${ZYBASE_SERVER_MAP} ${ZYBASE_SERVER_TMPDIR})
   set_tests_properties(server.setup PROPERTIES FIXTURES_SETUP zybase_server LABELS server)

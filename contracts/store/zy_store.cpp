@@ -304,6 +304,16 @@ const char* zy_store_engine(const char* db) {
   return name;
 }
 
+const char* zy_store_engine_version_of(const char* db) {
+  const char* version = "";
+  Safely(nullptr, [&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    version = zystore::EngineFor(db).Version();
+    return static_cast<int>(ZY_LD_OK);
+  });
+  return version;
+}
+
 int zy_store_place(const char* db, char* buf, int size) {
   StartBuffer(buf, size);
   return Safely(nullptr, [&] {

@@ -123,6 +123,9 @@ ZYBASE_API int zy_store_check(const char* db);
 // The name of the engine that keeps the database ("SQLite" for a database file, "PostgreSQL"
 // for one on a server); never null, "" for a null or empty name.
 ZYBASE_API const char* zy_store_engine(const char* db);
+// The version of the engine that keeps the database (SQLite's, or the server's once it was
+// reached); never null.
+ZYBASE_API const char* zy_store_engine_version_of(const char* db);
 // Where the database lives, for people, into buf: a database file's name, or the server's host
 // and the database's name there; never a connection string or a password. Nonzero when it fits
 // (ZY_LD_TOO_SMALL otherwise).

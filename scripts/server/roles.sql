@@ -1,6 +1,6 @@
 -- The roles that share zybase databases on a PostgreSQL server.
 --
---   owner   owns the schema "zybase" (with the catalog table zybase.zybase_catalog, which the
+--   owner   owns the schema "zybase" (with the catalog table zybase.catalog, which the
 --           library makes on first use) and every schema that holds one zybase database. Create
 --           databases as this role: the grants below follow only what it makes itself.
 --   writer  reads and writes the data of every database (usage; select, insert, update, delete;

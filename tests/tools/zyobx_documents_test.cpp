@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_only.h"
 #include "tests/support/scratch.h"
 #include "tests/tools/zyobx_fixture.h"
 
@@ -125,6 +126,7 @@ TEST_F(ZyobxDocumentsTest, TheCompletionNamesEveryCommandWithItsOptionsAndArgume
 }
 
 TEST_F(ZyobxDocumentsTest, TheCompletionCompletesCommandsOptionsDatabasesAndObjects) {
+  ZYTEST_FILE_ONLY(Db("plant"), "the .obx files a completion lists");
   std::string db = MakePlant();
   Ok({"set", db, "Pump P-101", "Tag", "P-101", "--create", "--parent", "Pump"});
   EXPECT_EQ("find\n", Complete("zyobx fi"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "contracts/store/json.h"
+#include "tests/support/file_only.h"
 #include "tests/tools/zyobx_fixture.h"
 
 using zyobxtest::Result;
@@ -24,13 +25,20 @@ std::string LongNote() {
 
 }  // namespace
 
+TEST_F(ZyobxTest, ADatabaseFileNeedsItsFolder) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a database file's folder");
+  Result run = Zyobx({"create", Db("no/folder/x")});
+  EXPECT_EQ(1, run.code);
+  EXPECT_NE(std::string::npos, run.err.find("the folder '" + Db("no/folder") + "' does not exist"))
+      << run.err;
+}
+
 TEST_F(ZyobxTest, CreateRenameDeleteAndInfoInOneSession) {
   std::string db = Db("plant");
   std::string note = LongNote();
   RunSteps({
       {{"create", db}, 0, "", ""},
       {{"create", db + ".obx"}, 1, "", "database '" + db + ".obx' exists already"},
-      {{"create", Db("no/folder/x")}, 1, "", "the folder '" + Db("no/folder") + "' does not exist"},
       {{"objects", db}, 0, "", ""},
       {{"set", db, "Equipment", "Voltage", "480", "--units", "V", "--create"}, 0, "", ""},
       {{"set", db, "Pump", "Flow", "120", "--units", "gpm", "--create", "--parent", "Equipment"},
@@ -99,7 +107,9 @@ TEST_F(ZyobxTest, InfoAsJsonGivesTheSameCounts) {
   EXPECT_EQ(7, number("slots"));  // two type slots with the five values
   EXPECT_EQ(0, number("long_values"));
   EXPECT_EQ(0, number("facet_holders"));
-  EXPECT_GT(number("file_bytes"), 0);
+  if (!zytest::OnServer(db)) {
+    EXPECT_GT(number("file_bytes"), 0);
+  }
   EXPECT_EQ(1, number("format"));
   ASSERT_NE(nullptr, info.Member("engine"));
   EXPECT_FALSE(info.Member("engine")->text.empty());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "contracts/store/json.h"
+#include "tests/support/file_only.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch.h"
 #include "tests/tools/zyobx_fixture.h"
@@ -279,6 +280,7 @@ std::vector<long> LeafPages(const std::string& file, const char* tree) {
 }
 
 TEST_F(ZyobxTest, CheckFindsDamageAndRepairSaysWhatItKeptAndLost) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a damaged file");
   std::string db = Db("damaged");
   std::string original = MakeDamaged(db);
   Result check = Zyobx({"check", db});
@@ -300,6 +302,7 @@ TEST_F(ZyobxTest, CheckFindsDamageAndRepairSaysWhatItKeptAndLost) {
 }
 
 TEST_F(ZyobxTest, RepairNamesAValueCutShortAndExitsFourOnlyWhenSomethingWasLost) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a damaged file's losses");
   // A file that lost its last page, an overflow page of the value written last: the value
   // came back cut short, and repair kept it, exited 0 and said nothing was lost.
   std::string db = MakePlant();
@@ -343,6 +346,7 @@ TEST_F(ZyobxTest, RepairNamesAValueCutShortAndExitsFourOnlyWhenSomethingWasLost)
 }
 
 TEST_F(ZyobxTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a file that is no database");
   std::string db = Db("text");
   {
     FILE* out = std::fopen((db + ".obx").c_str(), "w");
@@ -454,6 +458,7 @@ TEST_F(ZyobxTest, CheckAndRepairAsJsonNameWhatTheyFound) {
   EXPECT_EQ(zystore::JsonValue::kNull, found.Member("backup")->kind);
 
   std::string damaged = Db("damaged");
+  ZYTEST_FILE_ONLY(damaged, "a damaged file");
   MakeDamaged(damaged);
   check = Zyobx({"check", damaged, "--json"});
   ASSERT_TRUE(zystore::ParseJson(check.out, found)) << check.out;
@@ -474,6 +479,7 @@ TEST_F(ZyobxTest, CheckAndRepairAsJsonNameWhatTheyFound) {
 }
 
 TEST_F(ZyobxTest, RepairLeavesNoSideFilesBehind) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a file's side files");
   // An empty "-backup-wal" stayed beside the backup, and the log and its index beside the
   // database, after every repair.
   const std::string folder = Db("plant");

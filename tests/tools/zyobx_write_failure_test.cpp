@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_only.h"
 #include "tests/tools/zyobx_fixture.h"
 
 using zyobxtest::Contains;
@@ -50,6 +51,7 @@ class ZyobxWriteFailureTest : public ZyobxTest {
 };
 
 TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a file size limit");
   std::string db = MakePlant();
   const std::string big = std::string(60000, 'f');
   // A source far larger than the limit, for the copies and the import.
@@ -94,6 +96,7 @@ TEST_F(ZyobxWriteFailureTest, AWriteThatDoesNotFitExitsOneAndSaysWhy) {
 }
 
 TEST_F(ZyobxWriteFailureTest, EveryValueReportedWrittenReadsBackAndNoOther) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a file size limit");
   // Values written one by one until the limit stops them, and read back only afterwards (a
   // reader without the limit would move the log into the file and make room again).
   std::string db = MakePlant();
@@ -125,6 +128,7 @@ TEST_F(ZyobxWriteFailureTest, EveryValueReportedWrittenReadsBackAndNoOther) {
 }
 
 TEST_F(ZyobxWriteFailureTest, AFileThatCannotBeWrittenSaysWhy) {
+  ZYTEST_FILE_ONLY(Db("plant"), "the reason a file cannot be written");
   // The export said only "cannot write the objects to ..."; a database in a missing folder
   // asked "does its folder exist?".
   std::string db = MakePlant();
@@ -155,6 +159,7 @@ TEST_F(ZyobxWriteFailureTest, AFileThatCannotBeWrittenSaysWhy) {
 }
 
 TEST_F(ZyobxWriteFailureTest, AFolderWhereTheDatabaseFileShouldBeIsNamedSo) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a folder in a database file\'s place");
   // It was reported as a file that does not exist.
   std::string db = Db("plant");
   ASSERT_EQ(mkdir((db + ".obx").c_str(), 0755), 0);
@@ -173,6 +178,7 @@ TEST_F(ZyobxWriteFailureTest, AFolderWhereTheDatabaseFileShouldBeIsNamedSo) {
 }
 
 TEST_F(ZyobxWriteFailureTest, AReadOnlyFileOrFolderIsNamedAsSuch) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a read-only file or folder");
   struct Case {
     const char* name;
     mode_t folderMode, fileMode;
@@ -208,6 +214,7 @@ TEST_F(ZyobxWriteFailureTest, AReadOnlyFileOrFolderIsNamedAsSuch) {
 }
 
 TEST_F(ZyobxWriteFailureTest, ADatabaseThisUserMayNotReachIsNamedSo) {
+  ZYTEST_FILE_ONLY(Db("plant"), "a file this user may not reach");
   // A file this user may not read was reported as damaged, and one in a folder this user may
   // not enter as missing.
   ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);

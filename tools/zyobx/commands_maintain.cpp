@@ -148,6 +148,11 @@ void PrintRepairJson(const std::string& given, const ZyStoreRepairReport& report
 // What a repair found, and each loss.
 void PrintRepair(const std::string& given, const ZyStoreRepairReport& report,
                  const std::vector<Loss>& losses) {
+  if (OnServer(given)) {
+    std::printf("%s: sound, nothing to repair: the server keeps its own integrity\n",
+                given.c_str());
+    return;
+  }
   if (!report.rebuilt) {
     std::printf("%s: sound, nothing to repair\n", given.c_str());
     return;

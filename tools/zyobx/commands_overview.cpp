@@ -94,32 +94,40 @@ int RunInfo(const Invocation& invocation) {
       return Report(invocation, kExitFailed, "cannot list the slots of '%s'", object.c_str());
     }
   }
-  const std::string file = DatabaseName(invocation.Arg(0)) + ".obx";
-  long long fileSize = FileSize(file);
-  long long logSize = FileSize(file + "-wal");
-  const char* engine = zy_store_engine_version();
+  const std::string& given = invocation.Arg(0);
+  const bool onServer = OnServer(given);
+  const std::string file = onServer ? PlaceOf(given) : DatabaseName(given) + ".obx";
+  long long fileSize = onServer ? -1 : FileSize(file);
+  long long logSize = onServer ? -1 : FileSize(file + "-wal");
+  const char* engineName = zy_store_engine(db->DB());
+  const char* engine = zy_store_engine_version_of(db->DB());
   int format = zy_store_format_version(db->DB());
   if (invocation.Has("json")) {
+    const std::string bytes = onServer ? "null" : std::to_string(fileSize);
+    const std::string log = onServer ? "null" : std::to_string(logSize < 0 ? 0 : logSize);
     std::printf(
         "{\"file\": %s, \"objects\": %ld, \"slots\": %ld, \"long_values\": %ld, \"long_value_"
-        "parts\": %ld, \"facet_holders\": %ld, \"file_bytes\": %lld, \"log_bytes\": %lld, "
-        "\"engine\": %s, \"format\": %d}\n",
+        "parts\": %ld, \"facet_holders\": %ld, \"file_bytes\": %s, \"log_bytes\": %s, "
+        "\"engine\": %s, \"engine_name\": %s, \"format\": %d}\n",
         JsonText(file).c_str(), census.objects, census.slots, census.longValues, census.parts,
-        census.holders, fileSize, logSize < 0 ? 0 : logSize, JsonText(engine).c_str(), format);
+        census.holders, bytes.c_str(), log.c_str(), JsonText(engine).c_str(),
+        JsonText(engineName).c_str(), format);
     return kExitOk;
   }
-  std::printf("file:          %s\n", file.c_str());
+  std::printf("%s%s\n", onServer ? "database:      " : "file:          ", file.c_str());
   std::printf("objects:       %ld\n", census.objects);
   std::printf("slots:         %ld (long values among them: %ld, stored in %ld parts)\n",
               census.slots, census.longValues, census.parts);
   std::printf("facet holders: %ld\n", census.holders);
-  std::printf("file size:     %lld bytes\n", fileSize);
-  if (logSize < 0) {
-    std::printf("log (-wal):    none\n");
-  } else {
-    std::printf("log (-wal):    %lld bytes\n", logSize);
+  if (!onServer) {
+    std::printf("file size:     %lld bytes\n", fileSize);
+    if (logSize < 0) {
+      std::printf("log (-wal):    none\n");
+    } else {
+      std::printf("log (-wal):    %lld bytes\n", logSize);
+    }
   }
-  std::printf("engine:        SQLite %s\n", engine);
+  std::printf("engine:        %s %s\n", engineName, engine);
   std::printf("format:        version %d\n", format);
   return kExitOk;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -64,12 +65,17 @@ int ReportPermissionDenied(const Invocation& invocation, const std::string& give
 std::unique_ptr<CzyODB> MakeHandle(const Invocation& invocation, const std::string& given,
                                    bool create, int& exitCode) {
   std::string name = DatabaseName(given);
-  if (IsFolder(name + kExtension)) {
+  if (OnServer(given)) {
+    if (!create && !CzyODB::Exists(name.c_str())) {
+      return Failed(exitCode, Report(invocation, kExitNotFound, "no database '%s' (on %s)",
+                                     given.c_str(), PlaceOf(given).c_str()));
+    }
+  } else if (IsFolder(name + kExtension)) {
     return Failed(exitCode, Report(invocation, create ? kExitFailed : kExitNotFound,
                                    "no database '%s': %s%s is a folder, not a database file",
                                    given.c_str(), name.c_str(), kExtension));
   }
-  if (!create && !CzyODB::Exists(name.c_str())) {
+  if (!create && !OnServer(given) && !CzyODB::Exists(name.c_str())) {
     // A folder on the way that this user may not enter hides the file as well.
     if (PermissionDenied(given)) {
       return Failed(exitCode, ReportPermissionDenied(invocation, given));
@@ -98,6 +104,15 @@ std::string DatabaseName(const std::string& given) {
     return given.substr(0, given.size() - length);
   }
   return given;
+}
+
+bool OnServer(const std::string& given) {
+  return std::strcmp(zy_store_engine(DatabaseName(given).c_str()), "SQLite") != 0;
+}
+
+std::string PlaceOf(const std::string& given) {
+  char place[4096];
+  return zy_store_place(DatabaseName(given).c_str(), place, sizeof place) ? place : given;
 }
 
 unsigned long UserInstance() {

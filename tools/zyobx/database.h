@@ -14,6 +14,13 @@ namespace zyobx {
 // The database name given on the command line, without a trailing ".obx".
 std::string DatabaseName(const std::string& given);
 
+// True when a server keeps the database (the mapping in ZYBASE_SERVERS sends its name there):
+// then there is no file to look at.
+bool OnServer(const std::string& given);
+
+// Where the database lives, for messages: its file, or the server and its name there.
+std::string PlaceOf(const std::string& given);
+
 // The user instance that the tool's handles and objects carry.
 unsigned long UserInstance();
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "tools/zyobx/database.h"
 #include "tools/zyobx/output.h"
 
 namespace zyobx {
@@ -74,7 +75,8 @@ std::string WriteObstacle(const std::string& file, std::uintmax_t bytes) {
 
 int ReportNotWritten(const Invocation& invocation, const std::string& db, std::uintmax_t bytes,
                      const std::string& what, const std::string& fallback) {
-  std::string obstacle = WriteObstacle(db + ".obx", bytes);
+  // A server's files are the server's: only its answer, in the store's status, tells why.
+  std::string obstacle = OnServer(db) ? "" : WriteObstacle(db + ".obx", bytes);
   std::string reason = obstacle.empty() ? fallback : ": " + obstacle;
   return Report(invocation, kExitFailed, "%s%s", what.c_str(), reason.c_str());
 }

@@ -197,20 +197,19 @@ class ServerConnection : public Connection {
     return gone.Number(0, 0) > 0 ? ZY_LD_OK : ZY_LD_NO_OBJECT;
   }
   int WriteObjects(const std::vector<ObjectRecord>& records) override {
-    const bool own = !inTransaction_;
-    int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
+    if (!tie_) return ZY_LD_NOT_OPEN;
+    if (tie_->lost) return ZY_LD_LOCKED;
+    std::vector<Batched> batch;
     for (const ObjectRecord& record : records) {
-      if (status != ZY_LD_OK) break;
-      const Param object = Param::Bytes(record.name);
-      status = Write("zy_ensure_object", kEnsureObject, {object}).status();
-      if (status == ZY_LD_OK) status = Write("zy_delete_slots", kDeleteSlots, {object}).status();
+      batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
+      batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
       for (const auto& slot : record.slots) {
-        if (status != ZY_LD_OK) break;
-        status =
-            Write("zy_put", kPut, {object, Param::Bytes(slot.first), Param::Bytes(slot.second)})
-                .status();
+        batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
       }
     }
+    const bool own = !inTransaction_;
+    int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
+    if (status == ZY_LD_OK) status = tie_->session->RunBatch(batch);
     // A database filled by an import or a copy gets statistics for its new size.
     if (status == ZY_LD_OK && own && records.size() > 1) {
       status = Write(nullptr, "ANALYZE objects; ANALYZE slots", {}).status();

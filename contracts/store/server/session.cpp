@@ -1,5 +1,6 @@
 #include "contracts/store/server/session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,15 +104,18 @@ Result Session::Finish(PGresult* result) {
   return Result(result, StatusOfState(state != nullptr ? state : ""));
 }
 
+int Session::Prepare(const char* name, const char* sql) {
+  if (prepared_.count(name) != 0) return ZY_LD_OK;
+  const int status = Finish(PQprepare(connection_, name, sql, 0, nullptr)).status();
+  if (status == ZY_LD_OK) prepared_.insert(name);
+  return status;
+}
+
 Result Session::Run(const char* name, const char* sql, std::initializer_list<Param> params) {
   if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
   const int count = static_cast<int>(params.size());
-  if (prepared_.count(name) == 0) {
-    PGresult* made = PQprepare(connection_, name, sql, 0, nullptr);
-    Result prepared = Finish(made);
-    if (prepared.status() != ZY_LD_OK) return prepared;
-    prepared_.insert(name);
-  }
+  const int prepared = Prepare(name, sql);
+  if (prepared != ZY_LD_OK) return Result(nullptr, prepared);
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -122,6 +126,64 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
   }
   return Finish(
       PQexecPrepared(connection_, name, count, values.data(), lengths.data(), formats.data(), 1));
+}
+
+int Session::RunBatch(const std::vector<Batched>& statements) {
+  const std::size_t kChunk = 500;
+  if (!Alive()) return ZY_LD_ERROR;
+  for (const Batched& statement : statements) {
+    const int prepared = Prepare(statement.name, statement.sql);
+    if (prepared != ZY_LD_OK) return prepared;
+  }
+  for (std::size_t first = 0; first < statements.size(); first += kChunk) {
+    const int status = RunChunk(statements, first, std::min(statements.size(), first + kChunk));
+    if (status != ZY_LD_OK) return status;
+  }
+  return ZY_LD_OK;
+}
+
+int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end) {
+  if (PQenterPipelineMode(connection_) != 1) return ZY_LD_ERROR;
+  int status = ZY_LD_OK;
+  std::size_t sent = first;
+  for (; sent < end; ++sent) {
+    const Batched& statement = statements[sent];
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const std::string& value : statement.values) {
+      values.push_back(value.data());
+      lengths.push_back(static_cast<int>(value.size()));
+      formats.push_back(1);
+    }
+    if (PQsendQueryPrepared(connection_, statement.name, static_cast<int>(values.size()),
+                            values.data(), lengths.data(), formats.data(), 1) != 1) {
+      status = ZY_LD_ERROR;
+      break;
+    }
+  }
+  if (PQpipelineSync(connection_) != 1) status = ZY_LD_ERROR;
+  // Every answer is read, up to the end of the sync, also after a failure.
+  for (;;) {
+    PGresult* result = PQgetResult(connection_);
+    if (result == nullptr) {
+      if (!Alive()) return ZY_LD_ERROR;
+      continue;  // the end of one statement's answer
+    }
+    const ExecStatusType kind = PQresultStatus(result);
+    if (kind == PGRES_PIPELINE_SYNC) {
+      PQclear(result);
+      break;
+    }
+    if (status == ZY_LD_OK && kind != PGRES_COMMAND_OK && kind != PGRES_TUPLES_OK) {
+      status = Finish(result).status();
+      if (status == ZY_LD_OK) status = ZY_LD_ERROR;  // a statement skipped after a failure
+    } else {
+      PQclear(result);
+    }
+  }
+  if (PQexitPipelineMode(connection_) != 1) status = ZY_LD_ERROR;
+  return status;
 }
 
 Result Session::Command(const std::string& sql) {

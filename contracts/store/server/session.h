@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zystore {
 namespace server {
@@ -64,6 +65,13 @@ class Result {
   int status_ = 0;
 };
 
+// A statement of a batch, owning its parameters: bytes each, or null.
+struct Batched {
+  const char* name;  // prepared under this name on first use
+  const char* sql;
+  std::vector<std::string> values;
+};
+
 class Session {
  public:
   // Connects with the mapping line's connection string and the engine's own settings (time
@@ -76,6 +84,10 @@ class Session {
 
   // Runs the engine's statement sql (prepared once under name on this session) with params.
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params);
+  // Runs the statements in order, sent without waiting for each answer (pipelined, a few
+  // hundred a round trip), and stops at the first that fails: ZY_LD_OK, or that one's status.
+  // Run inside a transaction, so that a failure leaves nothing of the batch.
+  int RunBatch(const std::vector<Batched>& statements);
   // Runs one or more of the engine's commands that take no parameter (a transaction's begin or
   // end, a setting, the making of a schema); a result is in text form.
   Result Command(const std::string& sql);
@@ -94,6 +106,11 @@ class Session {
  private:
   explicit Session(PGconn* connection) : connection_(connection) {}
   Result Finish(PGresult* result);
+  // Prepares the statement under its name unless it was prepared already.
+  int Prepare(const char* name, const char* sql);
+  // Sends one chunk of a batch in pipeline mode and reads every answer; the first failure's
+  // status.
+  int RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end);
 
   PGconn* connection_;
   std::set<std::string> prepared_;

@@ -55,7 +55,7 @@ for round in 1 2; do
 done
 
 # The owner makes the catalog and a database's schema, as the library does on first use.
-expect allowed "$owner" "CREATE TABLE zybase.zybase_catalog (id bigserial PRIMARY KEY, name bytea)"
+expect allowed "$owner" "CREATE TABLE zybase.catalog (id bigserial PRIMARY KEY, name bytea)"
 expect allowed "$owner" "CREATE SCHEMA zybase_db_1"
 expect allowed "$owner" "CREATE TABLE zybase_db_1.slots (id bigserial PRIMARY KEY, value bytea)"
 
@@ -65,11 +65,11 @@ done <<'EOF'
 allowed|writer|INSERT INTO zybase_db_1.slots (value) VALUES ('\x00ff')
 allowed|writer|UPDATE zybase_db_1.slots SET value = '\x01'
 allowed|writer|SELECT count(*) FROM zybase_db_1.slots
-allowed|writer|INSERT INTO zybase.zybase_catalog (name) VALUES ('unit1/pumps')
+allowed|writer|INSERT INTO zybase.catalog (name) VALUES ('unit1/pumps')
 allowed|writer|SELECT setval('zybase_db_1.slots_id_seq', 10)
 allowed|writer|DELETE FROM zybase_db_1.slots
 allowed|reader|SELECT count(*) FROM zybase_db_1.slots
-allowed|reader|SELECT name FROM zybase.zybase_catalog
+allowed|reader|SELECT name FROM zybase.catalog
 allowed|reader|SELECT last_value FROM zybase_db_1.slots_id_seq
 denied|writer|CREATE SCHEMA zybase_db_2
 denied|writer|CREATE TABLE zybase_db_1.more (id int)
@@ -79,11 +79,11 @@ denied|writer|CREATE TABLE zybase.more (id int)
 denied|reader|INSERT INTO zybase_db_1.slots (value) VALUES ('\x00')
 denied|reader|UPDATE zybase_db_1.slots SET value = '\x01'
 denied|reader|DELETE FROM zybase_db_1.slots
-denied|reader|INSERT INTO zybase.zybase_catalog (name) VALUES ('x')
+denied|reader|INSERT INTO zybase.catalog (name) VALUES ('x')
 denied|reader|SELECT nextval('zybase_db_1.slots_id_seq')
 denied|reader|CREATE SCHEMA zybase_db_3
 denied|outsider|SELECT count(*) FROM zybase_db_1.slots
-denied|outsider|SELECT name FROM zybase.zybase_catalog
+denied|outsider|SELECT name FROM zybase.catalog
 EOF
 
 # Schemas that the owner made before the script ran get their grants on the next run.
