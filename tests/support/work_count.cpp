@@ -9,6 +9,7 @@ namespace {
 std::mutex guard;
 std::vector<std::string>* calls = nullptr;
 std::vector<std::string>* statements = nullptr;
+std::vector<std::string>* roundTrips = nullptr;
 
 // Records what work() does into the list that target points at while it runs.
 std::vector<std::string> Recorded(std::vector<std::string>*& target,
@@ -39,6 +40,10 @@ std::vector<std::string> StatementsOf(const std::function<void()>& work) {
   return Recorded(statements, work);
 }
 
+std::vector<std::string> RoundTripsOf(const std::function<void()>& work) {
+  return Recorded(roundTrips, work);
+}
+
 std::string Listed(const std::vector<std::string>& texts) {
   std::string joined;
   for (const std::string& text : texts) joined += text + "\n";
@@ -51,6 +56,8 @@ int CountOf(const std::vector<std::string>& texts, const std::string& text) {
 
 }  // namespace zytest
 
-// The store calls these before each call of its contract and each statement it steps.
+// The store calls these before each call of its contract, each statement it steps and each
+// round trip to a server.
 extern "C" void zybase_note_store_call(const char* call) { zytest::Note(zytest::calls, call); }
 extern "C" void zybase_note_statement(const char* sql) { zytest::Note(zytest::statements, sql); }
+extern "C" void zybase_note_round_trip(const char* what) { zytest::Note(zytest::roundTrips, what); }

@@ -1,8 +1,8 @@
 // Counts the work of an operation, so that a test can pin how much it does: the calls of the
-// store's contract that it makes (what every engine answers, each one round trip to a server),
-// and, for the file engine's own tests, the SQL statements it steps. This file defines the two
-// hooks that the library asks (zybase_note_store_call, zybase_note_statement); a test program
-// that links it, and only such a program, counts.
+// store's contract that it makes (what every engine answers), for the file engine's own tests
+// the SQL statements it steps, and on a server the round trips it waits for. This file defines
+// the hooks that the library asks (zybase_note_store_call, zybase_note_statement,
+// zybase_note_round_trip); a test program that links it, and only such a program, counts.
 #ifndef ZYBASE_TESTS_SUPPORT_WORK_COUNT_H
 #define ZYBASE_TESTS_SUPPORT_WORK_COUNT_H
 
@@ -17,6 +17,10 @@ std::vector<std::string> StoreCallsOf(const std::function<void()>& work);
 
 // The SQL texts of the statements that work() stepped, in order (every step of a listing).
 std::vector<std::string> StatementsOf(const std::function<void()>& work);
+
+// What each round trip to a server that work() waited for asked (a statement's name, "batch",
+// "connect" or a command), in order; none on a database file.
+std::vector<std::string> RoundTripsOf(const std::function<void()>& work);
 
 // The texts joined one a line, for a readable failure.
 std::string Listed(const std::vector<std::string>& texts);

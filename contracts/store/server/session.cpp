@@ -19,6 +19,16 @@ const char* const kDefaults[][2] = {
     {"application_name", "zybase"},
 };
 
+// Told of every wait for the server's answer (what was asked: a statement's name, "batch",
+// "connect" or a command); defined only by test programs that count round trips. The library
+// refers to it weakly and exports nothing.
+extern "C" __attribute__((weak, visibility("default"))) void zybase_note_round_trip(
+    const char* what);
+
+void NoteRoundTrip(const char* what) {
+  if (zybase_note_round_trip != nullptr) zybase_note_round_trip(what);
+}
+
 }  // namespace
 
 long Result::Changed() const {
@@ -72,6 +82,7 @@ std::unique_ptr<Session> Session::Connect(const std::string& conninfo) {
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
+  NoteRoundTrip("connect");
   PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
   PQconninfoFree(given);
   if (connection == nullptr) return nullptr;
@@ -106,6 +117,7 @@ Result Session::Finish(PGresult* result) {
 
 int Session::Prepare(const char* name, const char* sql) {
   if (prepared_.count(name) != 0) return ZY_LD_OK;
+  NoteRoundTrip(name);
   const int status = Finish(PQprepare(connection_, name, sql, 0, nullptr)).status();
   if (status == ZY_LD_OK) prepared_.insert(name);
   return status;
@@ -124,6 +136,7 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
     lengths.push_back(param.binary ? static_cast<int>(param.length) : 0);
     formats.push_back(param.binary ? 1 : 0);
   }
+  NoteRoundTrip(name);
   return Finish(
       PQexecPrepared(connection_, name, count, values.data(), lengths.data(), formats.data(), 1));
 }
@@ -162,6 +175,7 @@ int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first,
       break;
     }
   }
+  NoteRoundTrip("batch");
   if (PQpipelineSync(connection_) != 1) status = ZY_LD_ERROR;
   // Every answer is read, up to the end of the sync, also after a failure.
   for (;;) {
@@ -188,6 +202,7 @@ int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first,
 
 Result Session::Command(const std::string& sql) {
   if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
+  NoteRoundTrip(sql.c_str());
   return Finish(PQexec(connection_, sql.c_str()));
 }
 
