@@ -30,6 +30,20 @@ struct Bound {
   std::vector<int> formats;
 };
 
+// The tables of the store's shape, in the schema first on the search path.
+const char kTables[] =
+    "CREATE TABLE objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
+    "CREATE TABLE slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
+    " seq bigint NOT NULL, PRIMARY KEY(object, name));"
+    "CREATE INDEX ON slots(object, seq, name)";
+
+// A connection with the given string, its wait bounded as the store bounds its own.
+PGconn* Connect(const std::string& conninfo) {
+  const char* const keywords[] = {"dbname", "connect_timeout", nullptr};
+  const char* const values[] = {conninfo.c_str(), "10", nullptr};
+  return PQconnectdbParams(keywords, values, 1);
+}
+
 bool Succeeded(const PGresult* answer) {
   const ExecStatusType status = PQresultStatus(answer);
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -39,26 +53,20 @@ bool Succeeded(const PGresult* answer) {
 
 RawServer::RawServer(const std::string& conninfo,
                      std::initializer_list<const Statement*> statements)
-    : connection_(PQconnectdb(conninfo.c_str())), key_(NewKey()) {
+    : connection_(Connect(conninfo)), key_(NewKey()) {
   if (PQstatus(connection_) != CONNECTION_OK) return;
   const std::string schema = SchemaOf(key_);
   // Reads by key whatever young statistics say, as the store's sessions do. The notices of the
   // set-up (a schema dropped with its tables) would only crowd the output.
-  ready_ = Command(
-               "SET enable_seqscan = off; SET client_min_messages = warning;"
-               "CREATE SCHEMA " +
-               schema + "; SET search_path TO " + schema +
-               ";"
-               "CREATE TABLE objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
-               "CREATE TABLE slots(object bytea NOT NULL, name bytea NOT NULL,"
-               " value bytea NOT NULL, seq bigint NOT NULL, PRIMARY KEY(object, name));"
-               "CREATE INDEX ON slots(object, seq, name)") &&
-           Analyze() && Prepare({&kRawPut, &kRawPutObject, &kRawRead, &kRawBegin, &kRawCommit}) &&
+  made_ = Command("SET enable_seqscan = off; SET client_min_messages = warning; CREATE SCHEMA " +
+                  schema + "; SET search_path TO " + schema + "; " + kTables);
+  ready_ = made_ && Analyze() &&
+           Prepare({&kRawPut, &kRawPutObject, &kRawRead, &kRawBegin, &kRawCommit}) &&
            Prepare(statements);
 }
 
 RawServer::~RawServer() {
-  if (ready_) Command("DROP SCHEMA " + SchemaOf(key_) + " CASCADE");
+  if (made_) Command("DROP SCHEMA " + SchemaOf(key_) + " CASCADE");
   PQfinish(connection_);
 }
 

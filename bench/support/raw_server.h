@@ -90,6 +90,7 @@ class RawServer {
 
   PGconn* connection_;
   std::int64_t key_;
+  bool made_ = false;  // its schema
   bool ready_ = false;
   std::vector<Queued> queued_;
   std::uint64_t roundTrips_ = 0;
