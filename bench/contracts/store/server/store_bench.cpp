@@ -5,7 +5,8 @@
 // twin's by its own count). scripts/server_bench.sh runs the pairs in one run and prints each
 // library/raw ratio.
 //
-// In this file, on an object Pump of a database on the server:
+// In this file, on an object Pump of a database on the server, through a value object (the
+// listing through the store's lo_load_list2):
 //   - a point read of a short slot on an open database (raw: one prepared select);
 //   - a slot write on an open database (raw: one upsert);
 //   - a slot write on a database that no process has open (the value object's call bracket
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/support/raw_server.h"
 #include "bench/support/server_bench.h"
