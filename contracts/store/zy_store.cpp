@@ -1,8 +1,7 @@
 /*
 ** The store's C entry points: argument checks, the status of the last operation, and the
-** dispatch to the open database. The work itself is in store_registry (which databases are
-** open), store_database (one SQLite connection), store_inherit, store_exchange and
-** store_repair.
+** dispatch to the open database. The work itself is in registry.h (which databases are open),
+** the engine that keeps each database (engine.h), inherit.h, exchange.h and copy.h.
 **
 ** Every entry point runs through Safely, which holds the store's lock for the call (serial.h)
 ** and catches whatever the C++ library may throw (memory exhaustion), reporting it as

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/objects/value_object_fixture.h"
+#include "tests/support/file_only.h"
 #include "tests/support/lock_holder.h"
 
 namespace objtest {
@@ -292,6 +293,7 @@ TEST_F(ValueObjectFacetsTest, AFacetWriterKilledHalfWayLeavesWholeHoldersOnly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
     writer.Kill(SIGKILL);
     ASSERT_EQ(writer.Wait(), -SIGKILL);
+    zytest::AwaitKilledWriterGone(db_);
 
     Probe pump(db_, "Pump", 0);
     ASSERT_TRUE(pump.IsValid());

@@ -5,8 +5,10 @@
 #ifndef ZYBASE_TESTS_SUPPORT_FILE_ONLY_H
 #define ZYBASE_TESTS_SUPPORT_FILE_ONLY_H
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,22 @@ namespace zytest {
 // True when a server keeps the database of that name.
 inline bool OnServer(const std::string& db) {
   return std::strcmp(zy_store_engine(db.c_str()), "SQLite") != 0;
+}
+
+// A killed writer's update lock goes with it for a database file, but for a database on a server
+// only once the server has seen the writer's session end, a moment later. Waits for that (10 s
+// at most), so that a test goes on as it would after a file's writer died.
+inline void AwaitKilledWriterGone(const std::string& db) {
+  if (!OnServer(db)) return;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (_zy_ld_32(db.c_str()) != 0) {
+      _zy_ld_33(db.c_str());
+      return;
+    }
+    if (_zy_ld_55() != ZY_LD_LOCKED) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace zytest

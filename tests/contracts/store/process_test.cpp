@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/contracts/store/fixture.h"
+#include "tests/support/file_only.h"
 
 namespace zytest {
 namespace {
@@ -149,6 +150,7 @@ TEST_F(StoreProcessTest, AKilledWriterLosesNoWriteThatReturned) {
   EXPECT_EQ(writer.Wait(), -SIGKILL);
 
   _zy_ld_4();
+  AwaitKilledWriterGone(db());
   ASSERT_EQ(_zy_ld_32(db()), 1);  // the dead writer's lock is gone
   for (int i = 0; i <= last; ++i) {
     std::string slot = "s" + std::to_string(i);
@@ -223,6 +225,7 @@ TEST_F(StoreProcessTest, AKillDuringCreateLeavesNoDatabaseOrAWholeOne) {
     usleep(static_cast<useconds_t>(3000 + round * 1500));
     maker.Kill(SIGKILL);
     maker.Wait();
+    AwaitKilledWriterGone(name);
     if (_zy_ld_32(name.c_str()) != 1) {
       EXPECT_NE(_zy_ld_55(), ZY_LD_ERROR);
       ASSERT_EQ(_zy_ld_22(name.c_str()), 1);
