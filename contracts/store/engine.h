@@ -199,8 +199,10 @@ class Engine {
   // of entry at the name), so that nothing may be made there.
   virtual bool Occupied(const std::string& key) = 0;
   // A token of the database's present incarnation under the key, which changes when it is
-  // deleted and made again or replaced; empty when nothing is there.
-  virtual std::string Incarnation(const std::string& key) = 0;
+  // deleted and made again or replaced; empty, with *status saying why, when there is none:
+  // ZY_LD_NOT_OPEN when nothing is there, ZY_LD_ERROR when the engine cannot tell (a server
+  // that cannot be reached).
+  virtual std::string Incarnation(const std::string& key, int* status) = 0;
   // Where the database under the key lives, for people: the file's name, or the server and the
   // database's name there. Never a connection string or a password.
   virtual std::string Place(const std::string& key) = 0;

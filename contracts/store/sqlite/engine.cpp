@@ -34,9 +34,10 @@ class Files : public Engine {
     return stat(key.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
   }
   bool Occupied(const std::string& key) override { return FileExists(key); }
-  std::string Incarnation(const std::string& key) override {
+  std::string Incarnation(const std::string& key, int* status) override {
     struct stat info;
-    if (stat(key.c_str(), &info) != 0) return std::string();
+    *status = stat(key.c_str(), &info) == 0 ? ZY_LD_OK : ZY_LD_NOT_OPEN;
+    if (*status != ZY_LD_OK) return std::string();
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
   std::string Place(const std::string& key) override { return key; }
