@@ -32,14 +32,17 @@ int InCatalogTransaction(Session& session, Work work) {
 }
 
 // The tables of a database in its schema, and their statistics, which the planner needs to
-// take the keys for point reads from the first statement on. Every write statement moves the
-// database's change counter, a sequence of its own, which rollbacks do not take back.
+// take the keys for point reads from the first statement on. The index of the slots' order is
+// partial, so that only a statement that asks for the order ("seq > 0", which every slot meets)
+// can take it: a young table's statistics rate it as good as the primary key for a point read,
+// which then scans an object's slots. Every write statement moves the database's change
+// counter, a sequence of its own, which rollbacks do not take back.
 const char kMakeTables[] =
     "CREATE SCHEMA @;"
     "CREATE TABLE @.objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
     "CREATE TABLE @.slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
-    " seq bigint NOT NULL, PRIMARY KEY(object, name));"
-    "CREATE INDEX ON @.slots(object, seq, name);"
+    " seq bigint NOT NULL CHECK (seq > 0), PRIMARY KEY(object, name));"
+    "CREATE INDEX ON @.slots(object, seq, name) WHERE seq > 0;"
     "CREATE SEQUENCE @.changes;"
     "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.objects"
     " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"

@@ -191,6 +191,13 @@ class Server : public Engine, public TieSource {
     Session* catalog = Catalog(&status);
     if (catalog == nullptr) return status;
     status = Find(*catalog, name, entry);
+    // A catalog connection that the server ended meanwhile is made again, once: the question
+    // was never answered.
+    if (status != ZY_LD_OK && !catalog->Alive()) {
+      catalog = Catalog(&status);
+      if (catalog == nullptr) return status;
+      status = Find(*catalog, name, entry);
+    }
     if (status == ZY_LD_OK) {
       known_[name] = entry;
     } else {

@@ -80,7 +80,9 @@ std::string MappingFile(const ScratchDir& folder, const std::vector<std::string>
 ProbeProcess::ProbeProcess(const std::string& mapping, const std::string& folder) {
   int toProbe[2];
   int fromProbe[2];
-  if (pipe(toProbe) != 0 || pipe(fromProbe) != 0) {
+  // Close-on-exec, so that a probe started later holds no end of this one's pipes (its input
+  // would never end).
+  if (pipe2(toProbe, O_CLOEXEC) != 0 || pipe2(fromProbe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "no pipes for the probe";
     return;
   }
@@ -88,7 +90,7 @@ ProbeProcess::ProbeProcess(const std::string& mapping, const std::string& folder
   pid_ = fork();
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (err < 0 || dup2(toProbe[0], 0) < 0 || dup2(fromProbe[1], 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
@@ -154,6 +156,30 @@ std::string ProbeProcess::Finish() {
   }
   if (pid_ > 0) ADD_FAILURE() << "the probe did not end";
   return Errors();
+}
+
+void ClusterProbeTest::SetUp() {
+  if (TestServer().empty()) GTEST_SKIP() << "needs the test cluster (ZYBASE_TEST_SERVER)";
+  server_ = std::make_unique<OwnServerDatabase>();
+  admin_ = std::make_unique<ClusterAdmin>(server_->name());
+  prefix_ = scratch_.file("srv");
+  mapping_ = MappingFile(mappingFolder_, {prefix_ + "/ " + server_->conninfo()});
+}
+
+std::string ClusterProbeTest::IdOnServer(const std::string& name) {
+  return admin_->Value("SELECT id FROM zybase.catalog WHERE name = convert_to($1, 'UTF8')", {name});
+}
+
+int ClusterProbeTest::TerminateConnections() {
+  return std::stoi(
+      admin_->Value("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                    " WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+}
+
+int ClusterProbeTest::Connections() {
+  return std::stoi(
+      admin_->Value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                    " AND application_name = 'zybase'"));
 }
 
 void ClusterTest::SetUp() {

@@ -86,6 +86,29 @@ class ProbeProcess {
   ScratchDir folder_;  // its standard error
 };
 
+// A test whose processes (ProbeProcess) map the folder "srv" of its scratch folder to a server
+// database of its own (OwnServerDatabase), so that what it does to the server's connections and
+// catalog touches no other test; skipped, saying why, without the test cluster.
+class ClusterProbeTest : public ScratchTest {
+ protected:
+  void SetUp() override;
+
+  // The name of the database on the server given as a name under the mapped folder.
+  std::string Db(const std::string& name) const { return prefix_ + "/" + name; }
+  // The catalog id of the database named name on the server; "" when there is none.
+  std::string IdOnServer(const std::string& name);
+  // Ends the connections that the processes of the test hold to the server; how many.
+  int TerminateConnections();
+  // The connections that the processes of the test hold to the server now.
+  int Connections();
+
+  std::unique_ptr<OwnServerDatabase> server_;
+  std::unique_ptr<ClusterAdmin> admin_;  // the superuser, in the test's own server database
+  std::string prefix_;
+  std::string mapping_;
+  ScratchDir mappingFolder_;
+};
+
 // A test on the database "plant", made and open for update, in a scratch folder that the
 // server runs' mapping (ZYBASE_SERVERS) sends to the test cluster; skipped, saying why, where
 // there is none.
