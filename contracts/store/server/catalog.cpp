@@ -18,9 +18,11 @@ const char kMakeCatalog[] =
     " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$";
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
+// The server's notices of routine ("drop cascades to ...", "already exists, skipping") would
+// reach the application's standard error: its warnings and errors alone do.
 template <typename Work>
 int InCatalogTransaction(Session& session, Work work) {
-  int status = session.Command("BEGIN").status();
+  int status = session.Command("BEGIN;SET LOCAL client_min_messages = warning").status();
   if (status != ZY_LD_OK) return status;
   status = session
                .Run("zy_catalog_lock", "SELECT pg_advisory_xact_lock($1::integer, 0)",

@@ -52,6 +52,7 @@ TEST_F(ClusterLifeTest, ADatabaseMadeAgainIsNeverTakenForTheOldOne) {
   EXPECT_EQ(old.Call("close\t" + db), "1 0");
   EXPECT_EQ(maker.Call("open-read-only\t" + db), "1 0");
   EXPECT_EQ(maker.Call("get\t" + db + "\tPump\tPrice"), "1 0\t12");
+  EXPECT_EQ(maker.Finish(), "") << "the server's notices are no application's messages";
 }
 
 TEST_F(ClusterLifeTest, AWriterWhoseConnectionIsLostWritesNothingUntilItOpensAgain) {
