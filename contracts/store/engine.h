@@ -229,6 +229,11 @@ class Engine {
   // Makes a new, empty database and connects to it; it appears only when complete. The caller
   // holds its update lock and has found nothing there. ZY_LD_EXISTS when one appeared meanwhile.
   virtual std::unique_ptr<Connection> Create(const std::string& key, int* status) = 0;
+  // Makes a new database holding the records (a copy from another engine), where nothing is:
+  // ZY_LD_EXISTS when something is. The default makes it empty and fills it under its update
+  // lock, removing it when that fails; an engine that can make it appear only once it holds
+  // them all does so.
+  virtual int CreateFrom(const std::string& key, const std::vector<ObjectRecord>& records);
   // Removes the database and what the engine keeps beside it; the caller holds its update
   // lock and no connection is open.
   virtual int Remove(const std::string& key) = 0;

@@ -201,14 +201,7 @@ class ServerConnection : public Connection {
   int WriteObjects(const std::vector<ObjectRecord>& records) override {
     if (!tie_) return ZY_LD_NOT_OPEN;
     if (tie_->lost) return ZY_LD_LOCKED;
-    std::vector<Batched> batch;
-    for (const ObjectRecord& record : records) {
-      batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
-      batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
-      for (const auto& slot : record.slots) {
-        batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
-      }
-    }
+    const std::vector<Batched> batch = WritesOf(records);
     const bool own = !inTransaction_;
     int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
     if (status == ZY_LD_OK) status = tie_->session->RunBatch(batch);
@@ -360,6 +353,18 @@ class ServerConnection : public Connection {
 };
 
 }  // namespace
+
+std::vector<Batched> WritesOf(const std::vector<ObjectRecord>& records) {
+  std::vector<Batched> batch;
+  for (const ObjectRecord& record : records) {
+    batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
+    batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
+    for (const auto& slot : record.slots) {
+      batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
+    }
+  }
+  return batch;
+}
 
 std::unique_ptr<Connection> NewConnection(TieSource& source, const std::string& name) {
   return std::make_unique<ServerConnection>(source, name);

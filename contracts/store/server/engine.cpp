@@ -112,6 +112,14 @@ class Server : public Engine, public TieSource {
     known_[key] = made;
     return Open(key, status);
   }
+  // In one transaction of the catalog's, so that the copy appears only when complete.
+  int CreateFrom(const std::string& key, const std::vector<ObjectRecord>& records) override {
+    int status = ZY_LD_OK;
+    Session* catalog = Catalog(&status);
+    if (catalog == nullptr) return status;
+    known_.erase(key);
+    return MakeFilled(*catalog, key, WritesOf(records));
+  }
   int Remove(const std::string& key) override {
     int status = ZY_LD_OK;
     Session* catalog = Catalog(&status);

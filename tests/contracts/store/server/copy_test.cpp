@@ -1,6 +1,9 @@
 // Copies between database files and a server, both ways, and within the server: every byte of
 // names and values comes through, long values and bytes that are no UTF-8 included.
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/contracts/store/server/cluster_fixture.h"
@@ -74,6 +77,38 @@ TEST_F(ClusterCopyTest, CopiesBetweenFilesAndTheServerKeepEveryByte) {
     EXPECT_EQ(_zy_ld_36(step.from.c_str(), step.to.c_str()), 0);
     EXPECT_EQ(_zy_ld_55(), ZY_LD_EXISTS);
   }
+}
+
+TEST_F(ClusterCopyTest, ACopyFromAFileAppearsOnlyWhenComplete) {
+  constexpr int kObjects = 2000;
+  zyscratch::Folder files("zybase-files", "/tmp");
+  ASSERT_TRUE(files.made());
+  const std::string file = files.file("plant");
+  ASSERT_EQ(_zy_ld_22(file.c_str()), 1);
+  ASSERT_EQ(zy_store_begin(file.c_str()), 1);
+  for (int i = 0; i < kObjects; ++i) {
+    const std::string object = "Pump" + std::to_string(i);
+    ASSERT_EQ(_zy_ld_13(file.c_str(), object.c_str(), "Price", "12"), 1);
+    ASSERT_EQ(_zy_ld_13(file.c_str(), object.c_str(), "Head", "40"), 1);
+  }
+  ASSERT_EQ(zy_store_commit(file.c_str()), 1);
+  ASSERT_EQ(_zy_ld_33(file.c_str()), 1);
+
+  // Another session looks for the copy while it is made: the first it sees of it is all of it.
+  const std::string copy = scratch_.file("copy");
+  std::atomic<int> copied{-1};
+  std::thread copier([&] { copied = _zy_ld_36(file.c_str(), copy.c_str()); });
+  std::string seen;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen.empty() && copied < 0 && std::chrono::steady_clock::now() < giveUp) {
+    const std::string id = Id(copy);
+    if (!id.empty()) seen = admin_->Value("SELECT count(*) FROM zy_" + id + ".objects");
+  }
+  copier.join();
+  EXPECT_EQ(copied, 1);
+  EXPECT_TRUE(seen.empty() || seen == std::to_string(kObjects)) << seen << " objects seen";
+  EXPECT_EQ(admin_->Value("SELECT count(*) FROM " + Schema(copy) + ".slots"),
+            std::to_string(2 * kObjects));
 }
 
 }  // namespace
