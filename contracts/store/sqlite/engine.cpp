@@ -55,6 +55,12 @@ class Files : public Engine {
     if (!made && *status != ZY_LD_EXISTS) RemoveDatabaseFiles(key);
     return made;
   }
+  int CreateFrom(const std::string& key, const std::vector<ObjectRecord>& records) override {
+    std::unique_ptr<UpdateLock> lock = NewLock(key);
+    const int status = lock->Acquire();
+    if (status != ZY_LD_OK) return status;
+    return Occupied(key) ? ZY_LD_EXISTS : Database::CreateFilled(key, records);
+  }
   int Remove(const std::string& key) override {
     if (!RemoveDatabaseFiles(key)) return ZY_LD_ERROR;
     unlink(LockFile(key).c_str());

@@ -1,7 +1,10 @@
 // Copies between database files and a server, both ways, and within the server: every byte of
 // names and values comes through, long values and bytes that are no UTF-8 included.
+#include <sqlite3.h>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,36 +82,66 @@ TEST_F(ClusterCopyTest, CopiesBetweenFilesAndTheServerKeepEveryByte) {
   }
 }
 
-TEST_F(ClusterCopyTest, ACopyFromAFileAppearsOnlyWhenComplete) {
+// The objects that a reader of its own (not the store's, which serves one call at a time)
+// finds in the database file; "" when it finds none there.
+std::string ObjectsInFile(const std::string& db) {
+  sqlite3* connection = nullptr;
+  std::string count;
+  if (sqlite3_open_v2((db + ".obx").c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, "SELECT count(*) FROM objects", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      count = std::to_string(sqlite3_column_int(statement, 0));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(connection);
+  return count;
+}
+
+TEST_F(ClusterCopyTest, ACopyAppearsOnlyWhenComplete) {
   constexpr int kObjects = 2000;
   zyscratch::Folder files("zybase-files", "/tmp");
   ASSERT_TRUE(files.made());
   const std::string file = files.file("plant");
   ASSERT_EQ(_zy_ld_22(file.c_str()), 1);
-  ASSERT_EQ(zy_store_begin(file.c_str()), 1);
-  for (int i = 0; i < kObjects; ++i) {
-    const std::string object = "Pump" + std::to_string(i);
-    ASSERT_EQ(_zy_ld_13(file.c_str(), object.c_str(), "Price", "12"), 1);
-    ASSERT_EQ(_zy_ld_13(file.c_str(), object.c_str(), "Head", "40"), 1);
+  for (const std::string& db : {file, db_}) {
+    ASSERT_EQ(zy_store_begin(db.c_str()), 1);
+    for (int i = 0; i < kObjects; ++i) {
+      const std::string object = "Pump" + std::to_string(i);
+      ASSERT_EQ(_zy_ld_13(db.c_str(), object.c_str(), "Price", "12"), 1);
+    }
+    ASSERT_EQ(zy_store_commit(db.c_str()), 1);
+    ASSERT_EQ(_zy_ld_33(db.c_str()), 1);
   }
-  ASSERT_EQ(zy_store_commit(file.c_str()), 1);
-  ASSERT_EQ(_zy_ld_33(file.c_str()), 1);
-
-  // Another session looks for the copy while it is made: the first it sees of it is all of it.
-  const std::string copy = scratch_.file("copy");
-  std::atomic<int> copied{-1};
-  std::thread copier([&] { copied = _zy_ld_36(file.c_str(), copy.c_str()); });
-  std::string seen;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (seen.empty() && copied < 0 && std::chrono::steady_clock::now() < giveUp) {
-    const std::string id = Id(copy);
-    if (!id.empty()) seen = admin_->Value("SELECT count(*) FROM zy_" + id + ".objects");
+  struct Case {
+    std::string from;
+    std::string to;
+    std::function<std::string()> objects;  // in the copy, as another session finds them
+  } cases[] = {
+      {file, scratch_.file("copy"),
+       [&] {
+         const std::string id = Id(scratch_.file("copy"));
+         return id.empty() ? "" : admin_->Value("SELECT count(*) FROM zy_" + id + ".objects");
+       }},
+      {db_, files.file("copy"), [&] { return ObjectsInFile(files.file("copy")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " to " + c.to);
+    std::atomic<int> copied{-1};
+    std::thread copier([&] { copied = _zy_ld_36(c.from.c_str(), c.to.c_str()); });
+    std::string seen;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.empty() && copied < 0 && std::chrono::steady_clock::now() < giveUp) {
+      seen = c.objects();
+    }
+    copier.join();
+    EXPECT_EQ(copied, 1);
+    EXPECT_TRUE(seen.empty() || seen == std::to_string(kObjects)) << seen << " objects seen";
+    EXPECT_EQ(c.objects(), std::to_string(kObjects));
   }
-  copier.join();
-  EXPECT_EQ(copied, 1);
-  EXPECT_TRUE(seen.empty() || seen == std::to_string(kObjects)) << seen << " objects seen";
-  EXPECT_EQ(admin_->Value("SELECT count(*) FROM " + Schema(copy) + ".slots"),
-            std::to_string(2 * kObjects));
 }
 
 }  // namespace
