@@ -46,3 +46,16 @@ function(zybase_add_server_run target)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
+
+# zybase_add_server_test(name COMMAND command [args...])
+# Adds the test "server.<name>": the command run on the test server, with the environment of
+# the binaries' server runs. Does nothing unless the server runs are on.
+function(zybase_add_server_test name)
+  if(NOT ZYBASE_SERVER_RUNS)
+    return()
+  endif()
+  add_test(NAME server.${name} ${ARGN})
+  set_tests_properties(server.${name} PROPERTIES
+    ENVIRONMENT "ZYBASE_SERVERS=${ZYBASE_SERVER_MAP};TMPDIR=${ZYBASE_SERVER_TMPDIR}"
+    FIXTURES_REQUIRED zybase_server LABELS server)
+endfunction()

@@ -34,8 +34,8 @@ struct Bound {
 const char kTables[] =
     "CREATE TABLE objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
     "CREATE TABLE slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
-    " seq bigint NOT NULL, PRIMARY KEY(object, name));"
-    "CREATE INDEX ON slots(object, seq, name)";
+    " seq bigint NOT NULL CHECK (seq > 0), PRIMARY KEY(object, name));"
+    "CREATE INDEX ON slots(object, seq, name) WHERE seq > 0";
 
 // A connection with the given string, its wait bounded as the store bounds its own.
 PGconn* Connect(const std::string& conninfo) {

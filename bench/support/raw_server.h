@@ -29,7 +29,7 @@ struct Statement {
 inline const Statement kRawPut{
     "put",
     "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea,"
-    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea))"
+    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0))"
     " ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value"};
 inline const Statement kRawPutObject{
     "put_object", "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING"};

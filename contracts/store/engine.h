@@ -212,8 +212,10 @@ class Engine {
   // of entry at the name), so that nothing may be made there.
   virtual bool Occupied(const std::string& key) = 0;
   // A token of the database's present incarnation under the key, which changes when it is
-  // deleted and made again or replaced; empty when nothing is there.
-  virtual std::string Incarnation(const std::string& key) = 0;
+  // deleted and made again or replaced; empty, with *status saying why, when there is none:
+  // ZY_LD_NOT_OPEN when nothing is there, ZY_LD_ERROR when the engine cannot tell (a server
+  // that cannot be reached).
+  virtual std::string Incarnation(const std::string& key, int* status) = 0;
   // Where the database under the key lives, for people: the file's name, or the server and the
   // database's name there. Never a connection string or a password.
   virtual std::string Place(const std::string& key) = 0;
@@ -227,6 +229,11 @@ class Engine {
   // Makes a new, empty database and connects to it; it appears only when complete. The caller
   // holds its update lock and has found nothing there. ZY_LD_EXISTS when one appeared meanwhile.
   virtual std::unique_ptr<Connection> Create(const std::string& key, int* status) = 0;
+  // Makes a new database holding the records (a copy from another engine), where nothing is:
+  // ZY_LD_EXISTS when something is. The default makes it empty and fills it under its update
+  // lock, removing it when that fails; an engine that can make it appear only once it holds
+  // them all does so.
+  virtual int CreateFrom(const std::string& key, const std::vector<ObjectRecord>& records);
   // Removes the database and what the engine keeps beside it; the caller holds its update
   // lock and no connection is open.
   virtual int Remove(const std::string& key) = 0;

@@ -16,7 +16,8 @@ StoreFile::StoreFile(Engine& engine, std::string key)
 bool StoreFile::StillInPlace() {
   const unsigned long call = CurrentLibraryCall();
   if (call != 0 && call == checkedInCall_) return true;
-  const bool inPlace = engine_.Incarnation(key_) == incarnation_;
+  int status = ZY_LD_OK;
+  const bool inPlace = engine_.Incarnation(key_, &status) == incarnation_;
   checkedInCall_ = inPlace ? call : 0;
   return inPlace;
 }
@@ -98,17 +99,17 @@ int Registry::Open(const char* db, OpenMode mode) {
   StoreFile* entry = Entry(db, true);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
   if (entry->IsOpen()) return ZY_LD_OK;
-  const std::string incarnation = entry->engine_.Incarnation(entry->key_);
-  if (incarnation.empty()) return ZY_LD_NOT_OPEN;
+  int status = ZY_LD_OK;
+  const std::string incarnation = entry->engine_.Incarnation(entry->key_, &status);
+  if (incarnation.empty()) return status;
   if (entry->connection_ && incarnation != entry->incarnation_) {
     entry->connection_.reset();  // the database was replaced since the connection was made
   }
   if (mode == OpenMode::kUpdate) {
-    int status = entry->lock_->Acquire();
+    status = entry->lock_->Acquire();
     if (status != ZY_LD_OK) return status;
   }
   if (!entry->connection_) {
-    int status = ZY_LD_OK;
     entry->connection_ = entry->engine_.Open(entry->key_, &status);
     if (!entry->connection_) {
       entry->lock_->Release();
@@ -117,7 +118,7 @@ int Registry::Open(const char* db, OpenMode mode) {
     entry->incarnation_ = incarnation;
     entry->checkedInCall_ = 0;
   }
-  int status = entry->connection_->Opened(mode == OpenMode::kUpdate);
+  status = entry->connection_->Opened(mode == OpenMode::kUpdate);
   if (status == ZY_LD_OK && mode == OpenMode::kUpdate && !entry->connection_->Writable()) {
     entry->connection_->Closed();
     status = ZY_LD_NOT_WRITABLE;
@@ -144,7 +145,7 @@ int Registry::Create(const char* db) {
   entry->connection_ = engine.Create(entry->key_, &status);
   std::string incarnation;
   if (entry->connection_) {
-    incarnation = engine.Incarnation(entry->key_);
+    incarnation = engine.Incarnation(entry->key_, &status);
     if (incarnation.empty()) {
       entry->connection_.reset();
       status = ZY_LD_ERROR;

@@ -18,9 +18,11 @@ const char kMakeCatalog[] =
     " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$";
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
+// The server's notices of routine ("drop cascades to ...", "already exists, skipping") would
+// reach the application's standard error: its warnings and errors alone do.
 template <typename Work>
 int InCatalogTransaction(Session& session, Work work) {
-  int status = session.Command("BEGIN").status();
+  int status = session.Command("BEGIN;SET LOCAL client_min_messages = warning").status();
   if (status != ZY_LD_OK) return status;
   status = session
                .Run("zy_catalog_lock", "SELECT pg_advisory_xact_lock($1::integer, 0)",
@@ -32,28 +34,32 @@ int InCatalogTransaction(Session& session, Work work) {
 }
 
 // The tables of a database in its schema, and their statistics, which the planner needs to
-// take the keys for point reads from the first statement on. Every write statement moves the
-// database's change counter, a sequence of its own, which rollbacks do not take back.
+// take the keys for point reads from the first statement on. The index of the slots' order is
+// partial, so that only a statement that asks for the order ("seq > 0", which every slot meets)
+// can take it: a young table's statistics rate it as good as the primary key for a point read,
+// which then scans an object's slots. Every write statement moves the database's change
+// counter, a sequence of its own, which rollbacks do not take back.
+#define STATISTICS "ANALYZE @.objects;ANALYZE @.slots"
 const char kMakeTables[] =
     "CREATE SCHEMA @;"
     "CREATE TABLE @.objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
     "CREATE TABLE @.slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
-    " seq bigint NOT NULL, PRIMARY KEY(object, name));"
-    "CREATE INDEX ON @.slots(object, seq, name);"
+    " seq bigint NOT NULL CHECK (seq > 0), PRIMARY KEY(object, name));"
+    "CREATE INDEX ON @.slots(object, seq, name) WHERE seq > 0;"
     "CREATE SEQUENCE @.changes;"
     "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.objects"
     " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"
     "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.slots"
-    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"
-    "ANALYZE @.objects;ANALYZE @.slots";
+    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();" STATISTICS;
 
 // The rows of the database ^ copied into the new database @, its object numbers kept.
 const char kCopyRows[] =
     "INSERT INTO @.objects(id, name) SELECT id, name FROM ^.objects;"
     "INSERT INTO @.slots SELECT * FROM ^.slots;"
     "SELECT setval(pg_get_serial_sequence('@.objects', 'id'),"
-    " coalesce((SELECT max(id) FROM @.objects), 0) + 1, false);"
-    "ANALYZE @.objects;ANALYZE @.slots";
+    " coalesce((SELECT max(id) FROM @.objects), 0) + 1, false);" STATISTICS;
+const char kStatistics[] = STATISTICS;
+#undef STATISTICS
 
 // The engine's SQL text with every "@" put as the schema of the database id, and every "^" as
 // that of from: identifiers come from numbers alone.
@@ -133,6 +139,20 @@ int Make(Session& session, const std::string& name, Entry& made) {
   return InCatalogTransaction(session, [&] {
     int status = Insert(session, name, made);
     return status == ZY_LD_OK ? MakeTables(session, made.id) : status;
+  });
+}
+
+int MakeFilled(Session& session, const std::string& name, const std::vector<Batched>& fill) {
+  return InCatalogTransaction(session, [&] {
+    Entry made;
+    int status = Insert(session, name, made);
+    if (status == ZY_LD_OK) status = MakeTables(session, made.id);
+    if (status == ZY_LD_OK) {
+      status = session.Command("SET LOCAL search_path TO " + SchemaOf(made.id)).status();
+    }
+    if (status == ZY_LD_OK) status = session.RunBatch(fill);
+    if (status != ZY_LD_OK) return status;
+    return session.Command(WithSchemas(kStatistics, made.id)).status();
   });
 }
 

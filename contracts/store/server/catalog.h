@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "contracts/store/server/session.h"
 
@@ -49,6 +50,9 @@ int Find(Session& session, const std::string& name, Entry& entry);
 
 // Makes the database, empty; ZY_LD_EXISTS when one of the name is there.
 int Make(Session& session, const std::string& name, Entry& made);
+// Makes the database holding what the statements write (run with its schema first on the
+// search path), all in one transaction; ZY_LD_EXISTS when one of the name is there.
+int MakeFilled(Session& session, const std::string& name, const std::vector<Batched>& fill);
 // Makes a copy of the database from under the name to; ZY_LD_EXISTS when one is there.
 int Copy(Session& session, const Entry& from, const std::string& to);
 // Removes the database and all it holds.

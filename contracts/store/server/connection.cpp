@@ -13,10 +13,12 @@ namespace server {
 
 namespace {
 
-// A new slot takes the place after its object's last one; its object comes with it.
+// A new slot takes the place after its object's last one; its object comes with it. A statement
+// that follows the slots' order says "seq > 0", which the order's index needs (catalog.cpp).
 #define MAKE_OBJECT \
   "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING) "
-#define NEXT_SEQ "(SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea)"
+#define NEXT_SEQ \
+  "(SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0)"
 
 const char kRead[] =
     "SELECT (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
@@ -25,15 +27,17 @@ const char kReadOnly[] = "SELECT value FROM slots WHERE object = $1::bytea AND n
 const char kObjectExists[] = "SELECT 1 FROM objects WHERE name = $1::bytea";
 const char kSlotExists[] = "SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea";
 const char kFirstSlot[] =
-    "SELECT (SELECT name FROM slots WHERE object = $1::bytea ORDER BY seq, name LIMIT 1),"
+    "SELECT (SELECT name FROM slots WHERE object = $1::bytea AND seq > 0 ORDER BY seq, name"
+    " LIMIT 1),"
     " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kListObjects[] = "SELECT name FROM objects ORDER BY id";
-const char kListNames[] = "SELECT name FROM slots WHERE object = $1::bytea ORDER BY seq, name";
+const char kListNames[] =
+    "SELECT name FROM slots WHERE object = $1::bytea AND seq > 0 ORDER BY seq, name";
 const char kListRange[] =
     "SELECT name FROM slots WHERE object = $1::bytea AND name >= $2::bytea AND name < $3::bytea"
     " ORDER BY name";
 const char kListSlots[] =
-    "SELECT name, value FROM slots WHERE object = $1::bytea ORDER BY seq, name";
+    "SELECT name, value FROM slots WHERE object = $1::bytea AND seq > 0 ORDER BY seq, name";
 const char kPut[] = MAKE_OBJECT
     "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
     ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
@@ -197,14 +201,7 @@ class ServerConnection : public Connection {
   int WriteObjects(const std::vector<ObjectRecord>& records) override {
     if (!tie_) return ZY_LD_NOT_OPEN;
     if (tie_->lost) return ZY_LD_LOCKED;
-    std::vector<Batched> batch;
-    for (const ObjectRecord& record : records) {
-      batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
-      batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
-      for (const auto& slot : record.slots) {
-        batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
-      }
-    }
+    const std::vector<Batched> batch = WritesOf(records);
     const bool own = !inTransaction_;
     int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
     if (status == ZY_LD_OK) status = tie_->session->RunBatch(batch);
@@ -356,6 +353,18 @@ class ServerConnection : public Connection {
 };
 
 }  // namespace
+
+std::vector<Batched> WritesOf(const std::vector<ObjectRecord>& records) {
+  std::vector<Batched> batch;
+  for (const ObjectRecord& record : records) {
+    batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
+    batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
+    for (const auto& slot : record.slots) {
+      batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
+    }
+  }
+  return batch;
+}
 
 std::unique_ptr<Connection> NewConnection(TieSource& source, const std::string& name) {
   return std::make_unique<ServerConnection>(source, name);

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contracts/store/engine.h"
 #include "contracts/store/server/tie.h"
@@ -23,6 +24,9 @@ namespace zystore {
 namespace server {
 
 std::unique_ptr<Connection> NewConnection(TieSource& source, const std::string& name);
+// The statements that write the records into the database whose schema is first on the search
+// path, each object's slots replaced by the record's, in the records' order.
+std::vector<Batched> WritesOf(const std::vector<ObjectRecord>& records);
 
 }  // namespace server
 }  // namespace zystore

@@ -63,7 +63,10 @@ class AdvisoryLock : public UpdateLock {
 class Server : public Engine, public TieSource {
  public:
   Server(std::string conninfo, KeyOf keyOf)
-      : conninfo_(std::move(conninfo)), host_(HostOf(conninfo_)), keyOf_(std::move(keyOf)) {}
+      : conninfo_(std::move(conninfo)),
+        host_(HostOf(conninfo_)),
+        server_(ServerOf(conninfo_)),
+        keyOf_(std::move(keyOf)) {}
 
   const char* Name() const override { return "PostgreSQL"; }
   const char* Version() const override { return version_.c_str(); }
@@ -75,9 +78,10 @@ class Server : public Engine, public TieSource {
     return Look(key, entry) == ZY_LD_OK;
   }
   bool Occupied(const std::string& key) override { return Exists(key); }
-  std::string Incarnation(const std::string& key) override {
+  std::string Incarnation(const std::string& key, int* status) override {
     Entry entry;
-    if (Look(key, entry) != ZY_LD_OK) return std::string();
+    *status = Look(key, entry);
+    if (*status != ZY_LD_OK) return std::string();
     return std::to_string(entry.id) + ":" + std::to_string(entry.generation);
   }
   std::string Place(const std::string& key) override {
@@ -107,6 +111,14 @@ class Server : public Engine, public TieSource {
     if (*status != ZY_LD_OK) return nullptr;
     known_[key] = made;
     return Open(key, status);
+  }
+  // In one transaction of the catalog's, so that the copy appears only when complete.
+  int CreateFrom(const std::string& key, const std::vector<ObjectRecord>& records) override {
+    int status = ZY_LD_OK;
+    Session* catalog = Catalog(&status);
+    if (catalog == nullptr) return status;
+    known_.erase(key);
+    return MakeFilled(*catalog, key, WritesOf(records));
   }
   int Remove(const std::string& key) override {
     int status = ZY_LD_OK;
@@ -187,6 +199,13 @@ class Server : public Engine, public TieSource {
     Session* catalog = Catalog(&status);
     if (catalog == nullptr) return status;
     status = Find(*catalog, name, entry);
+    // A catalog connection that the server ended meanwhile is made again, once: the question
+    // was never answered.
+    if (status != ZY_LD_OK && !catalog->Alive()) {
+      catalog = Catalog(&status);
+      if (catalog == nullptr) return status;
+      status = Find(*catalog, name, entry);
+    }
     if (status == ZY_LD_OK) {
       known_[name] = entry;
     } else {
@@ -207,7 +226,7 @@ class Server : public Engine, public TieSource {
     std::string error;
     *status = PrepareCatalog(*catalog_, error);
     if (*status != ZY_LD_OK) {
-      m_printf("zybase: %s: %s", host_.c_str(), error.c_str());
+      m_printf("zybase: the server %s: %s", server_.c_str(), error.c_str());
       catalog_.reset();
       return nullptr;
     }
@@ -219,8 +238,7 @@ class Server : public Engine, public TieSource {
   std::unique_ptr<Session> Reach(const std::string& what) {
     std::unique_ptr<Session> session = Session::Connect(conninfo_);
     if (!session) {
-      m_printf("zybase: the database server %s cannot be reached for %s", host_.c_str(),
-               what.c_str());
+      m_printf("zybase: the server %s cannot be reached for %s", server_.c_str(), what.c_str());
       return nullptr;
     }
     if (version_.empty()) version_ = session->ServerVersion();
@@ -255,6 +273,7 @@ class Server : public Engine, public TieSource {
 
   std::string conninfo_;
   std::string host_;
+  std::string server_;  // for messages: the host and the server's database
   KeyOf keyOf_;
   std::string version_;
   std::unique_ptr<Session> catalog_;

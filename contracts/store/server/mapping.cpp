@@ -93,7 +93,7 @@ bool Mapping::Load(const std::string& file, std::string& error) {
     std::string conninfo = text.substr(rest);
     while (!conninfo.empty() && IsBlank(conninfo.back())) conninfo.pop_back();
     std::string problem;
-    if (prefix.size() < 2 || prefix.front() != '/' || prefix.back() != '/') {
+    if (prefix.front() != '/' || prefix.back() != '/') {
       problem = "its prefix must be a folder that begins and ends with /";
     } else if (conninfo.empty()) {
       problem = "a connection string must follow the prefix";

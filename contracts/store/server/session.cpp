@@ -212,21 +212,50 @@ Result Session::Command(const std::string& sql) {
   return Finish(PQexec(connection_, sql.c_str()));
 }
 
-std::string HostOf(const std::string& conninfo) {
+namespace {
+
+// The connection string's host and database fields; empty where it gives none.
+struct ServerFields {
+  std::string host;
+  std::string database;
+};
+
+ServerFields FieldsOf(const std::string& conninfo) {
   char* parseError = nullptr;
   PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
   if (parseError != nullptr) PQfreemem(parseError);
-  std::string host;
+  ServerFields fields;
   for (PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr;
        ++option) {
     if (option->val == nullptr || option->val[0] == '\0') continue;
     if (std::strcmp(option->keyword, "host") == 0 ||
-        (host.empty() && std::strcmp(option->keyword, "hostaddr") == 0)) {
-      host = option->val;
+        (fields.host.empty() && std::strcmp(option->keyword, "hostaddr") == 0)) {
+      fields.host = option->val;
+    } else if (std::strcmp(option->keyword, "dbname") == 0) {
+      fields.database = option->val;
     }
   }
   if (options != nullptr) PQconninfoFree(options);
+  return fields;
+}
+
+// A database name that libpq elsewhere takes for a connection string, which may hold a secret.
+bool ReadsAsConninfo(const std::string& database) {
+  return database.find('=') != std::string::npos || database.find("://") != std::string::npos;
+}
+
+}  // namespace
+
+std::string HostOf(const std::string& conninfo) {
+  const std::string host = FieldsOf(conninfo).host;
   return host.empty() ? "the local socket" : host;
+}
+
+std::string ServerOf(const std::string& conninfo) {
+  const ServerFields fields = FieldsOf(conninfo);
+  const std::string host = fields.host.empty() ? "the local socket" : fields.host;
+  if (fields.database.empty() || ReadsAsConninfo(fields.database)) return host;
+  return host + " (its database " + fields.database + ")";
 }
 
 }  // namespace server

@@ -124,6 +124,10 @@ int StatusOfState(const std::string& state);
 // "HOST" of the connection string for messages: its host or hostaddr field, or "the local
 // socket" when it names none. Never the rest of the string.
 std::string HostOf(const std::string& conninfo);
+// The server for messages: "HOST (its database DBNAME)", from those two fields alone, the
+// database left out when the string names none or its name would be read as a connection
+// string of its own.
+std::string ServerOf(const std::string& conninfo);
 
 }  // namespace server
 }  // namespace zystore

@@ -411,6 +411,22 @@ std::unique_ptr<Database> Database::Create(const std::string& file, int* status)
   return *status == ZY_LD_OK ? Open(file, status) : nullptr;
 }
 
+int Database::CreateFilled(const std::string& file, const std::vector<ObjectRecord>& records) {
+  const std::string draft = MakeDraft(file);
+  if (draft.empty()) return ZY_LD_ERROR;
+  int status = WriteSchema(draft);
+  if (status == ZY_LD_OK) {
+    std::unique_ptr<Database> filling = Open(draft, &status);
+    if (filling) status = filling->WriteObjects(records);
+  }  // closed here, its log folded into the draft
+  if (status == ZY_LD_OK) status = FinishCopy(draft, file);
+  if (status != ZY_LD_OK) {
+    DropDraft(draft);
+    return status;
+  }
+  return PlaceDraft(draft, file);
+}
+
 int Database::Prepare() {
   static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == kStatementCount,
                 "one text per statement");

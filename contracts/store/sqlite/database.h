@@ -58,6 +58,10 @@ class Database : public Connection {
   // a file appeared there meanwhile. The caller holds the update lock and has checked that
   // none exists.
   static std::unique_ptr<Database> Create(const std::string& file, int* status);
+  // Makes a new database file holding the records (a copy from another engine), filled under
+  // its name beside it and then linked into place, so that it appears only when complete.
+  // As Create, but the database is left closed.
+  static int CreateFilled(const std::string& file, const std::vector<ObjectRecord>& records);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

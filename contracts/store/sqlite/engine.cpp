@@ -34,9 +34,10 @@ class Files : public Engine {
     return stat(key.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
   }
   bool Occupied(const std::string& key) override { return FileExists(key); }
-  std::string Incarnation(const std::string& key) override {
+  std::string Incarnation(const std::string& key, int* status) override {
     struct stat info;
-    if (stat(key.c_str(), &info) != 0) return std::string();
+    *status = stat(key.c_str(), &info) == 0 ? ZY_LD_OK : ZY_LD_NOT_OPEN;
+    if (*status != ZY_LD_OK) return std::string();
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
   std::string Place(const std::string& key) override { return key; }
@@ -53,6 +54,12 @@ class Files : public Engine {
     // never a file that appeared under the name meanwhile.
     if (!made && *status != ZY_LD_EXISTS) RemoveDatabaseFiles(key);
     return made;
+  }
+  int CreateFrom(const std::string& key, const std::vector<ObjectRecord>& records) override {
+    std::unique_ptr<UpdateLock> lock = NewLock(key);
+    const int status = lock->Acquire();
+    if (status != ZY_LD_OK) return status;
+    return Occupied(key) ? ZY_LD_EXISTS : Database::CreateFilled(key, records);
   }
   int Remove(const std::string& key) override {
     if (!RemoveDatabaseFiles(key)) return ZY_LD_ERROR;

@@ -186,7 +186,8 @@ void ServerListSlots(benchmark::State& state) {
 BENCHMARK(ServerListSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 const Statement kRawNames{"names",
-                          "SELECT name FROM slots WHERE object = $1::bytea ORDER BY seq, name"};
+                          "SELECT name FROM slots WHERE object = $1::bytea AND seq > 0"
+                          " ORDER BY seq, name"};
 
 void RawListSlots(benchmark::State& state) {
   if (!ServerGiven(state)) return;

@@ -281,8 +281,9 @@ class FakeEngine : public Engine {
   bool NameFollowsWorkingFolder(const char*) override { return false; }
   bool Exists(const std::string& key) override { return Databases().count(key) > 0; }
   bool Occupied(const std::string& key) override { return Exists(key); }
-  std::string Incarnation(const std::string& key) override {
+  std::string Incarnation(const std::string& key, int* status) override {
     auto found = Databases().find(key);
+    *status = found != Databases().end() ? ZY_LD_OK : ZY_LD_NOT_OPEN;
     return found != Databases().end() ? std::to_string(found->second.incarnation) : "";
   }
   std::string Place(const std::string& key) override { return "memory " + key; }

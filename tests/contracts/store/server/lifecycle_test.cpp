@@ -1,0 +1,117 @@
+// A server database's life across processes: made again under its old name, its connections
+// lost under it, and many of them kept within the bound of parked connections.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/contracts/store/server/cluster_fixture.h"
+#include "zybase.h"
+
+namespace zytest {
+namespace {
+
+using ClusterLifeTest = ClusterProbeTest;
+
+// Polls until ready() holds, for a few seconds at most (a server frees what a lost connection
+// held a moment after it went); whether it held.
+template <typename Ready>
+bool Eventually(Ready ready) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST_F(ClusterLifeTest, ADatabaseMadeAgainIsNeverTakenForTheOldOne) {
+  const std::string db = Db("unit1/pumps");
+  ProbeProcess old(mapping_), maker(mapping_);
+  ASSERT_EQ(old.Call("start"), "1 0");
+  ASSERT_EQ(maker.Call("start"), "1 0");
+  ASSERT_EQ(maker.Call("create\t" + db), "1 0");
+  ASSERT_EQ(maker.Call("set\t" + db + "\tPump\tPrice\told"), "1 0");
+  ASSERT_EQ(maker.Call("close\t" + db), "1 0");
+  ASSERT_EQ(old.Call("open-read-only\t" + db), "1 0");
+  ASSERT_EQ(old.Call("get\t" + db + "\tPump\tPrice"), "1 0\told");
+  const std::string oldId = IdOnServer("unit1/pumps");
+
+  ASSERT_EQ(maker.Call("delete\t" + db), "1 0");
+  ASSERT_EQ(maker.Call("create\t" + db), "1 0");
+  ASSERT_EQ(maker.Call("set\t" + db + "\tPump\tHead\tnew"), "1 0");
+  ASSERT_EQ(maker.Call("close\t" + db), "1 0");
+  EXPECT_NE(IdOnServer("unit1/pumps"), oldId);
+
+  // The old handle reads nothing of the new database, and writes nowhere.
+  EXPECT_EQ(old.Call("get\t" + db + "\tPump\tHead").substr(0, 2), "0 ");
+  EXPECT_EQ(old.Call("close\t" + db), "1 0");
+  ASSERT_EQ(old.Call("open\t" + db), "1 0");
+  EXPECT_EQ(old.Call("get\t" + db + "\tPump\tHead"), "1 0\tnew");
+  EXPECT_EQ(old.Call("get\t" + db + "\tPump\tPrice"), "0 3\t");
+  EXPECT_EQ(old.Call("set\t" + db + "\tPump\tPrice\t12"), "1 0");
+  EXPECT_EQ(old.Call("close\t" + db), "1 0");
+  EXPECT_EQ(maker.Call("open-read-only\t" + db), "1 0");
+  EXPECT_EQ(maker.Call("get\t" + db + "\tPump\tPrice"), "1 0\t12");
+  EXPECT_EQ(maker.Finish(), "") << "the server's notices are no application's messages";
+}
+
+TEST_F(ClusterLifeTest, AWriterWhoseConnectionIsLostWritesNothingUntilItOpensAgain) {
+  const std::string db = Db("plant");
+  ProbeProcess writer(mapping_), reader(mapping_);
+  ASSERT_EQ(writer.Call("start"), "1 0");
+  ASSERT_EQ(reader.Call("start"), "1 0");
+  ASSERT_EQ(writer.Call("create\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
+  ASSERT_EQ(reader.Call("open-read-only\t" + db), "1 0");
+  ASSERT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
+  const std::string slots = "zy_" + IdOnServer("plant") + ".slots";
+
+  ASSERT_GT(TerminateConnections(), 0);
+  // The lock went with the connection: another writer may have it by now, so the lost one
+  // answers as a writer refused the lock, on every call, and writes nothing.
+  for (const char* call : {"set\t", "get\t", "set\t"}) {
+    const std::string args = std::string(call) == "get\t" ? "\tPump\tPrice" : "\tPump\tPrice\t2";
+    EXPECT_EQ(writer.Call(call + db + args).substr(0, 3), "0 8") << call;
+  }
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1") << "a reader connects again";
+  EXPECT_EQ(admin_->Value("SELECT convert_from(value, 'UTF8') FROM " + slots), "1");
+
+  writer.Call("close\t" + db);
+  ASSERT_TRUE(Eventually([&] { return writer.Call("open\t" + db) == "1 0"; }));
+  EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t3"), "1 0");
+  EXPECT_EQ(writer.Call("close\t" + db), "1 0");
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t3");
+
+  // A call on a database that the process has not open connects again by itself.
+  EXPECT_EQ(reader.Call("close\t" + db), "1 0");
+  ASSERT_GT(TerminateConnections(), 0);
+  EXPECT_EQ(reader.Call("copy\t" + db + "\t" + db + "-copy"), "1 0");
+  EXPECT_NE(IdOnServer("plant-copy"), "");
+  EXPECT_EQ(writer.Finish(), "");
+}
+
+TEST_F(ClusterLifeTest, ManyDatabasesKeepAtMostTheBoundOfConnections) {
+  constexpr int kDatabases = 150;
+  constexpr int kBound = 64 + 1;  // the parked ones and the catalog's
+  ProbeProcess probe(mapping_);
+  ASSERT_EQ(probe.Call("start"), "1 0");
+  for (int i = 0; i < kDatabases; ++i) {
+    const std::string db = Db("db" + std::to_string(i));
+    ASSERT_EQ(probe.Call("create\t" + db), "1 0") << i;
+    ASSERT_EQ(probe.Call("set\t" + db + "\tPump\tNumber\t" + std::to_string(i)), "1 0") << i;
+    ASSERT_EQ(probe.Call("close\t" + db), "1 0") << i;
+  }
+  EXPECT_TRUE(Eventually([&] { return Connections() <= kBound; })) << Connections();
+  for (int i = 0; i < kDatabases; ++i) {
+    const std::string db = Db("db" + std::to_string(i));
+    ASSERT_EQ(probe.Call("open-read-only\t" + db), "1 0") << i;
+    ASSERT_EQ(probe.Call("get\t" + db + "\tPump\tNumber"), "1 0\t" + std::to_string(i));
+    ASSERT_EQ(probe.Call("close\t" + db), "1 0") << i;
+  }
+  EXPECT_TRUE(Eventually([&] { return Connections() <= kBound; })) << Connections();
+  EXPECT_GE(Connections(), 2) << "closed databases keep their connections for the next open";
+  EXPECT_EQ(probe.Finish(), "");
+}
+
+}  // namespace
+}  // namespace zytest

@@ -1,0 +1,97 @@
+// A process of its own for the server engine's tests, since a process reads its mapping file
+// (ZYBASE_SERVERS) once: it makes the store calls that it reads, one a line, and answers each
+// with one line. A call's fields are parted by tabs:
+//   start | end | create DB | open DB | open-read-only DB | close DB | delete DB | exists DB
+//   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | objects DB | copy DB NEW_DB
+// The answer is the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for get and
+// objects a tab and the text, its line feeds shown as "|"; "? CALL" for a call it does not
+// know. The library's messages go to standard error, as an application's do.
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zybase.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+Fields Split(const std::string& line) {
+  Fields fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
+}
+
+std::string Shown(std::string text) {
+  for (char& c : text) c = c == '\n' ? '|' : c;
+  return text;
+}
+
+// The calls by name, each with the number of fields it takes after its name; a call answers
+// its result and sets text when it reads one.
+struct Call {
+  std::size_t fields;
+  std::function<int(const Fields&, std::string&)> run;
+};
+
+const std::map<std::string, Call>& Calls() {
+  static const std::map<std::string, Call> calls = {
+      {"start", {0, [](const Fields&, std::string&) { return _zy_ld_3(); }}},
+      {"end", {0, [](const Fields&, std::string&) { return _zy_ld_4(); }}},
+      {"create", {1, [](const Fields& f, std::string&) { return _zy_ld_22(f[1].c_str()); }}},
+      {"open", {1, [](const Fields& f, std::string&) { return _zy_ld_32(f[1].c_str()); }}},
+      {"open-read-only",
+       {1, [](const Fields& f, std::string&) { return _zy_ld_31(f[1].c_str()); }}},
+      {"close", {1, [](const Fields& f, std::string&) { return _zy_ld_34(f[1].c_str()); }}},
+      {"delete", {1, [](const Fields& f, std::string&) { return _zy_ld_26(f[1].c_str()); }}},
+      {"exists", {1, [](const Fields& f, std::string&) { return zy_store_exists(f[1].c_str()); }}},
+      {"set",
+       {4,
+        [](const Fields& f, std::string&) {
+          return _zy_ld_13(f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str());
+        }}},
+      {"get",
+       {3,
+        [](const Fields& f, std::string& text) {
+          static char value[6144];
+          const int result = _zy_ld_10(f[1].c_str(), f[2].c_str(), f[3].c_str(), value, "");
+          text = value;
+          return result;
+        }}},
+      {"objects",
+       {1,
+        [](const Fields& f, std::string& text) {
+          static char names[ZY_LD_NAME_LIST_SIZE];
+          const int result = _zy_ld_5(f[1].c_str(), names);
+          text = names;
+          return result;
+        }}},
+      {"copy",
+       {2, [](const Fields& f, std::string&) { return _zy_ld_36(f[1].c_str(), f[2].c_str()); }}},
+  };
+  return calls;
+}
+
+}  // namespace
+
+int main() {
+  for (std::string line; std::getline(std::cin, line);) {
+    const Fields fields = Split(line);
+    auto call = fields.empty() ? Calls().end() : Calls().find(fields[0]);
+    if (call == Calls().end() || fields.size() != call->second.fields + 1) {
+      std::cout << "? " << line << std::endl;
+      continue;
+    }
+    std::string text;
+    const int result = call->second.run(fields, text);
+    std::cout << result << " " << _zy_ld_55();
+    if (fields[0] == "get" || fields[0] == "objects") std::cout << "\t" << Shown(text);
+    std::cout << std::endl;
+  }
+  return 0;
+}
