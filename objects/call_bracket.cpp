@@ -10,7 +10,7 @@ namespace zyvalue {
 
 CallBracket::CallBracket(CzyValueObject& object) : object_(object) {
   if (!object_.IsOpen() && !ValueObjectAccess::WasOpened(object_)) {
-    openedHere_ = object_.OpenFile();
+    openedHere_ = ValueObjectAccess::OpenFileForCall(object_);
   }
 }
 

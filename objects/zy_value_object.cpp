@@ -80,11 +80,13 @@ void CzyValueObject::Init() {
 
 // ---- file handling ----
 
-int CzyValueObject::OpenFile() {
+int CzyValueObject::OpenFile() { return OpenFileFor(0); }
+
+int CzyValueObject::OpenFileFor(int oneCall) {
   if (m_wasOpened || IsOpen()) return 0;
   const char* db = FnWithPath();
   if (!zytext::HasText(db)) return 0;
-  int result = _zy_ld_32(db);
+  int result = oneCall ? zy_store_open_for_call(db) : _zy_ld_32(db);
   if (!result) {
     result = _zy_ld_31(db);
     if (result) m_readOnly = 1;

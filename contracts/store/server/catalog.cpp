@@ -15,7 +15,16 @@ const char kMakeCatalog[] =
     "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
     "INSERT INTO zybase.meta VALUES ('catalog', 1) ON CONFLICT DO NOTHING;"
     "CREATE OR REPLACE FUNCTION zybase.note_change() RETURNS trigger LANGUAGE plpgsql AS"
-    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$";
+    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$;"
+    // A database's update lock for one transaction, taken without waiting; not granted, the
+    // transaction fails as a lock that is not available does, and with the database gone as a
+    // missing schema does, so that nothing after it runs.
+    "CREATE OR REPLACE FUNCTION zybase.take_update_lock(lock_class integer, database integer)"
+    " RETURNS void LANGUAGE plpgsql AS $$BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM zybase.catalog WHERE id = database) THEN RAISE EXCEPTION"
+    " 'the database is gone' USING ERRCODE = '3F000'; END IF;"
+    " IF NOT pg_try_advisory_xact_lock(lock_class, database) THEN RAISE EXCEPTION"
+    " 'the database is open for update elsewhere' USING ERRCODE = '55P03'; END IF; END$$";
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
 template <typename Work>
