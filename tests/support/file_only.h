@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/work_count.h"
 #include "zybase.h"
 
 namespace zytest {
@@ -34,6 +37,16 @@ inline void AwaitKilledWriterGone(const std::string& db) {
     }
     if (_zy_ld_55() != ZY_LD_LOCKED) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Runs work and, for a database on a server, expects it to have waited for trips round trips
+// (a database file asks none).
+inline void ExpectRoundTrips(const std::string& db, int trips, const std::function<void()>& work,
+                             const std::string& what = std::string()) {
+  const std::vector<std::string> asked = RoundTripsOf(work);
+  if (OnServer(db)) {
+    EXPECT_EQ(static_cast<int>(asked.size()), trips) << what << "\n" << Listed(asked);
   }
 }
 

@@ -30,8 +30,8 @@ const char kReadInherited[] =
     " SELECT ARRAY[$1::bytea], ARRAY[]::bytea[], NULL::bytea"
     " UNION ALL"
     " SELECT CASE WHEN seen THEN rest ELSE rest || parents END,"
-    " CASE WHEN seen THEN w.visited ELSE w.visited || top END, CASE WHEN seen THEN NULL ELSE own "
-    "END"
+    " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"
+    " CASE WHEN seen THEN NULL ELSE own END"
     " FROM walk w,"
     " LATERAL (SELECT w.pending[cardinality(w.pending)] AS top,"
     " w.pending[1:cardinality(w.pending) - 1] AS rest) step,"
@@ -91,10 +91,8 @@ const char kChanges[] = "SELECT last_value FROM changes";
 const char kBeginWrite[] = "BEGIN READ WRITE";
 const char kTakeLock[] = "SELECT zybase.take_update_lock($1::integer, $2::integer)";
 const char kCommit[] = "COMMIT";
-// A snapshot's begin, and a question that finds the database's tables (or fails when they are
-// gone), for an open that has not reached its database yet.
+// A read snapshot's begin, sent with its first statement.
 const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
-const char kReach[] = "SELECT 1 FROM objects LIMIT 1";
 const char kOrphans[] =
     "SELECT count(*) FROM slots s WHERE NOT EXISTS (SELECT 1 FROM objects o WHERE o.name ="
     " s.object)";
@@ -134,10 +132,12 @@ class ServerConnection : public Connection {
     return ZY_LD_OK;
   }
   // Its writes begin read-write transactions of their own, whatever mode the session is in.
+  // A name that reaches another database by now reaches that one: the open has reached none.
   int OpenedForCall() override {
     forCall_ = true;
     reached_ = false;
-    return TakeTie();
+    const int status = TakeTie();
+    return status == ZY_LD_ERROR && gone_ ? ReachAfresh() : status;
   }
   void Closed() override {
     if (tie_) source_.Park(std::move(tie_));
@@ -283,13 +283,10 @@ class ServerConnection : public Connection {
     return status;
   }
   bool InTransaction() const override { return inTransaction_; }
+  // The server's snapshot begins with its first statement (Run), in the same round trip; one
+  // that ran none ends without a word to the server.
   int BeginRead() override {
-    if (snapshots_ == 0 && !inTransaction_) {
-      const int status =
-          forCall_ && !reached_ ? BeginReaching() : Run(nullptr, kBeginSnapshot, {}).status();
-      if (status != ZY_LD_OK) return status;
-      HoldStore();
-    }
+    if (snapshots_ == 0 && !inTransaction_) HoldStore();
     ++snapshots_;
     return ZY_LD_OK;
   }
@@ -297,6 +294,8 @@ class ServerConnection : public Connection {
     if (snapshots_ == 0) return ZY_LD_ERROR;
     if (--snapshots_ > 0 || inTransaction_) return ZY_LD_OK;
     ReleaseStore();
+    if (!snapshotBegun_) return ZY_LD_OK;
+    snapshotBegun_ = false;
     return Run(nullptr, "COMMIT", {}).status();
   }
   bool HoldsSnapshot() const override { return snapshots_ > 0 && !inTransaction_; }
@@ -347,18 +346,28 @@ class ServerConnection : public Connection {
     source_.Park(std::move(tie_));
     return ZY_LD_ERROR;
   }
-  // Runs a statement of the engine's on the tie (a command when name is null).
+  // Runs a statement of the engine's on the tie (a command when name is null); the first of a
+  // snapshot begins it.
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params) {
+    if (name != nullptr && snapshots_ > 0 && !snapshotBegun_ && !inTransaction_) {
+      Result result = Begun(
+          [&] {
+            return std::vector<Step>{{"zy_begin_snapshot", kBeginSnapshot, {}},
+                                     {name, sql, params}};
+          },
+          1);
+      snapshotBegun_ = result.status() == ZY_LD_OK;
+      return result;
+    }
     return OnTie(name != nullptr, [&](Session& session) {
       return name != nullptr ? session.Run(name, sql, params) : session.Command(sql);
     });
   }
   // Runs work(session) on the tie; reaching when work asks the database's tables (a command
-  // does not). A statement that finds the database's schema or tables
-  // missing shows that the database was deleted or made again since the connection was made. A
-  // lost session that held the update lock answers ZY_LD_LOCKED from then on; one without it is
-  // made again for the next call, unless it was inside a transaction or snapshot, which died
-  // with it.
+  // does not). A statement that finds the database's schema or tables missing shows that the
+  // database was deleted or made again since the connection was made. A lost session that held
+  // the update lock answers ZY_LD_LOCKED from then on; one without it is made again for the next
+  // call, unless it was inside a transaction or snapshot, which died with it.
   template <typename Work>
   Result OnTie(bool reaching, Work work) {
     if (!tie_) return Result(nullptr, ZY_LD_NOT_OPEN);
@@ -375,7 +384,7 @@ class ServerConnection : public Connection {
         return result;
       }
       gone_ = true;
-      if (!forCall_ || reached_ || inTransaction_ || snapshots_ > 0) return result;
+      if (!forCall_ || reached_ || InServerTransaction()) return result;
       const int reached = ReachAfresh();
       return reached == ZY_LD_OK ? work(*tie_->session) : Result(nullptr, reached);
     }
@@ -383,7 +392,7 @@ class ServerConnection : public Connection {
       tie_->lost = true;
       return Result(nullptr, ZY_LD_LOCKED);
     }
-    const bool retry = !inTransaction_ && snapshots_ == 0;
+    const bool retry = !InServerTransaction();
     const bool forCall = forCall_;
     const int readOnly = tie_->readOnly;
     source_.Park(std::move(tie_));
@@ -418,6 +427,9 @@ class ServerConnection : public Connection {
     }
     return Run(name, sql, params);
   }
+  // True while a transaction of the connection's runs on the server, which a lost session or a
+  // new reach would end.
+  bool InServerTransaction() const { return inTransaction_ || snapshotBegun_; }
   // True when a write must take the update lock itself: in an open for one call, whose session
   // holds no lock of its own, outside the caller's transaction (whose begin took it).
   bool LocksEachWrite() const { return forCall_ && !inTransaction_ && tie_ && !tie_->locked; }
@@ -440,16 +452,6 @@ class ServerConnection : public Connection {
           return all;
         },
         kept);
-  }
-  // A snapshot's begin that reaches the database, for an open that has not yet.
-  int BeginReaching() {
-    return Begun(
-               [] {
-                 return std::vector<Step>{{"zy_begin_snapshot", kBeginSnapshot, {}},
-                                          {"zy_reach", kReach, {}}};
-               },
-               1)
-        .status();
   }
   // The steps that steps() makes for the tie of the moment (a new reach makes them again), which
   // begin a transaction, in one round trip, reaching the database; the result of the one
@@ -497,6 +499,7 @@ class ServerConnection : public Connection {
   std::shared_ptr<Tie> tie_;  // while the database is open in this process
   bool inTransaction_ = false;
   int snapshots_ = 0;
+  bool snapshotBegun_ = false;     // the outermost snapshot's transaction runs on the server
   std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here
   bool rolledBack_ = false;        // a rollback here since: what was read may be gone
   bool forCall_ = false;           // open for one call: the writes take the update lock

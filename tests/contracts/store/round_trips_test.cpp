@@ -17,12 +17,8 @@ namespace {
 
 class StoreRoundTripsTest : public StoreInheritTest {
  protected:
-  // Pins work at trips round trips on a server.
   void ExpectTrips(const char* what, int trips, const std::function<void()>& work) {
-    const std::vector<std::string> asked = RoundTripsOf(work);
-    if (OnServer(db_)) {
-      EXPECT_EQ(static_cast<int>(asked.size()), trips) << what << ":\n" << Listed(asked);
-    }
+    ExpectRoundTrips(db_, trips, work, what);
   }
   // Another process deletes the database and makes it again, empty.
   void Remake() {
@@ -67,6 +63,19 @@ TEST_F(StoreRoundTripsTest, EachCallOnAnOpenDatabaseIsOneRoundTrip) {
     EXPECT_EQ(result, c.result) << c.what;
   }
   EXPECT_EQ(Read("Pump", "Price", "inherit"), "12");
+}
+
+TEST_F(StoreRoundTripsTest, AReadSnapshotBeginsWithItsFirstRead) {
+  ExpectTrips("two reads", 3, [&] {
+    ASSERT_EQ(zy_store_begin_read(db()), 1);
+    EXPECT_EQ(Read("Pump", "type") + Read("Motor", "type"), "Motor\n\nEquipmentElectric\nMissing");
+    EXPECT_EQ(zy_store_end_read(db()), 1);
+  });
+  ExpectTrips("no read", 0, [&] {
+    ASSERT_EQ(zy_store_begin_read(db()), 1);
+    EXPECT_EQ(zy_store_end_read(db()), 1);
+  });
+  EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1) << "no snapshot is left behind";
 }
 
 TEST_F(StoreRoundTripsTest, AWriteOnADatabaseOpenForOneCallIsOneRoundTrip) {
