@@ -68,8 +68,6 @@ class ValueObjectAccess {
   static CzyStrListPair& Memory(CzyValueObject& object) { return object.m_memory; }
   static CzyStrListPair& MemoryPairs(CzyValueObject& object) { return object.MemoryPairs(); }
 
-  // OpenFile for the span of one call (the call bracket's).
-  static int OpenFileForCall(CzyValueObject& object) { return object.OpenFileFor(1); }
   // 1 while the object itself holds its file open (OpenFile opened it).
   static int WasOpened(const CzyValueObject& object) { return object.WasOpened(); }
 };

@@ -385,9 +385,6 @@ class ZYBASE_API CzyValueObject : public CzyBaseObject {
   int IsFacetSlot(const char* name);
 
  private:
-  // OpenFile's work; oneCall nonzero for the call bracket's open, which lasts one call
-  // (zy_store_open_for_call).
-  int OpenFileFor(int oneCall);
   // The value object's own workers, which its virtual workers forward to: the slots of the
   // stored object (of its memory pair list in memory mode), never the pairs of a value slot, and
   // a slot's facets as the holder that GetSlotFacetName names holds them. The library reaches

@@ -8,7 +8,9 @@
 ** token of it; for files, the file's device and inode), and the engine brings a reused
 ** connection up to date with what other processes wrote meanwhile. A database that was
 ** deleted, replaced or rebuilt gets a new connection, and so does every open of one whose
-** connection the engine says not to keep.
+** connection the engine says not to keep. A connection that guarantees its place itself
+** (Connection::KnownInPlace) spares its writes the engine's question, and an open for one call
+** (OpenForCall) the question too.
 **
 ** Each name given is remembered with the entry it reached, and the last name used is checked
 ** first, so that a call on an open database costs no locating. A name that the working folder
