@@ -2,10 +2,10 @@
 ** CallBracket: the database file of a value object open for one of its calls.
 **
 ** Every store operation of a value object runs inside one. Its constructor opens the object's
-** file (OpenFile) when it is open nowhere in the process and the object did not open it, an
-** open that lasts the one call (zy_store_open_for_call, whose lock a server database takes with
-** each write instead of in a round trip of its own); its destructor closes it again, without the
-*save step, when it was opened here and is still open.
+** file (OpenFile) when it is open nowhere in the process and the object did not open it, for
+** the one call (zy_store_open_for_call: a server database takes its lock with each write
+** instead of in a round trip of its own); its destructor closes it again, without the save
+** step, when it was opened here and is still open.
 ** A file that is already open, whoever opened it, is used and left open. The store is held for
 ** the bracket's life, so that another thread's bracket cannot close the file under this call.
 ** A store transaction or write batch of the call lives inside the bracket. Operations that reach
