@@ -11,12 +11,12 @@ DatabaseForCall::DatabaseForCall(const char* db, Open open, Close close)
     : db_(db != nullptr ? db : ""), close_(close) {
   const char* name = db_.c_str();
   if (_zy_ld_57(name)) return;
-  openedHere_ = (open == Open::kReadOnly ? _zy_ld_31(name) : _zy_ld_32(name)) != 0;
+  openedHere_ = (open == Open::kReadOnly ? _zy_ld_31(name) : zy_store_open_for_call(name)) != 0;
   if (!openedHere_ && open == Open::kForUpdateOrCreate) {
     // Made and closed with the save step, then opened for update as any other; when another
     // process made it meanwhile, that open still finds it.
     if (_zy_ld_22(name)) _zy_ld_34(name);
-    openedHere_ = _zy_ld_32(name) != 0;
+    openedHere_ = zy_store_open_for_call(name) != 0;
   }
   ready_ = openedHere_;
 }

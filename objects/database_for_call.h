@@ -4,11 +4,11 @@
 ** value slot's, messages, parent lists, copies).
 **
 ** A database that the store has open in this process, whoever opened it, is used as it is and
-** left open; otherwise it is opened here (read-only, for update, or for update after making
-** the database when it is missing, as the call needs) and closed again when the scope ends,
-** with or without the save step as the call asks. The store is held for the scope's life, so
-** that no other thread's open or close changes the database's state under the call. A store
-** transaction of the call lives inside it. Internal to the library.
+** left open; otherwise it is opened here (read-only, or for update for the one call, after
+** making the database when it is missing where the call needs it) and closed again when the
+** scope ends, with or without the save step as the call asks. The store is held for the
+** scope's life, so that no other thread's open or close changes the database's state under
+** the call. A store transaction of the call lives inside it. Internal to the library.
 */
 #ifndef ZYBASE_OBJECTS_DATABASE_FOR_CALL_H
 #define ZYBASE_OBJECTS_DATABASE_FOR_CALL_H

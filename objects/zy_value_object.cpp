@@ -12,6 +12,7 @@
 
 #include "contracts/store/zy_store.h"
 #include "contracts/text/text_check.h"
+#include "objects/call_bracket.h"
 #include "objects/memory_changes.h"
 
 CzyValueObject::CzyValueObject()
@@ -84,7 +85,8 @@ int CzyValueObject::OpenFile() {
   if (m_wasOpened || IsOpen()) return 0;
   const char* db = FnWithPath();
   if (!zytext::HasText(db)) return 0;
-  int result = _zy_ld_32(db);
+  // The call bracket's open lasts one call.
+  int result = zyvalue::CallBracket::Opening() ? zy_store_open_for_call(db) : _zy_ld_32(db);
   if (!result) {
     result = _zy_ld_31(db);
     if (result) m_readOnly = 1;

@@ -83,7 +83,17 @@ class Connection {
   // and of each close; an engine that holds resources per open takes and gives them back here.
   // Opened answers a ZY_LD_STATUS: a connection that cannot serve the open fails it.
   virtual int Opened(bool /*update*/) { return ZY_LD_OK; }
+  // Told of an update open that lasts one library call (UpdateLock::AcquireForCall). An engine
+  // whose lock AcquireForCall left to the writes takes it, without waiting, inside each write's
+  // own transaction (or at the caller's Begin), and fails that write with ZY_LD_LOCKED, writing
+  // nothing, while another process holds it. The default is an open for update.
+  virtual int OpenedForCall() { return Opened(true); }
   virtual void Closed() {}
+  // True while the connection itself guarantees that it reaches the database it was made for:
+  // its statements fail (ZY_LD_ERROR) once that database was deleted or replaced, so no write
+  // can land where no name reaches, and nothing has failed so yet. The registry then asks the
+  // engine for no Incarnation before a write or an open for one call. False by default.
+  virtual bool KnownInPlace() const { return false; }
 
   // ---- reads ----
   // ReadSlot hands a value that is not empty to sink; ZY_LD_NO_SLOT when obj has no such
@@ -186,6 +196,10 @@ class UpdateLock {
   // otherwise. A lock that needs its database to be there answers ZY_LD_OK while it is not, and
   // is taken by the next call once it is.
   virtual int Acquire() = 0;
+  // Takes the lock for an update open that lasts one library call. An engine whose lock costs a
+  // round trip of its own may answer ZY_LD_OK without taking it and leave it to each write of
+  // the call (Connection::OpenedForCall). The default is Acquire.
+  virtual int AcquireForCall() { return Acquire(); }
   virtual void Release() = 0;
   // Forgets the lock without releasing it: a forked child drops its copy while the parent
   // keeps the lock.

@@ -16,6 +16,7 @@ StoreFile::StoreFile(Engine& engine, std::string key)
 bool StoreFile::StillInPlace() {
   const unsigned long call = CurrentLibraryCall();
   if (call != 0 && call == checkedInCall_) return true;
+  if (connection_ && connection_->KnownInPlace()) return true;
   int status = ZY_LD_OK;
   const bool inPlace = engine_.Incarnation(key_, &status) == incarnation_;
   checkedInCall_ = inPlace ? call : 0;
@@ -95,18 +96,27 @@ StoreFile* Registry::FindOpen(const char* db) {
   return entry != nullptr && entry->IsOpen() ? entry : nullptr;
 }
 
-int Registry::Open(const char* db, OpenMode mode) {
+int Registry::Open(const char* db, OpenMode mode) { return OpenEntry(db, mode, false); }
+
+int Registry::OpenForCall(const char* db) { return OpenEntry(db, OpenMode::kUpdate, true); }
+
+int Registry::OpenEntry(const char* db, OpenMode mode, bool forCall) {
   StoreFile* entry = Entry(db, true);
   if (entry == nullptr) return ZY_LD_NOT_OPEN;
   if (entry->IsOpen()) return ZY_LD_OK;
+  // An open that takes the lock must find the database the name reaches now; one for a call
+  // may trust a connection that would fail once its database went.
   int status = ZY_LD_OK;
-  const std::string incarnation = entry->engine_.Incarnation(entry->key_, &status);
-  if (incarnation.empty()) return status;
-  if (entry->connection_ && incarnation != entry->incarnation_) {
-    entry->connection_.reset();  // the database was replaced since the connection was made
+  std::string incarnation;
+  if (!forCall || !entry->connection_ || !entry->connection_->KnownInPlace()) {
+    incarnation = entry->engine_.Incarnation(entry->key_, &status);
+    if (incarnation.empty()) return status;
+    if (entry->connection_ && incarnation != entry->incarnation_) {
+      entry->connection_.reset();  // the database was replaced since the connection was made
+    }
   }
   if (mode == OpenMode::kUpdate) {
-    status = entry->lock_->Acquire();
+    status = forCall ? entry->lock_->AcquireForCall() : entry->lock_->Acquire();
     if (status != ZY_LD_OK) return status;
   }
   if (!entry->connection_) {
@@ -118,7 +128,8 @@ int Registry::Open(const char* db, OpenMode mode) {
     entry->incarnation_ = incarnation;
     entry->checkedInCall_ = 0;
   }
-  status = entry->connection_->Opened(mode == OpenMode::kUpdate);
+  status = forCall ? entry->connection_->OpenedForCall()
+                   : entry->connection_->Opened(mode == OpenMode::kUpdate);
   if (status == ZY_LD_OK && mode == OpenMode::kUpdate && !entry->connection_->Writable()) {
     entry->connection_->Closed();
     status = ZY_LD_NOT_WRITABLE;

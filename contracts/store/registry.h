@@ -8,7 +8,9 @@
 ** token of it; for files, the file's device and inode), and the engine brings a reused
 ** connection up to date with what other processes wrote meanwhile. A database that was
 ** deleted, replaced or rebuilt gets a new connection, and so does every open of one whose
-** connection the engine says not to keep.
+** connection the engine says not to keep. A connection that guarantees its place itself
+** (Connection::KnownInPlace) spares its writes the engine's question, and an open for one call
+** (OpenForCall) the question too.
 **
 ** Each name given is remembered with the entry it reached, and the last name used is checked
 ** first, so that a call on an open database costs no locating. A name that the working folder
@@ -51,7 +53,7 @@ class StoreFile {
   bool ReadOnly() const { return mode_ == OpenMode::kReadOnly; }
   // False when the database was deleted or replaced since the connection was made: a write
   // would then land where nobody can find it again. Checked once per library call
-  // (library_call.h).
+  // (library_call.h), unless the connection guarantees it itself (Connection::KnownInPlace).
   bool StillInPlace();
   // The connection; only while IsOpen().
   Connection& database() { return *connection_; }
@@ -78,6 +80,8 @@ class Registry {
   StoreFile* FindOpen(const char* db);
   // Opens the database (ZY_LD_STATUS). An open database keeps its present mode.
   int Open(const char* db, OpenMode mode);
+  // Opens the database for update for one library call (zy_store_open_for_call).
+  int OpenForCall(const char* db);
   // Makes the database and opens it for update; ZY_LD_EXISTS when it exists.
   int Create(const char* db);
   // Closes the database, with the save step when save is true and it is open for update. A
@@ -100,6 +104,7 @@ class Registry {
   // missing and this is no open. An open makes a missing entry and locates a name that the
   // working folder completes afresh.
   StoreFile* Entry(const char* db, bool opening);
+  int OpenEntry(const char* db, OpenMode mode, bool forCall);
   void Remember(const char* db, StoreFile* entry);
   void ForgetInherited();
   static void OnForkChild();

@@ -443,6 +443,12 @@ int _zy_ld_31(const char* db) {
   });
 }
 
+int zy_store_open_for_call(const char* db) {
+  return Safely(__func__, [&] {
+    return zytext::HasText(db) ? Registry::Instance().OpenForCall(db) : ZY_LD_BAD_ARGUMENT;
+  });
+}
+
 int _zy_ld_57(const char* db) {
   // A question to the registry alone, which no engine answers: not noted as store work.
   return Safely(nullptr, [&] {

@@ -157,6 +157,14 @@ ZYBASE_API int zy_store_exists(const char* db);
 // writer at work reads the file as it stands.
 ZYBASE_API int _zy_ld_32(const char* db);
 ZYBASE_API int _zy_ld_31(const char* db);
+// Opens for update for the span of one call of the caller's, closed again at its end: as
+// _zy_ld_32, except that an engine whose lock costs a round trip to a server takes it instead
+// inside each write's own transaction (and at zy_store_begin), so that such a write fails with
+// ZY_LD_LOCKED, writing nothing, while another process holds the database for update, and the
+// open itself fails only when the database cannot be reached. Such an open may reach the
+// database only with its first read or write (the one that the name reaches then); a database
+// deleted or replaced after that refuses its writes with ZY_LD_ERROR, as under any open.
+ZYBASE_API int zy_store_open_for_call(const char* db);
 // Nonzero while the database is open in this process.
 ZYBASE_API int _zy_ld_57(const char* db);
 // Close with the save step (the file is made safe against power loss) / without it. Writes

@@ -178,7 +178,7 @@ std::string ProblemsAfter(const std::string& db, const Killed& killed, Moment mo
 // Opens the database for update in this process, waiting for the killed writer's lock to go.
 bool OpenAfterKill(const std::string& db) {
   const auto start = std::chrono::steady_clock::now();
-  zytest::AwaitKilledWriterGone(db);
+  zytest::AwaitWriterGone(db);
   return _zy_ld_32(db.c_str()) != 0 && std::chrono::steady_clock::now() - start < kLockFreedWithin;
 }
 

@@ -7,6 +7,7 @@
 
 #include "tests/objects/value_object_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/file_only.h"
 #include "tests/support/work_count.h"
 #include "zybase.h"
 
@@ -215,6 +216,25 @@ TEST_F(StoreWorkTest, FacetPresenceOfAMissingObjectOrAClosedFileIsNone) {
   EXPECT_EQ(pump.HasFacets("Price"), 1) << "a closed file is opened for the question";
   EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "and closed again";
   EXPECT_EQ(ghost.HasFacets("Price"), 0);
+}
+
+// On a server each store call is one round trip, and a closed database is opened for a call
+// without one of its own: a value's read and write cost one whether the database is open or not.
+TEST_F(StoreWorkTest, AReadAndAWriteAreOneRoundTripOnAnOpenDatabaseAndOnAClosedOne) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  ASSERT_TRUE(_zy_ld_20(db_.c_str(), "Pump", ""));
+  Probe pump(db_, "Pump", 0);
+  char text[CzyValueObject::kValueBufferSize];
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    if (!open) {
+      ASSERT_TRUE(_zy_ld_34(db_.c_str()));
+    }
+    zytest::ExpectRoundTrips(db_, 1, [&] { EXPECT_EQ(pump.SetValue("Price", "12", 0), 1); });
+    zytest::ExpectRoundTrips(db_, 1, [&] { EXPECT_EQ(pump.GetValue("Price", text), 1); });
+    EXPECT_STREQ(text, "12");
+  }
+  EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "the closed database was closed again";
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST_F(ValueObjectFacetsTest, AFacetWriterKilledHalfWayLeavesWholeHoldersOnly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
     writer.Kill(SIGKILL);
     ASSERT_EQ(writer.Wait(), -SIGKILL);
-    zytest::AwaitKilledWriterGone(db_);
+    zytest::AwaitWriterGone(db_);
 
     Probe pump(db_, "Pump", 0);
     ASSERT_TRUE(pump.IsValid());

@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/work_count.h"
 #include "zybase.h"
 
 namespace zytest {
@@ -21,10 +24,11 @@ inline bool OnServer(const std::string& db) {
   return std::strcmp(zy_store_engine(db.c_str()), "SQLite") != 0;
 }
 
-// A killed writer's update lock goes with it for a database file, but for a database on a server
-// only once the server has seen the writer's session end, a moment later. Waits for that (10 s
-// at most), so that a test goes on as it would after a file's writer died.
-inline void AwaitKilledWriterGone(const std::string& db) {
+// The update lock of a writer process that ended without closing its database (killed, or
+// exited) goes with it for a database file, but for a database on a server only once the server
+// has seen the writer's session end, a moment later. Waits for that (10 s at most), so that a
+// test goes on as it would after a file's writer ended.
+inline void AwaitWriterGone(const std::string& db) {
   if (!OnServer(db)) return;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < giveUp) {
@@ -34,6 +38,16 @@ inline void AwaitKilledWriterGone(const std::string& db) {
     }
     if (_zy_ld_55() != ZY_LD_LOCKED) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Runs work and, for a database on a server, expects it to have waited for trips round trips
+// (a database file asks none).
+inline void ExpectRoundTrips(const std::string& db, int trips, const std::function<void()>& work,
+                             const std::string& what = std::string()) {
+  const std::vector<std::string> asked = RoundTripsOf(work);
+  if (OnServer(db)) {
+    EXPECT_EQ(static_cast<int>(asked.size()), trips) << what << "\n" << Listed(asked);
   }
 }
 

@@ -13,9 +13,21 @@ const char kMakeCatalog[] =
     " name bytea NOT NULL UNIQUE, generation bigint NOT NULL, format integer NOT NULL);"
     "CREATE SEQUENCE IF NOT EXISTS zybase.generations;"
     "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
-    "INSERT INTO zybase.meta VALUES ('catalog', 1) ON CONFLICT DO NOTHING;"
+    "INSERT INTO zybase.meta VALUES ('catalog', 2) ON CONFLICT (name) DO UPDATE"
+    " SET value = greatest(zybase.meta.value, EXCLUDED.value);"
     "CREATE OR REPLACE FUNCTION zybase.note_change() RETURNS trigger LANGUAGE plpgsql AS"
-    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$";
+    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$;"
+    // A database's update lock for one transaction, taken without waiting; not granted, the
+    // transaction fails as a lock that is not available does, and with the database gone as a
+    // missing schema does, so that nothing after it runs.
+    "CREATE OR REPLACE FUNCTION zybase.take_update_lock(lock_class integer, database integer)"
+    " RETURNS void LANGUAGE plpgsql AS $$BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM zybase.catalog WHERE id = database) THEN RAISE EXCEPTION"
+    " 'the database is gone' USING ERRCODE = '3F000'; END IF;"
+    " IF NOT pg_try_advisory_xact_lock(lock_class, database) THEN RAISE EXCEPTION"
+    " 'the database is open for update elsewhere' USING ERRCODE = '55P03'; END IF; END$$";
+
+static_assert(kCatalogVersion == 2, "the catalog's text spells its version");
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
 // The server's notices of routine ("drop cascades to ...", "already exists, skipping") would
@@ -105,19 +117,23 @@ int PrepareCatalog(Session& session, std::string& error) {
                                "SELECT value FROM zybase.meta WHERE name = 'catalog'"
                                " AND to_regclass('zybase.catalog') IS NOT NULL",
                                {});
-  if (version.status() != ZY_LD_OK || version.Rows() != 1) {
-    const int made =
-        InCatalogTransaction(session, [&] { return session.Command(kMakeCatalog).status(); });
-    if (made != ZY_LD_OK) {
-      error = "the server holds no zybase catalog, and this role may not make one";
-      return ZY_LD_ERROR;
-    }
-    return ZY_LD_OK;
-  }
-  const std::int64_t found = version.Number(0, 0);
+  const bool there = version.status() == ZY_LD_OK && version.Rows() == 1;
+  const std::int64_t found = there ? version.Number(0, 0) : 0;
+  const std::string known = std::to_string(kCatalogVersion);
   if (found > kCatalogVersion) {
     error = "the server's zybase catalog is of version " + std::to_string(found) +
-            ", and this library knows version " + std::to_string(kCatalogVersion) + " only";
+            ", and this library knows version " + known + " only";
+    return ZY_LD_ERROR;
+  }
+  if (found == kCatalogVersion) return ZY_LD_OK;
+  // A missing catalog is made, an older one brought forward, under the catalog's lock: the
+  // text adds only what is missing, and never lowers the version.
+  if (InCatalogTransaction(session, [&] { return session.Command(kMakeCatalog).status(); }) !=
+      ZY_LD_OK) {
+    error = !there ? "the server holds no zybase catalog, and this role may not make one"
+                   : "the server's zybase catalog is of version " + std::to_string(found) +
+                         ", this library needs version " + known +
+                         ", and this role may not bring it forward";
     return ZY_LD_ERROR;
   }
   return ZY_LD_OK;

@@ -24,6 +24,29 @@ const char kRead[] =
     "SELECT (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
     " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kReadOnly[] = "SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea";
+// The search through parents (inherit.h) in one statement: each step takes the next object off
+// the stack of pending ones and, unless visited already, ends the search when it has a value,
+// else pushes its parents (the lines of its "type" slot, the first on top). Names are bytes:
+// the parent lines are split in the escape form, where only a line feed is a line feed.
+const char kReadInherited[] =
+    "WITH RECURSIVE walk(pending, visited, found) AS ("
+    " SELECT ARRAY[$1::bytea], ARRAY[]::bytea[], NULL::bytea"
+    " UNION ALL"
+    " SELECT CASE WHEN seen THEN rest ELSE rest || parents END,"
+    " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"
+    " CASE WHEN seen THEN NULL ELSE own END"
+    " FROM walk w,"
+    " LATERAL (SELECT w.pending[cardinality(w.pending)] AS top,"
+    " w.pending[1:cardinality(w.pending) - 1] AS rest) step,"
+    " LATERAL (SELECT top = ANY (w.visited) AS seen,"
+    " nullif((SELECT value FROM slots WHERE object = top AND name = $2::bytea), ''::bytea) AS own,"
+    " coalesce((SELECT array_agg(decode(line, 'escape') ORDER BY n DESC) FROM slots,"
+    " unnest(string_to_array(encode(value, 'escape'), E'\\n')) WITH ORDINALITY AS l(line, n)"
+    " WHERE object = top AND name = 'type'::bytea AND line <> ''), ARRAY[]::bytea[]) AS parents)"
+    " visit"
+    " WHERE w.found IS NULL AND cardinality(w.pending) > 0)"
+    " SELECT (SELECT found FROM walk WHERE found IS NOT NULL),"
+    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kObjectExists[] = "SELECT 1 FROM objects WHERE name = $1::bytea";
 const char kSlotExists[] = "SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea";
 const char kFirstSlot[] =
@@ -68,6 +91,13 @@ const char kDeleteObject[] =
 const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
 const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
 const char kChanges[] = "SELECT last_value FROM changes";
+// A write of an open for one call runs in a transaction of its own that takes the update lock
+// first (catalog.cpp), each in the same round trip.
+const char kBeginWrite[] = "BEGIN READ WRITE";
+const char kTakeLock[] = "SELECT zybase.take_update_lock($1::integer, $2::integer)";
+const char kCommit[] = "COMMIT";
+// A read snapshot's begin, sent with its first statement.
+const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
 
@@ -89,9 +119,9 @@ class ServerConnection : public Connection {
   bool KeepAfterClose() const override { return true; }
 
   int Opened(bool update) override {
-    int status = ZY_LD_OK;
-    if (!tie_) tie_ = source_.TieOf(name_, &status);
-    if (!tie_) return status;
+    forCall_ = false;
+    int status = TakeTie();
+    if (status != ZY_LD_OK) return status;
     const int readOnly = update ? 0 : 1;
     if (tie_->readOnly != readOnly) {
       status = tie_->session
@@ -103,23 +133,31 @@ class ServerConnection : public Connection {
     }
     return ZY_LD_OK;
   }
+  // Its writes begin read-write transactions of their own, whatever mode the session is in.
+  // A name that reaches another database by now reaches that one: the open has reached none.
+  int OpenedForCall() override {
+    forCall_ = true;
+    reached_ = false;
+    const int status = TakeTie();
+    return status == ZY_LD_ERROR && gone_ ? ReachAfresh() : status;
+  }
   void Closed() override {
     if (tie_) source_.Park(std::move(tie_));
   }
+  bool KnownInPlace() const override { return !gone_; }
 
   int ReadSlot(const char* obj, const char* slot, TextSink& sink) override {
-    Result row = Run("zy_read", kRead, {Param::Bytes(obj), Param::Bytes(slot)});
-    if (row.status() != ZY_LD_OK) return row.status();
-    if (row.IsNull(0, 0) || row.Length(0, 0) == 0) {
-      return row.Number(0, 1) ? ZY_LD_NO_SLOT : ZY_LD_NO_OBJECT;
-    }
-    return sink.Take(row.Data(0, 0), row.Length(0, 0));
+    return Answer(Run("zy_read", kRead, {Param::Bytes(obj), Param::Bytes(slot)}), sink);
   }
   int ReadSlotOnly(const char* obj, const char* slot, TextSink& sink) override {
     Result row = Run("zy_read_only", kReadOnly, {Param::Bytes(obj), Param::Bytes(slot)});
     if (row.status() != ZY_LD_OK) return row.status();
     if (row.Rows() == 0 || row.Length(0, 0) == 0) return ZY_LD_NO_SLOT;
     return sink.Take(row.Data(0, 0), row.Length(0, 0));
+  }
+  int ReadInherited(const char* obj, const char* slot, TextSink& sink) override {
+    return Answer(Run("zy_read_inherited", kReadInherited, {Param::Bytes(obj), Param::Bytes(slot)}),
+                  sink);
   }
   int ObjectExists(const char* obj) override {
     Result row = Run("zy_object_exists", kObjectExists, {Param::Bytes(obj)});
@@ -203,7 +241,7 @@ class ServerConnection : public Connection {
     if (tie_->lost) return ZY_LD_LOCKED;
     const std::vector<Batched> batch = WritesOf(records);
     const bool own = !inTransaction_;
-    int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
+    int status = own ? BeginOwn() : Write(nullptr, "SAVEPOINT zy_write", {}).status();
     if (status == ZY_LD_OK) status = tie_->session->RunBatch(batch);
     // A database filled by an import or a copy gets statistics for its new size.
     if (status == ZY_LD_OK && own && records.size() > 1) {
@@ -219,7 +257,7 @@ class ServerConnection : public Connection {
   int Begin() override {
     if (inTransaction_) return ZY_LD_IN_TRANSACTION;
     if (snapshots_ > 0) return ZY_LD_ERROR;
-    const int status = Write(nullptr, "BEGIN", {}).status();
+    const int status = BeginOwn();
     if (status == ZY_LD_OK) SetTransaction(true);
     return status;
   }
@@ -240,13 +278,10 @@ class ServerConnection : public Connection {
     return status;
   }
   bool InTransaction() const override { return inTransaction_; }
+  // The server's snapshot begins with its first statement (Run), in the same round trip; one
+  // that ran none ends without a word to the server.
   int BeginRead() override {
-    if (snapshots_ == 0 && !inTransaction_) {
-      const int status =
-          Run(nullptr, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}).status();
-      if (status != ZY_LD_OK) return status;
-      HoldStore();
-    }
+    if (snapshots_ == 0 && !inTransaction_) HoldStore();
     ++snapshots_;
     return ZY_LD_OK;
   }
@@ -254,6 +289,8 @@ class ServerConnection : public Connection {
     if (snapshots_ == 0) return ZY_LD_ERROR;
     if (--snapshots_ > 0 || inTransaction_) return ZY_LD_OK;
     ReleaseStore();
+    if (!snapshotBegun_) return ZY_LD_OK;
+    snapshotBegun_ = false;
     return Run(nullptr, "COMMIT", {}).status();
   }
   bool HoldsSnapshot() const override { return snapshots_ > 0 && !inTransaction_; }
@@ -263,11 +300,16 @@ class ServerConnection : public Connection {
   }
 
   int Save() override { return ZY_LD_OK; }
-  // The check reads from one snapshot.
+  // The check reads from one snapshot; its statements go to the session itself, so the
+  // snapshot begins before them rather than with a first read of the engine's.
   int CheckIntegrity(std::vector<CheckFinding>& findings) override {
     int status = BeginRead();
     if (status != ZY_LD_OK) return status;
-    status = CheckDatabase(*tie_, findings);
+    if (!snapshotBegun_ && !inTransaction_) {
+      status = Run(nullptr, kBeginSnapshot, {}).status();
+      snapshotBegun_ = status == ZY_LD_OK;
+    }
+    if (status == ZY_LD_OK) status = CheckDatabase(*tie_, findings);
     const int ended = EndRead();
     return status != ZY_LD_OK ? status : ended;
   }
@@ -294,32 +336,145 @@ class ServerConnection : public Connection {
   }
 
  private:
-  // Runs a statement of the engine's on the tie (a command when name is null). A lost session
-  // that held the update lock answers ZY_LD_LOCKED from then on; one without it is made again
-  // for the next call, unless it was inside a transaction or snapshot, which died with it.
+  // The database's tie for an open. A tie of another database than the one this connection
+  // was made for (one made again under the name) is refused: the connection is gone with its
+  // database.
+  int TakeTie() {
+    int status = ZY_LD_OK;
+    if (!tie_) tie_ = source_.TieOf(name_, &status);
+    if (!tie_) return status;
+    if (id_ == 0) id_ = tie_->entry.id;
+    if (tie_->entry.id == id_) return ZY_LD_OK;
+    gone_ = true;
+    source_.Park(std::move(tie_));
+    return ZY_LD_ERROR;
+  }
+  // Runs a statement of the engine's on the tie (a command when name is null); the first of a
+  // snapshot begins it.
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params) {
+    if (name != nullptr && snapshots_ > 0 && !snapshotBegun_ && !inTransaction_) {
+      Result result = Begun(
+          [&] {
+            return std::vector<Step>{{"zy_begin_snapshot", kBeginSnapshot, {}},
+                                     {name, sql, params}};
+          },
+          1);
+      snapshotBegun_ = result.status() == ZY_LD_OK;
+      return result;
+    }
+    return OnTie(name != nullptr, [&](Session& session) {
+      return name != nullptr ? session.Run(name, sql, params) : session.Command(sql);
+    });
+  }
+  // Runs work(session) on the tie; reaching when work asks the database's tables (a command
+  // does not). A statement that finds the database's schema or tables missing shows that the
+  // database was deleted or made again since the connection was made. A lost session that held
+  // the update lock answers ZY_LD_LOCKED from then on; one without it is made again for the next
+  // call, unless it was inside a transaction or snapshot, which died with it.
+  template <typename Work>
+  Result OnTie(bool reaching, Work work) {
     if (!tie_) return Result(nullptr, ZY_LD_NOT_OPEN);
     if (tie_->lost) return Result(nullptr, ZY_LD_LOCKED);
-    Result result =
-        name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
-    if (result.status() == ZY_LD_OK || tie_->session->Alive()) return result;
+    Result result = work(*tie_->session);
+    if (result.status() == ZY_LD_OK) {
+      reached_ = reached_ || reaching;
+      return result;
+    }
+    if (tie_->session->Alive()) {
+      const std::string state = result.State();
+      if (state != "3F000" && state != "42P01") {
+        reached_ = reached_ || reaching;
+        return result;
+      }
+      gone_ = true;
+      if (!forCall_ || reached_ || InServerTransaction()) return result;
+      const int reached = ReachAfresh();
+      return reached == ZY_LD_OK ? work(*tie_->session) : Result(nullptr, reached);
+    }
     if (tie_->locked) {
       tie_->lost = true;
       return Result(nullptr, ZY_LD_LOCKED);
     }
-    const bool retry = !inTransaction_ && snapshots_ == 0;
+    const bool retry = !InServerTransaction();
+    const bool forCall = forCall_;
     const int readOnly = tie_->readOnly;
     source_.Park(std::move(tie_));
     int status = ZY_LD_OK;
     tie_ = source_.TieOf(name_, &status);
-    if (!tie_ || !retry || Opened(readOnly == 0) != ZY_LD_OK) return result;
-    return name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
+    if (!tie_ || !retry) return result;
+    if ((forCall ? OpenedForCall() : Opened(readOnly == 0)) != ZY_LD_OK) return result;
+    Result again = work(*tie_->session);
+    reached_ = reached_ || (reaching && again.status() == ZY_LD_OK);
+    return again;
+  }
+  // An open for one call reaches its database with its first statement, which the registry
+  // trusted to find it: when that finds it gone, the open takes the database that the name
+  // reaches now, as an open that asked the catalog would have (ZY_LD_NOT_OPEN when none).
+  int ReachAfresh() {
+    source_.Park(std::move(tie_));
+    int status = ZY_LD_OK;
+    tie_ = source_.TieOf(name_, &status, true);
+    if (!tie_) return status;
+    id_ = tie_->entry.id;
+    gone_ = false;
+    reached_ = true;
+    lastChanges_ = -1;  // another database: its changes are news to every reader
+    return ZY_LD_OK;
   }
   // A write; a rollback also takes back what was read since the last write, which the counter
   // alone would not show.
   Result Write(const char* name, const char* sql, std::initializer_list<Param> params) {
     if (name == nullptr && std::strncmp(sql, "ROLLBACK", 8) == 0) rolledBack_ = true;
+    if (name != nullptr && LocksEachWrite()) {
+      return UnderLock({{name, sql, params}, {"zy_commit", kCommit, {}}}, 2);
+    }
     return Run(name, sql, params);
+  }
+  // True while a transaction of the connection's runs on the server, which a lost session or a
+  // new reach would end.
+  bool InServerTransaction() const { return inTransaction_ || snapshotBegun_; }
+  // True when a write must take the update lock itself: in an open for one call, whose session
+  // holds no lock of its own, outside the caller's transaction (whose begin took it).
+  bool LocksEachWrite() const { return forCall_ && !inTransaction_ && tie_ && !tie_->locked; }
+  // Begins a transaction of the connection's, which takes the update lock first where the
+  // writes must take it.
+  int BeginOwn() {
+    return LocksEachWrite() ? UnderLock({}, 1).status() : Write(nullptr, "BEGIN", {}).status();
+  }
+  // The steps in one round trip after a read-write begin and the update lock's take; the result
+  // of the step numbered kept among all. A transaction that failed is rolled back: nothing of it
+  // was written, and while the lock is held elsewhere, nothing at all.
+  Result UnderLock(const std::vector<Step>& steps, std::size_t kept) {
+    return Begun(
+        [&] {
+          std::vector<Step> all{{"zy_begin_write", kBeginWrite, {}},
+                                {"zy_take_lock",
+                                 kTakeLock,
+                                 {Param::Number(kLockClass), Param::Number(tie_->entry.id)}}};
+          all.insert(all.end(), steps.begin(), steps.end());
+          return all;
+        },
+        kept);
+  }
+  // The steps that steps() makes for the tie of the moment (a new reach makes them again), which
+  // begin a transaction, in one round trip, reaching the database; the result of the one
+  // numbered kept. A transaction that failed is rolled back.
+  template <typename Steps>
+  Result Begun(Steps steps, std::size_t kept) {
+    return OnTie(true, [&](Session& session) {
+      Result answer = session.Pipeline(steps(), kept);
+      if (session.InFailedTransaction()) session.Command("ROLLBACK");
+      return answer;
+    });
+  }
+  // A read's answer of a value (null or empty when there is none) and whether the object
+  // exists, handed to sink.
+  static int Answer(const Result& row, TextSink& sink) {
+    if (row.status() != ZY_LD_OK) return row.status();
+    if (row.IsNull(0, 0) || row.Length(0, 0) == 0) {
+      return row.Number(0, 1) ? ZY_LD_NO_SLOT : ZY_LD_NO_OBJECT;
+    }
+    return sink.Take(row.Data(0, 0), row.Length(0, 0));
   }
   static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
     if (rows.status() != ZY_LD_OK) return rows.status();
@@ -347,8 +502,13 @@ class ServerConnection : public Connection {
   std::shared_ptr<Tie> tie_;  // while the database is open in this process
   bool inTransaction_ = false;
   int snapshots_ = 0;
+  bool snapshotBegun_ = false;     // the outermost snapshot's transaction runs on the server
   std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here
   bool rolledBack_ = false;        // a rollback here since: what was read may be gone
+  bool forCall_ = false;           // open for one call: the writes take the update lock
+  std::int64_t id_ = 0;            // the catalog id of the database the connection reaches
+  bool gone_ = false;              // a statement found that database gone
+  bool reached_ = false;           // a statement of the present open ran on the database
   std::uint64_t counter_;
 };
 

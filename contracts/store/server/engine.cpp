@@ -43,6 +43,8 @@ class AdvisoryLock : public UpdateLock {
     tie_ = std::move(tie);
     return ZY_LD_OK;
   }
+  // The connection takes the lock in each write's transaction (OpenedForCall).
+  int AcquireForCall() override { return ZY_LD_OK; }
   void Release() override {
     if (!tie_) return;
     if (!tie_->lost && tie_->session->Alive()) {
@@ -135,10 +137,10 @@ class Server : public Engine, public TieSource {
     return ZY_LD_OK;  // the server keeps its own integrity
   }
 
-  std::shared_ptr<Tie> TieOf(const std::string& name, int* status) override {
+  std::shared_ptr<Tie> TieOf(const std::string& name, int* status, bool afresh) override {
     Entry entry;
     auto known = known_.find(name);
-    if (known != known_.end()) {
+    if (!afresh && known != known_.end()) {
       entry = known->second;
     } else if ((*status = Look(name, entry)) != ZY_LD_OK) {
       return nullptr;

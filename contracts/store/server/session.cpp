@@ -121,19 +121,9 @@ Result Session::Finish(PGresult* result) {
   return Result(result, StatusOfState(state != nullptr ? state : ""));
 }
 
-int Session::Prepare(const char* name, const char* sql) {
-  if (prepared_.count(name) != 0) return ZY_LD_OK;
-  NoteRoundTrip(name);
-  const int status = Finish(PQprepare(connection_, name, sql, 0, nullptr)).status();
-  if (status == ZY_LD_OK) prepared_.insert(name);
-  return status;
-}
-
 Result Session::Run(const char* name, const char* sql, std::initializer_list<Param> params) {
   if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
-  const int count = static_cast<int>(params.size());
-  const int prepared = Prepare(name, sql);
-  if (prepared != ZY_LD_OK) return Result(nullptr, prepared);
+  if (prepared_.count(name) == 0) return Pipeline({{name, sql, params}}, 0);
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -143,67 +133,89 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
     formats.push_back(param.binary ? 1 : 0);
   }
   NoteRoundTrip(name);
-  return Finish(
-      PQexecPrepared(connection_, name, count, values.data(), lengths.data(), formats.data(), 1));
+  return Finish(PQexecPrepared(connection_, name, static_cast<int>(params.size()), values.data(),
+                               lengths.data(), formats.data(), 1));
+}
+
+bool Session::Send(const Step& step, std::size_t index, std::vector<Sent>& sent) {
+  const bool preparing = prepared_.count(step.name) == 0 &&
+                         std::none_of(sent.begin(), sent.end(), [&](const Sent& earlier) {
+                           return earlier.preparing && earlier.name == step.name;
+                         });
+  if (preparing) {
+    if (PQsendPrepare(connection_, step.name, step.sql, 0, nullptr) != 1) return false;
+    sent.push_back({step.name, index, true});
+  }
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  std::vector<int> formats;
+  for (const Param& param : step.params) {
+    values.push_back(param.binary ? param.data : param.number.c_str());
+    lengths.push_back(param.binary ? static_cast<int>(param.length) : 0);
+    formats.push_back(param.binary ? 1 : 0);
+  }
+  if (PQsendQueryPrepared(connection_, step.name, static_cast<int>(values.size()), values.data(),
+                          lengths.data(), formats.data(), 1) != 1) {
+    return false;
+  }
+  sent.push_back({step.name, index, false});
+  return true;
+}
+
+Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
+  if (!Alive() || PQenterPipelineMode(connection_) != 1) return Result(nullptr, ZY_LD_ERROR);
+  std::vector<Sent> sent;
+  bool queued = true;
+  for (std::size_t i = 0; i < steps.size() && queued; ++i) queued = Send(steps[i], i, sent);
+  NoteRoundTrip(steps.size() == 1 ? steps[0].name : "batch");
+  if (PQpipelineSync(connection_) != 1) queued = false;
+  // Every answer is read, up to the end of the sync, also after a failure: one for each thing
+  // sent, in order, each ended by a null result.
+  std::vector<Result> answers;
+  bool answered = false;
+  for (;;) {
+    PGresult* result = PQgetResult(connection_);
+    if (result == nullptr) {
+      if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
+      answered = false;
+      continue;
+    }
+    if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+      PQclear(result);
+      break;
+    }
+    if (answered) {
+      PQclear(result);  // a statement's second result: none of the engine's has one
+      continue;
+    }
+    answers.push_back(Finish(result));
+    answered = true;
+  }
+  if (PQexitPipelineMode(connection_) != 1 || answers.size() != sent.size()) queued = false;
+  Result keptAnswer(nullptr, ZY_LD_ERROR);
+  for (std::size_t i = 0; i < answers.size() && i < sent.size(); ++i) {
+    if (answers[i].status() != ZY_LD_OK) return answers[i];
+    if (sent[i].preparing) prepared_.insert(sent[i].name);
+    if (!sent[i].preparing && sent[i].index == kept) keptAnswer = answers[i];
+  }
+  return queued ? keptAnswer : Result(nullptr, ZY_LD_ERROR);
 }
 
 int Session::RunBatch(const std::vector<Batched>& statements) {
   const std::size_t kChunk = 500;
-  if (!Alive()) return ZY_LD_ERROR;
-  for (const Batched& statement : statements) {
-    const int prepared = Prepare(statement.name, statement.sql);
-    if (prepared != ZY_LD_OK) return prepared;
-  }
   for (std::size_t first = 0; first < statements.size(); first += kChunk) {
-    const int status = RunChunk(statements, first, std::min(statements.size(), first + kChunk));
+    const std::size_t end = std::min(statements.size(), first + kChunk);
+    std::vector<Step> steps;
+    steps.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
+      std::vector<Param> params;
+      for (const std::string& value : statements[i].values) params.push_back(Param::Bytes(value));
+      steps.push_back({statements[i].name, statements[i].sql, std::move(params)});
+    }
+    const int status = Pipeline(steps, steps.size() - 1).status();
     if (status != ZY_LD_OK) return status;
   }
   return ZY_LD_OK;
-}
-
-int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end) {
-  if (PQenterPipelineMode(connection_) != 1) return ZY_LD_ERROR;
-  int status = ZY_LD_OK;
-  std::size_t sent = first;
-  for (; sent < end; ++sent) {
-    const Batched& statement = statements[sent];
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const std::string& value : statement.values) {
-      values.push_back(value.data());
-      lengths.push_back(static_cast<int>(value.size()));
-      formats.push_back(1);
-    }
-    if (PQsendQueryPrepared(connection_, statement.name, static_cast<int>(values.size()),
-                            values.data(), lengths.data(), formats.data(), 1) != 1) {
-      status = ZY_LD_ERROR;
-      break;
-    }
-  }
-  NoteRoundTrip("batch");
-  if (PQpipelineSync(connection_) != 1) status = ZY_LD_ERROR;
-  // Every answer is read, up to the end of the sync, also after a failure.
-  for (;;) {
-    PGresult* result = PQgetResult(connection_);
-    if (result == nullptr) {
-      if (!Alive()) return ZY_LD_ERROR;
-      continue;  // the end of one statement's answer
-    }
-    const ExecStatusType kind = PQresultStatus(result);
-    if (kind == PGRES_PIPELINE_SYNC) {
-      PQclear(result);
-      break;
-    }
-    if (status == ZY_LD_OK && kind != PGRES_COMMAND_OK && kind != PGRES_TUPLES_OK) {
-      status = Finish(result).status();
-      if (status == ZY_LD_OK) status = ZY_LD_ERROR;  // a statement skipped after a failure
-    } else {
-      PQclear(result);
-    }
-  }
-  if (PQexitPipelineMode(connection_) != 1) status = ZY_LD_ERROR;
-  return status;
 }
 
 Result Session::Command(const std::string& sql) {

@@ -67,6 +67,13 @@ class Result {
   int status_ = 0;
 };
 
+// One of the engine's statements with its parameters, for Session::Pipeline.
+struct Step {
+  const char* name;  // prepared under this name on first use
+  const char* sql;
+  std::vector<Param> params;
+};
+
 // A statement of a batch, owning its parameters: bytes each, or null.
 struct Batched {
   const char* name;  // prepared under this name on first use
@@ -86,6 +93,11 @@ class Session {
 
   // Runs the engine's statement sql (prepared once under name on this session) with params.
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params);
+  // Runs the steps in order in one round trip (pipelined; a step's first use prepares it in the
+  // same trip). The server skips every step after a failed one, and a transaction that a step
+  // began stays open, failed or not, for the caller to end. The result of the step numbered
+  // kept, or the first failure.
+  Result Pipeline(const std::vector<Step>& steps, std::size_t kept);
   // Runs the statements in order, sent without waiting for each answer (pipelined, a few
   // hundred a round trip), and stops at the first that fails: ZY_LD_OK, or that one's status.
   // Run inside a transaction, so that a failure leaves nothing of the batch.
@@ -108,11 +120,15 @@ class Session {
  private:
   explicit Session(PGconn* connection) : connection_(connection) {}
   Result Finish(PGresult* result);
-  // Prepares the statement under its name unless it was prepared already.
-  int Prepare(const char* name, const char* sql);
-  // Sends one chunk of a batch in pipeline mode and reads every answer; the first failure's
-  // status.
-  int RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end);
+  // What a pipeline sent, in order: a step numbered index, or its preparing.
+  struct Sent {
+    std::string name;
+    std::size_t index;
+    bool preparing;
+  };
+  // Queues the step numbered index (its preparing first, on first use); false when libpq
+  // refuses it.
+  bool Send(const Step& step, std::size_t index, std::vector<Sent>& sent);
 
   PGconn* connection_;
   std::set<std::string> prepared_;

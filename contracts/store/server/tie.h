@@ -31,8 +31,8 @@ class TieSource {
  public:
   // The database's tie, made (connected and bound to its schema) when there is none or the one
   // there was lost; null with *status set when the server cannot be reached or the database is
-  // not there.
-  virtual std::shared_ptr<Tie> TieOf(const std::string& name, int* status) = 0;
+  // not there. Afresh, the catalog is asked which database the name reaches now.
+  virtual std::shared_ptr<Tie> TieOf(const std::string& name, int* status, bool afresh = false) = 0;
   // The tie is not needed until the database is opened again.
   virtual void Park(std::shared_ptr<Tie> tie) = 0;
   // Copies the database of the entry as a new database named to, on the catalog's own

@@ -91,6 +91,7 @@ TEST_F(StoreProcessTest, AReaderSeesEachWriteOfTheLockHolder) {
   }
   EXPECT_EQ(writer.Wait(), 0);
   ASSERT_EQ(_zy_ld_33(db()), 1);
+  AwaitWriterGone(db());
   EXPECT_EQ(_zy_ld_32(db()), 1);  // the writer's end released the lock
 }
 
@@ -150,7 +151,7 @@ TEST_F(StoreProcessTest, AKilledWriterLosesNoWriteThatReturned) {
   EXPECT_EQ(writer.Wait(), -SIGKILL);
 
   _zy_ld_4();
-  AwaitKilledWriterGone(db());
+  AwaitWriterGone(db());
   ASSERT_EQ(_zy_ld_32(db()), 1);  // the dead writer's lock is gone
   for (int i = 0; i <= last; ++i) {
     std::string slot = "s" + std::to_string(i);
@@ -208,6 +209,7 @@ TEST_F(StoreProcessTest, TheLockIsOnTheDatabaseTheNameReachesNow) {
   EXPECT_EQ(_zy_ld_55(), ZY_LD_LOCKED);
   done.Send(1);
   EXPECT_EQ(holder.Wait(), 0);
+  AwaitWriterGone(db());
   EXPECT_EQ(_zy_ld_32(db()), 1);
 }
 
@@ -225,7 +227,7 @@ TEST_F(StoreProcessTest, AKillDuringCreateLeavesNoDatabaseOrAWholeOne) {
     usleep(static_cast<useconds_t>(3000 + round * 1500));
     maker.Kill(SIGKILL);
     maker.Wait();
-    AwaitKilledWriterGone(name);
+    AwaitWriterGone(name);
     if (_zy_ld_32(name.c_str()) != 1) {
       EXPECT_NE(_zy_ld_55(), ZY_LD_ERROR);
       ASSERT_EQ(_zy_ld_22(name.c_str()), 1);

@@ -47,6 +47,8 @@ const std::map<std::string, Call>& Calls() {
       {"open", {1, [](const Fields& f, std::string&) { return _zy_ld_32(f[1].c_str()); }}},
       {"open-read-only",
        {1, [](const Fields& f, std::string&) { return _zy_ld_31(f[1].c_str()); }}},
+      {"open-for-call",
+       {1, [](const Fields& f, std::string&) { return zy_store_open_for_call(f[1].c_str()); }}},
       {"close", {1, [](const Fields& f, std::string&) { return _zy_ld_34(f[1].c_str()); }}},
       {"delete", {1, [](const Fields& f, std::string&) { return _zy_ld_26(f[1].c_str()); }}},
       {"exists", {1, [](const Fields& f, std::string&) { return zy_store_exists(f[1].c_str()); }}},

@@ -29,9 +29,9 @@ TEST_F(ClusterVersionTest, ANewerVersionIsRefusedNamingBoth) {
   } cases[] = {
       {"UPDATE zybase.catalog SET format = 2", "is of format 2, and this library knows format 1",
        "UPDATE zybase.catalog SET format = 1"},
-      {"UPDATE zybase.meta SET value = 2 WHERE name = 'catalog'",
-       "catalog is of version 2, and this library knows version 1",
-       "UPDATE zybase.meta SET value = 1 WHERE name = 'catalog'"},
+      {"UPDATE zybase.meta SET value = 3 WHERE name = 'catalog'",
+       "catalog is of version 3, and this library knows version 2",
+       "UPDATE zybase.meta SET value = 2 WHERE name = 'catalog'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raise);
@@ -56,6 +56,27 @@ TEST_F(ClusterVersionTest, ANewerVersionIsRefusedNamingBoth) {
   ASSERT_EQ(reader.Call("start"), "1 0");
   ASSERT_EQ(reader.Call("open-read-only\t" + db), "1 0");
   EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t12") << "nothing was written";
+}
+
+TEST_F(ClusterVersionTest, AnOlderCatalogIsBroughtForwardByTheFirstLibraryThatMeetsIt) {
+  // A catalog of version 1 had no function that takes a database's lock for one transaction:
+  // every write of an open for one call failed on it.
+  const std::string db = Db("plant");
+  {
+    ProbeProcess maker(mapping_);
+    ASSERT_EQ(maker.Call("start"), "1 0");
+    ASSERT_EQ(maker.Call("create\t" + db), "1 0");
+    ASSERT_EQ(maker.Finish(), "");
+  }
+  admin_->Column("DROP FUNCTION zybase.take_update_lock(integer, integer)");
+  admin_->Column("UPDATE zybase.meta SET value = 1 WHERE name = 'catalog'");
+  ProbeProcess writer(mapping_);
+  ASSERT_EQ(writer.Call("start"), "1 0");
+  ASSERT_EQ(writer.Call("open-for-call\t" + db), "1 0");
+  EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t12"), "1 0");
+  EXPECT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t12");
+  EXPECT_EQ(writer.Finish(), "");
+  EXPECT_EQ(admin_->Value("SELECT value FROM zybase.meta WHERE name = 'catalog'"), "2");
 }
 
 }  // namespace
