@@ -2,8 +2,10 @@
 ** The operations of a Connection that every engine does the same way, from its own primitives.
 */
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "contracts/store/buffer.h"
 #include "contracts/store/engine.h"
 
 namespace zystore {
@@ -11,6 +13,26 @@ namespace zystore {
 int Connection::MissingSlotStatus(const char* obj) {
   int status = ObjectExists(obj);
   return status == ZY_LD_OK ? ZY_LD_NO_SLOT : status;
+}
+
+int Connection::ReadSlotOrSeries(const char* obj, const char* slot,
+                                 const std::vector<std::string>& series, TextSink& sink,
+                                 std::vector<std::string>& texts) {
+  texts.clear();
+  int status = ReadSlot(obj, slot, sink);
+  if (status != ZY_LD_NO_SLOT || series.empty()) return status;
+  status = BeginRead();
+  if (status != ZY_LD_OK) return status;
+  std::string text;
+  for (const std::string& name : series) {
+    StringSink piece(text);
+    status = ReadSlotOnly(obj, name.c_str(), piece);
+    if (status != ZY_LD_OK) break;
+    texts.push_back(text);
+  }
+  const int ended = EndRead();
+  if (status != ZY_LD_NO_SLOT && status != ZY_LD_OK) return status;
+  return ended != ZY_LD_OK ? ended : ZY_LD_NO_SLOT;
 }
 
 int Connection::ReadObject(const char* obj, ObjectRecord& record) {
@@ -47,6 +69,35 @@ int Connection::DeleteSlot(const char* obj, const char* slot) {
 
 int Connection::WriteObject(const ObjectRecord& record) {
   return WriteObjects(std::vector<ObjectRecord>{record});
+}
+
+int Connection::RewriteSteps(const char* obj, const char* gone,
+                             const std::vector<std::string>& series,
+                             const std::vector<std::pair<std::string, std::string>>& texts) {
+  int deleted = 0;
+  int status = gone != nullptr ? DeleteSlotIfPresent(obj, gone, &deleted) : ZY_LD_OK;
+  for (const std::string& name : series) {
+    if (status != ZY_LD_OK) return status;
+    status = DeleteSlotIfPresent(obj, name.c_str(), &deleted);
+    if (!deleted) break;
+  }
+  for (const auto& text : texts) {
+    if (status != ZY_LD_OK) break;
+    status = SetSlot(obj, text.first.c_str(), text.second.c_str());
+  }
+  return status;
+}
+
+int Connection::RewriteSlots(const char* obj, const char* gone,
+                             const std::vector<std::string>& series,
+                             const std::vector<std::pair<std::string, std::string>>& texts) {
+  if (InTransaction()) return RewriteSteps(obj, gone, series, texts);
+  int status = Begin();
+  if (status != ZY_LD_OK) return status;
+  status = RewriteSteps(obj, gone, series, texts);
+  if (status == ZY_LD_OK) status = Commit();
+  if (status != ZY_LD_OK) Rollback();
+  return status;
 }
 
 }  // namespace zystore

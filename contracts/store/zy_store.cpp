@@ -28,6 +28,7 @@
 #include "contracts/store/serial.h"
 #include "contracts/store/slot_listing.h"
 #include "contracts/store/slot_probe.h"
+#include "contracts/store/slot_series.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
 
@@ -252,6 +253,31 @@ int SetSlotUnless(const char* db, const char* obj, const char* slot, const char*
   return WriteTo(
       __func__, db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
       [&](Connection& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
+}
+
+int ReadSlotOrSeries(const char* db, const char* obj, const char* slot, int size,
+                     const std::vector<std::string>& series, std::string& text,
+                     std::vector<std::string>& texts) {
+  text.clear();
+  texts.clear();
+  return ReadFrom(__func__, db, zytext::HasText(obj) && zytext::HasText(slot) && size > 0,
+                  [&](Connection& database) {
+                    StringSink sink(text, size);
+                    const int status = database.ReadSlotOrSeries(obj, slot, series, sink, texts);
+                    if (status != ZY_LD_OK) text.clear();
+                    if (status != ZY_LD_NO_SLOT) texts.clear();
+                    return status;
+                  });
+}
+
+int RewriteSlots(const char* db, const char* obj, const char* gone,
+                 const std::vector<std::string>& series,
+                 const std::vector<std::pair<std::string, std::string>>& texts) {
+  bool given = IsOneLineName(obj) && (gone == nullptr || zytext::HasText(gone));
+  for (const auto& text : texts) given = given && IsOneLineName(text.first.c_str());
+  return WriteTo(__func__, db, given, [&](Connection& database) {
+    return database.RewriteSlots(obj, gone, series, texts);
+  });
 }
 
 int ReadChangeCounter(const char* db, std::uint64_t* counter) {

@@ -2,11 +2,13 @@
 // contract (each a round trip to a server): facet calls cost the same whatever the object's slot
 // count, a short write is one call, listings are one call at any length, and facet presence
 // answers as the listing does without listing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/objects/value_object_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/file_only.h"
 #include "tests/support/work_count.h"
 #include "zybase.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 using zytest::CountOf;
 using zytest::Listed;
+using zytest::RoundTripsOf;
 using zytest::StoreCallsOf;
 
 // The store's calls that list a whole object or database.
@@ -76,8 +79,8 @@ TEST_F(StoreWorkTest, FacetOperationsMakeTheSameCallsAtTenAndTenThousandSlots) {
 }
 
 // A short write where no long value's chunk stands in the way is one call, its own commit: the
-// put asks for the first chunk itself. Over a long value it removes the chunks with the put in
-// one transaction, also beside an empty slot of the same name.
+// put asks for the first chunk itself. Over a long value a second call removes the chunks with
+// the put in one step, also beside an empty slot of the same name.
 TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneCall) {
   MakePump(10);
   Probe pump(db_, "Pump");
@@ -96,10 +99,67 @@ TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneCall) {
       ASSERT_TRUE(_zy_ld_21(db_.c_str(), "Pump", "Notes"));
     }
     const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetValue("Notes", "short", 0), 1); });
-    EXPECT_EQ(CountOf(work, "zy_store_begin"), 1) << Listed(work);
-    EXPECT_EQ(CountOf(work, "zy_store_commit"), 1) << Listed(work);
+    EXPECT_EQ(Listed(work), "SetSlotUnless\nRewriteSlots\n");
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Stored("Pump", Chunk("Notes", i)), "<absent>");
     EXPECT_EQ(Stored("Pump", "Notes"), "short");
+  }
+}
+
+// The round trips but the write's check that the database is still the one opened, which the
+// registry makes once a library call.
+std::vector<std::string> WithoutPlaceCheck(std::vector<std::string> trips) {
+  trips.erase(std::remove(trips.begin(), trips.end(), "zy_catalog_find"), trips.end());
+  return trips;
+}
+
+// A long value goes each way in one call, which on a server is one round trip: the read asks
+// for the base slot and every chunk at once, the write sends the base slot's delete, the old
+// chunks' deletes and the new chunks as one pipelined transaction (a savepoint inside the
+// caller's), whether the old value was longer or shorter.
+TEST_F(StoreWorkTest, ALongValueIsOneRoundTripEachWay) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  Probe pump(db_, "Pump");
+  const size_t chunk = CzyValueObject::kChunkLength;
+  const std::string longest(25 * chunk, 'A');  // 150,000 characters
+  const std::string shorter(3 * chunk + 1, 'B');
+  std::vector<char> buffer(CzyValueObject::kLongValueBufferSize);
+  // The statements are prepared once per connection, at their first use.
+  ASSERT_EQ(pump.SetValue("Notes", shorter.c_str(), 0), 1);
+  ASSERT_EQ(pump.GetValue("Notes", buffer.data()), 1);
+  const bool onServer = zytest::OnServer(db_);
+  struct Case {
+    const std::string& text;
+    int chunks;
+    bool grouped;  // inside the caller's transaction
+  } cases[] = {{longest, 25, false}, {shorter, 4, false}, {longest, 25, true}, {shorter, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chunks) + (c.grouped ? " chunks, grouped" : " chunks"));
+    if (c.grouped) {
+      ASSERT_TRUE(zy_store_begin(db_.c_str()));
+    }
+    auto work = StoreCallsOf([&] {
+      const auto trips =
+          RoundTripsOf([&] { EXPECT_EQ(pump.SetValue("Notes", c.text.c_str(), 0), 1); });
+      if (onServer) {
+        EXPECT_EQ(Listed(WithoutPlaceCheck(trips)), "batch\n");
+      }
+    });
+    EXPECT_EQ(Listed(work), "RewriteSlots\n");
+    if (c.grouped) {
+      ASSERT_TRUE(zy_store_commit(db_.c_str()));
+    }
+    work = StoreCallsOf([&] {
+      const auto trips = RoundTripsOf([&] { EXPECT_EQ(pump.GetValue("Notes", buffer.data()), 1); });
+      if (onServer) {
+        EXPECT_EQ(Listed(trips), "zy_read_series\n");
+      }
+    });
+    EXPECT_EQ(Listed(work), "ReadSlotOrSeries\n");
+    EXPECT_EQ(std::string(buffer.data()), c.text);
+    EXPECT_EQ(Stored("Pump", "Notes"), "<absent>");
+    EXPECT_EQ(Stored("Pump", Chunk("Notes", c.chunks)),
+              std::string(c.text, (c.chunks - 1) * chunk));
+    EXPECT_EQ(Stored("Pump", Chunk("Notes", c.chunks + 1)), "<absent>");
   }
 }
 
@@ -144,15 +204,16 @@ TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
   struct Case {
     const char* slot;
     int puts;   // the holder, and the blank value of a slot without one
-    int reads;  // presence (row, first chunk), the holder's absence, the value and its chunk
-  } cases[] = {{"Slot3", 1, 5}, {"Fresh", 2, 6}};
+    int reads;  // presence (row, first chunk), the holder's absence, the value with its chunks
+  } cases[] = {{"Slot3", 1, 5}, {"Fresh", 2, 5}};
   for (const Case& c : cases) {
     const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetFacet(c.slot, "Source", "x", 0), 1); });
     EXPECT_EQ(CountOf(work, "zy_store_begin"), 1) << c.slot << "\n" << Listed(work);
     EXPECT_EQ(CountOf(work, "zy_store_commit"), 1) << c.slot << "\n" << Listed(work);
     EXPECT_EQ(CountOf(work, "SetSlotUnless"), c.puts) << c.slot << "\n" << Listed(work);
     const int reads = CountOf(work, "SlotExists") + CountOf(work, "ListSlotNamesWithPrefix") +
-                      CountOf(work, "_zy_ld_8") + CountOf(work, "_zy_ld_10");
+                      CountOf(work, "_zy_ld_8") + CountOf(work, "_zy_ld_10") +
+                      CountOf(work, "ReadSlotOrSeries");
     EXPECT_EQ(reads, c.reads) << c.slot << "\n" << Listed(work);
   }
   char text[64];

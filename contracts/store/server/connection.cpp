@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "contracts/store/serial.h"
@@ -62,6 +64,17 @@ const char kDeleteObject[] =
     " gone";
 const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
 const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
+// The slot $2[1] and its series $2[2:], each with its value or null, in the array's order.
+const char kReadSeries[] =
+    "SELECT s.value, EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) FROM"
+    " unnest($2::bytea[]) WITH ORDINALITY AS n(name, i) LEFT JOIN slots s ON s.object = $1::bytea"
+    " AND s.name = n.name ORDER BY n.i";
+// The slots of the series $2 up to the first that is not there.
+const char kDeleteSeries[] =
+    "WITH n AS (SELECT name, i FROM unnest($2::bytea[]) WITH ORDINALITY AS t(name, i)),"
+    " gap AS (SELECT coalesce(min(i), 2147483647) AS i FROM n WHERE NOT EXISTS (SELECT 1 FROM"
+    " slots s WHERE s.object = $1::bytea AND s.name = n.name)) DELETE FROM slots WHERE object ="
+    " $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < gap.i)";
 const char kChanges[] = "SELECT last_value FROM changes";
 const char kOrphans[] =
     "SELECT count(*) FROM slots s WHERE NOT EXISTS (SELECT 1 FROM objects o WHERE o.name ="
@@ -137,6 +150,24 @@ class ServerConnection : public Connection {
     return ZY_LD_OK;
   }
 
+  int ReadSlotOrSeries(const char* obj, const char* slot, const std::vector<std::string>& series,
+                       TextSink& sink, std::vector<std::string>& texts) override {
+    texts.clear();
+    std::vector<std::string> names{slot};
+    names.insert(names.end(), series.begin(), series.end());
+    const std::string array = ByteaArray(names);
+    Result rows = Run("zy_read_series", kReadSeries, {Param::Bytes(obj), Param::Bytes(array)});
+    if (rows.status() != ZY_LD_OK) return rows.status();
+    const auto hasValue = [&rows](int row) {
+      return !rows.IsNull(row, 0) && rows.Length(row, 0) > 0;
+    };
+    if (hasValue(0)) return sink.Take(rows.Data(0, 0), rows.Length(0, 0));
+    if (!rows.Number(0, 1)) return ZY_LD_NO_OBJECT;
+    for (int row = 1; row < rows.Rows() && hasValue(row); ++row)
+      texts.push_back(rows.Bytes(row, 0));
+    return ZY_LD_NO_SLOT;
+  }
+
   int ListObjects(const std::function<void(const char*)>& each) override {
     return EachName(Run("zy_list_objects", kListObjects, {}), each);
   }
@@ -197,8 +228,6 @@ class ServerConnection : public Connection {
     return gone.Number(0, 0) > 0 ? ZY_LD_OK : ZY_LD_NO_OBJECT;
   }
   int WriteObjects(const std::vector<ObjectRecord>& records) override {
-    if (!tie_) return ZY_LD_NOT_OPEN;
-    if (tie_->lost) return ZY_LD_LOCKED;
     std::vector<Batched> batch;
     for (const ObjectRecord& record : records) {
       batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
@@ -207,18 +236,23 @@ class ServerConnection : public Connection {
         batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
       }
     }
-    const bool own = !inTransaction_;
-    int status = Write(nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}).status();
-    if (status == ZY_LD_OK) status = tie_->session->RunBatch(batch);
     // A database filled by an import or a copy gets statistics for its new size.
-    if (status == ZY_LD_OK && own && records.size() > 1) {
-      status = Write(nullptr, "ANALYZE objects; ANALYZE slots", {}).status();
+    if (!inTransaction_ && records.size() > 1) {
+      batch.push_back({nullptr, "ANALYZE objects", {}});
+      batch.push_back({nullptr, "ANALYZE slots", {}});
     }
-    const char* end = status == ZY_LD_OK ? (own ? "COMMIT" : "RELEASE zy_write")
-                                         : (own ? "ROLLBACK" : "ROLLBACK TO zy_write");
-    const int ended = Write(nullptr, end, {}).status();
-    if (status != ZY_LD_OK && !own) Write(nullptr, "RELEASE zy_write", {});
-    return status != ZY_LD_OK ? status : ended;
+    return WriteInOneStep(batch);
+  }
+  int RewriteSlots(const char* obj, const char* gone, const std::vector<std::string>& series,
+                   const std::vector<std::pair<std::string, std::string>>& texts) override {
+    std::vector<Batched> batch;
+    if (gone != nullptr) batch.push_back({"zy_delete", kDelete, {obj, gone}});
+    if (!series.empty()) {
+      batch.push_back({"zy_delete_series", kDeleteSeries, {obj, ByteaArray(series)}});
+    }
+    for (const auto& text : texts)
+      batch.push_back({"zy_put", kPut, {obj, text.first, text.second}});
+    return WriteInOneStep(batch);
   }
 
   int Begin() override {
@@ -305,23 +339,49 @@ class ServerConnection : public Connection {
     Result result =
         name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
     if (result.status() == ZY_LD_OK || tie_->session->Alive()) return result;
+    if (!MadeAgain()) return tie_ && tie_->lost ? Result(nullptr, ZY_LD_LOCKED) : result;
+    return name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
+  }
+  // After the session was lost: one that held the update lock answers ZY_LD_LOCKED from then
+  // on; one without it is made again for the next call. True when the call that met the loss
+  // may run again on the new one: it was inside no transaction or snapshot, which died with it.
+  bool MadeAgain() {
     if (tie_->locked) {
       tie_->lost = true;
-      return Result(nullptr, ZY_LD_LOCKED);
+      return false;
     }
     const bool retry = !inTransaction_ && snapshots_ == 0;
     const int readOnly = tie_->readOnly;
     source_.Park(std::move(tie_));
     int status = ZY_LD_OK;
     tie_ = source_.TieOf(name_, &status);
-    if (!tie_ || !retry || Opened(readOnly == 0) != ZY_LD_OK) return result;
-    return name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
+    return tie_ && retry && Opened(readOnly == 0) == ZY_LD_OK;
   }
   // A write; a rollback also takes back what was read since the last write, which the counter
   // alone would not show.
   Result Write(const char* name, const char* sql, std::initializer_list<Param> params) {
     if (name == nullptr && std::strncmp(sql, "ROLLBACK", 8) == 0) rolledBack_ = true;
     return Run(name, sql, params);
+  }
+  // The statements as one transaction of their own, or one savepoint inside the caller's, sent
+  // with its begin and end in one round trip; a failure takes back the whole step.
+  int WriteInOneStep(std::vector<Batched> batch) {
+    if (!tie_) return ZY_LD_NOT_OPEN;
+    if (tie_->lost) return ZY_LD_LOCKED;
+    const bool own = !inTransaction_;
+    batch.insert(batch.begin(), {nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}});
+    batch.push_back({nullptr, own ? "COMMIT" : "RELEASE zy_write", {}});
+    int status = tie_->session->RunBatch(batch);
+    // Run again whole on a session made anew: the step sets what it sets, however often.
+    if (status != ZY_LD_OK && !tie_->session->Alive() && MadeAgain()) {
+      status = tie_->session->RunBatch(batch);
+    }
+    if (status == ZY_LD_OK || !tie_) return status;
+    if (tie_->lost) return ZY_LD_LOCKED;
+    if (!tie_->session->Alive()) return status;
+    // A failed commit has ended the transaction already; a rollback then only warns.
+    Write(nullptr, own ? "ROLLBACK" : "ROLLBACK TO zy_write; RELEASE zy_write", {});
+    return status;
   }
   static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
     if (rows.status() != ZY_LD_OK) return rows.status();

@@ -31,6 +31,27 @@ void NoteRoundTrip(const char* what) {
 
 }  // namespace
 
+std::string ByteaArray(const std::vector<std::string>& texts) {
+  const std::uint32_t kByteaType = 17;
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t number) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      bytes.push_back(static_cast<char>((number >> shift) & 0xFF));
+    }
+  };
+  // One dimension counted from 1, no nulls, then each element's length and bytes.
+  put(1);
+  put(0);
+  put(kByteaType);
+  put(static_cast<std::uint32_t>(texts.size()));
+  put(1);
+  for (const std::string& text : texts) {
+    put(static_cast<std::uint32_t>(text.size()));
+    bytes += text;
+  }
+  return bytes;
+}
+
 long Result::Changed() const {
   const char* tuples = result_ ? PQcmdTuples(result_.get()) : "";
   return tuples[0] != '\0' ? std::strtol(tuples, nullptr, 10) : 0;
@@ -145,6 +166,7 @@ int Session::RunBatch(const std::vector<Batched>& statements) {
   const std::size_t kChunk = 500;
   if (!Alive()) return ZY_LD_ERROR;
   for (const Batched& statement : statements) {
+    if (statement.name == nullptr) continue;
     const int prepared = Prepare(statement.name, statement.sql);
     if (prepared != ZY_LD_OK) return prepared;
   }
@@ -169,8 +191,13 @@ int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first,
       lengths.push_back(static_cast<int>(value.size()));
       formats.push_back(1);
     }
-    if (PQsendQueryPrepared(connection_, statement.name, static_cast<int>(values.size()),
-                            values.data(), lengths.data(), formats.data(), 1) != 1) {
+    const int queued =
+        statement.name == nullptr
+            ? PQsendQueryParams(connection_, statement.sql, 0, nullptr, nullptr, nullptr, nullptr,
+                                1)
+            : PQsendQueryPrepared(connection_, statement.name, static_cast<int>(values.size()),
+                                  values.data(), lengths.data(), formats.data(), 1);
+    if (queued != 1) {
       status = ZY_LD_ERROR;
       break;
     }

@@ -67,10 +67,13 @@ class Result {
 
 // A statement of a batch, owning its parameters: bytes each, or null.
 struct Batched {
-  const char* name;  // prepared under this name on first use
+  const char* name;  // prepared under this name on first use; null for a command (no parameter)
   const char* sql;
   std::vector<std::string> values;
 };
+
+// The binary form of a bytea[] parameter holding the texts, as bytes.
+std::string ByteaArray(const std::vector<std::string>& texts);
 
 class Session {
  public:
@@ -86,7 +89,8 @@ class Session {
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params);
   // Runs the statements in order, sent without waiting for each answer (pipelined, a few
   // hundred a round trip), and stops at the first that fails: ZY_LD_OK, or that one's status.
-  // Run inside a transaction, so that a failure leaves nothing of the batch.
+  // Run inside a transaction (its begin and end may be commands of the batch), so that a
+  // failure leaves nothing of the batch.
   int RunBatch(const std::vector<Batched>& statements);
   // Runs one or more of the engine's commands that take no parameter (a transaction's begin or
   // end, a setting, the making of a schema); a result is in text form.

@@ -667,6 +667,15 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
   return scope.Finish(status);
 }
 
+int Database::RewriteSlots(const char* obj, const char* gone,
+                           const std::vector<std::string>& series,
+                           const std::vector<std::pair<std::string, std::string>>& texts) {
+  Scope scope(*this);
+  int status = scope.status();
+  if (status == ZY_LD_OK) status = RewriteSteps(obj, gone, series, texts);
+  return scope.Finish(status);
+}
+
 int Database::Begin() {
   if (InTransaction()) return ZY_LD_IN_TRANSACTION;
   if (snapshot_) return ZY_LD_ERROR;
