@@ -227,16 +227,8 @@ int StoreText(CzyValueObject& object, const char* slot, const char* text, int ap
   const char* obj = object.ObjectName();
   const std::string db = object.FnWithPath() ? object.FnWithPath() : "";
   if (length <= kChunkLength) {
-    // Without a long value's first chunk in the way there is no chunk to remove: the put is one
-    // statement that asks that question itself. Beside chunks they go with the put in one step.
-    std::string firstChunk;
-    const bool chunked = ChunkName(slot, 1, firstChunk);
-    int put = 0;
-    if (!zystore::SetSlotUnless(db.c_str(), obj, slot, text, chunked ? firstChunk.c_str() : nullptr,
-                                &put)) {
-      return 0;
-    }
-    if (put) return 1;
+    // Without a long value's first chunk in the way the store makes this one put that asks that
+    // question itself; beside chunks they go with the put in one step.
     return zystore::RewriteSlots(db.c_str(), obj, nullptr, ChunkSeries(slot), {{slot, text}}) ? 1
                                                                                               : 0;
   }

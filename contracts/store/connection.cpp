@@ -88,11 +88,27 @@ int Connection::RewriteSteps(const char* obj, const char* gone,
   return status;
 }
 
+int Connection::RewriteAsOnePut(const char* obj, const char* gone,
+                                const std::vector<std::string>& series,
+                                const std::vector<std::pair<std::string, std::string>>& texts,
+                                bool* done) {
+  *done = false;
+  if (gone != nullptr || texts.size() != 1) return ZY_LD_OK;
+  int put = 0;
+  const int status = SetSlotUnless(obj, texts[0].first.c_str(), texts[0].second.c_str(),
+                                   series.empty() ? nullptr : series[0].c_str(), &put);
+  *done = status == ZY_LD_OK && put != 0;
+  return status;
+}
+
 int Connection::RewriteSlots(const char* obj, const char* gone,
                              const std::vector<std::string>& series,
                              const std::vector<std::pair<std::string, std::string>>& texts) {
+  bool done = false;
+  int status = RewriteAsOnePut(obj, gone, series, texts, &done);
+  if (status != ZY_LD_OK || done) return status;
   if (InTransaction()) return RewriteSteps(obj, gone, series, texts);
-  int status = Begin();
+  status = Begin();
   if (status != ZY_LD_OK) return status;
   status = RewriteSteps(obj, gone, series, texts);
   if (status == ZY_LD_OK) status = Commit();

@@ -140,8 +140,10 @@ class Connection {
   virtual int WriteObjects(const std::vector<ObjectRecord>& records) = 0;
   // In one step, all or nothing: deletes obj's slot gone when it has one (null: none), then the
   // slots named in series in order up to the first that obj has not, then sets each of texts
-  // (slot name, text) in order as SetSlot does. The default runs RewriteSteps in a transaction
-  // of its own, or inside the caller's, which may then keep the steps made before a failure.
+  // (slot name, text) in order as SetSlot does. The default makes a rewrite of one slot whose
+  // series has no first slot as one SetSlotUnless, and runs any other's RewriteSteps in a
+  // transaction of its own, or inside the caller's, which may then keep the steps made before a
+  // failure.
   virtual int RewriteSlots(const char* obj, const char* gone,
                            const std::vector<std::string>& series,
                            const std::vector<std::pair<std::string, std::string>>& texts);
@@ -182,6 +184,10 @@ class Connection {
   // them; the first failure ends them.
   int RewriteSteps(const char* obj, const char* gone, const std::vector<std::string>& series,
                    const std::vector<std::pair<std::string, std::string>>& texts);
+  // The common rewrite, one slot's text where its series has no first slot, made as one
+  // SetSlotUnless: the status, with *done telling whether it was made so.
+  int RewriteAsOnePut(const char* obj, const char* gone, const std::vector<std::string>& series,
+                      const std::vector<std::pair<std::string, std::string>>& texts, bool* done);
 };
 
 // The update lock of one database: one process at a time may hold it.

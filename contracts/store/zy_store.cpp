@@ -217,13 +217,6 @@ int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
   });
 }
 
-int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted) {
-  *deleted = 0;
-  return WriteTo(
-      __func__, db, zytext::HasText(obj) && zytext::HasText(slot),
-      [&](Connection& database) { return database.DeleteSlotIfPresent(obj, slot, deleted); });
-}
-
 int ListObjectNames(const char* db, const std::function<void(const char*)>& each) {
   return ReadFrom(__func__, db, true,
                   [&](Connection& database) { return database.ListObjects(each); });
@@ -245,14 +238,6 @@ int ReadSlotText(const char* db, const char* obj, const char* slot, const char* 
                     StringSink sink(text);
                     return ReadValue(database, obj, slot, mode, sink);
                   });
-}
-
-int SetSlotUnless(const char* db, const char* obj, const char* slot, const char* text,
-                  const char* blocker, int* put) {
-  *put = 0;
-  return WriteTo(
-      __func__, db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
-      [&](Connection& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
 }
 
 int ReadSlotOrSeries(const char* db, const char* obj, const char* slot, int size,

@@ -82,6 +82,9 @@ const char kOrphans[] =
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
 
+// The begin of the caller's transaction, sent with its first statement.
+const char kBegin[] = "BEGIN";
+
 std::uint64_t NextNumber() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
@@ -195,6 +198,7 @@ class ServerConnection : public Connection {
   }
 
   int SetSlot(const char* obj, const char* slot, const char* text) override {
+    if (inTransaction_) return Defer({{"zy_put", kPut, {obj, slot, text}}});
     return Write("zy_put", kPut, {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text)})
         .status();
   }
@@ -207,10 +211,12 @@ class ServerConnection : public Connection {
     return written.status();
   }
   int AppendSlot(const char* obj, const char* slot, const char* text) override {
+    if (inTransaction_) return Defer({{"zy_append", kAppend, {obj, slot, text}}});
     return Write("zy_append", kAppend, {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text)})
         .status();
   }
   int AddSlot(const char* obj, const char* slot) override {
+    if (inTransaction_) return Defer({{"zy_add", kAdd, {obj, slot}}});
     return Write("zy_add", kAdd, {Param::Bytes(obj), Param::Bytes(slot)}).status();
   }
   int DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted) override {
@@ -219,6 +225,7 @@ class ServerConnection : public Connection {
     return written.status();
   }
   int CreateObject(const char* obj, const char* parents) override {
+    if (inTransaction_) return Defer({{"zy_create_object", kCreateObject, {obj, parents}}});
     return Write("zy_create_object", kCreateObject, {Param::Bytes(obj), Param::Bytes(parents)})
         .status();
   }
@@ -236,12 +243,13 @@ class ServerConnection : public Connection {
         batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
       }
     }
+    if (inTransaction_) return Defer(std::move(batch));
     // A database filled by an import or a copy gets statistics for its new size.
-    if (!inTransaction_ && records.size() > 1) {
+    if (records.size() > 1) {
       batch.push_back({nullptr, "ANALYZE objects", {}});
       batch.push_back({nullptr, "ANALYZE slots", {}});
     }
-    return WriteInOneStep(batch);
+    return WriteInOneStep(std::move(batch));
   }
   int RewriteSlots(const char* obj, const char* gone, const std::vector<std::string>& series,
                    const std::vector<std::pair<std::string, std::string>>& texts) override {
@@ -252,13 +260,17 @@ class ServerConnection : public Connection {
     }
     for (const auto& text : texts)
       batch.push_back({"zy_put", kPut, {obj, text.first, text.second}});
-    return WriteInOneStep(batch);
+    if (inTransaction_) return Defer(std::move(batch));
+    bool done = false;
+    const int status = RewriteAsOnePut(obj, gone, series, texts, &done);
+    if (status != ZY_LD_OK || done) return status;
+    return WriteInOneStep(std::move(batch));
   }
 
   int Begin() override {
     if (inTransaction_) return ZY_LD_IN_TRANSACTION;
     if (snapshots_ > 0) return ZY_LD_ERROR;
-    const int status = Write(nullptr, "BEGIN", {}).status();
+    const int status = Defer({{nullptr, kBegin, {}}});
     if (status == ZY_LD_OK) SetTransaction(true);
     return status;
   }
@@ -266,13 +278,21 @@ class ServerConnection : public Connection {
     if (!inTransaction_) return ZY_LD_ERROR;
     // A transaction that failed part-way commits nothing: it stays until it is rolled back.
     if (!tie_ || tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
+    if (NothingSent() && pending_.size() == 1) {  // an empty transaction
+      pending_.clear();
+      SetTransaction(false);
+      return ZY_LD_OK;
+    }
     const int status = Write(nullptr, "COMMIT", {}).status();
     if (status == ZY_LD_OK || !tie_->session->Alive()) SetTransaction(false);
     return status;
   }
   int Rollback() override {
     if (!inTransaction_) return ZY_LD_ERROR;
-    const int status = tie_ && tie_->session->Alive()
+    const bool sent = !NothingSent();
+    pending_.clear();
+    rolledBack_ = true;
+    const int status = sent && tie_ && tie_->session->Alive()
                            ? Write(nullptr, "ROLLBACK", {}).status()
                            : static_cast<int>(ZY_LD_OK);  // the server ended it with the connection
     SetTransaction(false);
@@ -336,8 +356,9 @@ class ServerConnection : public Connection {
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params) {
     if (!tie_) return Result(nullptr, ZY_LD_NOT_OPEN);
     if (tie_->lost) return Result(nullptr, ZY_LD_LOCKED);
-    Result result =
-        name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
+    Result result = !pending_.empty() ? AfterPending(name, sql, params)
+                    : name != nullptr ? tie_->session->Run(name, sql, params)
+                                      : tie_->session->Command(sql);
     if (result.status() == ZY_LD_OK || tie_->session->Alive()) return result;
     if (!MadeAgain()) return tie_ && tie_->lost ? Result(nullptr, ZY_LD_LOCKED) : result;
     return name != nullptr ? tie_->session->Run(name, sql, params) : tie_->session->Command(sql);
@@ -363,14 +384,42 @@ class ServerConnection : public Connection {
     if (name == nullptr && std::strncmp(sql, "ROLLBACK", 8) == 0) rolledBack_ = true;
     return Run(name, sql, params);
   }
-  // The statements as one transaction of their own, or one savepoint inside the caller's, sent
-  // with its begin and end in one round trip; a failure takes back the whole step.
+  // Held back inside the caller's transaction, a write whose answer is its status alone goes to
+  // the server with the next statement that needs an answer, or with the commit, in the same
+  // round trip: a failure shows there, and the transaction then commits nothing.
+  int Defer(std::vector<Batched> statements) {
+    if (!tie_) return ZY_LD_NOT_OPEN;
+    if (tie_->lost) return ZY_LD_LOCKED;
+    if (tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
+    pending_.insert(pending_.end(), std::make_move_iterator(statements.begin()),
+                    std::make_move_iterator(statements.end()));
+    return ZY_LD_OK;
+  }
+  // True while the caller's transaction has sent nothing to the server, not even its begin.
+  bool NothingSent() const { return !pending_.empty() && pending_.front().sql == kBegin; }
+  // The statement sent after the writes held back, in one round trip: its answer, or the status
+  // of the first that failed.
+  Result AfterPending(const char* name, const char* sql, std::initializer_list<Param> params) {
+    std::vector<Batched> batch;
+    batch.swap(pending_);
+    Batched statement{name, sql, {}};
+    for (const Param& param : params) {
+      // The connection's statements take bytes only (a null as no bytes: no name is empty).
+      if (!param.binary) return Result(nullptr, ZY_LD_ERROR);
+      statement.values.emplace_back(param.data != nullptr ? param.data : "", param.length);
+    }
+    batch.push_back(std::move(statement));
+    Result last;
+    const int status = tie_->session->RunBatch(batch, &last);
+    return status == ZY_LD_OK ? last : Result(nullptr, status);
+  }
+  // The statements as one transaction of their own, sent with its begin and end in one round
+  // trip; a failure takes back the whole step.
   int WriteInOneStep(std::vector<Batched> batch) {
     if (!tie_) return ZY_LD_NOT_OPEN;
     if (tie_->lost) return ZY_LD_LOCKED;
-    const bool own = !inTransaction_;
-    batch.insert(batch.begin(), {nullptr, own ? "BEGIN" : "SAVEPOINT zy_write", {}});
-    batch.push_back({nullptr, own ? "COMMIT" : "RELEASE zy_write", {}});
+    batch.insert(batch.begin(), {nullptr, kBegin, {}});
+    batch.push_back({nullptr, "COMMIT", {}});
     int status = tie_->session->RunBatch(batch);
     // Run again whole on a session made anew: the step sets what it sets, however often.
     if (status != ZY_LD_OK && !tie_->session->Alive() && MadeAgain()) {
@@ -380,7 +429,7 @@ class ServerConnection : public Connection {
     if (tie_->lost) return ZY_LD_LOCKED;
     if (!tie_->session->Alive()) return status;
     // A failed commit has ended the transaction already; a rollback then only warns.
-    Write(nullptr, own ? "ROLLBACK" : "ROLLBACK TO zy_write; RELEASE zy_write", {});
+    Write(nullptr, "ROLLBACK", {});
     return status;
   }
   static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
@@ -408,6 +457,7 @@ class ServerConnection : public Connection {
   std::string name_;
   std::shared_ptr<Tie> tie_;  // while the database is open in this process
   bool inTransaction_ = false;
+  std::vector<Batched> pending_;  // the caller's transaction's writes not sent yet
   int snapshots_ = 0;
   std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here
   bool rolledBack_ = false;        // a rollback here since: what was read may be gone

@@ -162,7 +162,7 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
       PQexecPrepared(connection_, name, count, values.data(), lengths.data(), formats.data(), 1));
 }
 
-int Session::RunBatch(const std::vector<Batched>& statements) {
+int Session::RunBatch(const std::vector<Batched>& statements, Result* last) {
   const std::size_t kChunk = 500;
   if (!Alive()) return ZY_LD_ERROR;
   for (const Batched& statement : statements) {
@@ -171,13 +171,15 @@ int Session::RunBatch(const std::vector<Batched>& statements) {
     if (prepared != ZY_LD_OK) return prepared;
   }
   for (std::size_t first = 0; first < statements.size(); first += kChunk) {
-    const int status = RunChunk(statements, first, std::min(statements.size(), first + kChunk));
+    const int status =
+        RunChunk(statements, first, std::min(statements.size(), first + kChunk), last);
     if (status != ZY_LD_OK) return status;
   }
   return ZY_LD_OK;
 }
 
-int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end) {
+int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end,
+                      Result* last) {
   if (PQenterPipelineMode(connection_) != 1) return ZY_LD_ERROR;
   int status = ZY_LD_OK;
   std::size_t sent = first;
@@ -219,6 +221,8 @@ int Session::RunChunk(const std::vector<Batched>& statements, std::size_t first,
     if (status == ZY_LD_OK && kind != PGRES_COMMAND_OK && kind != PGRES_TUPLES_OK) {
       status = Finish(result).status();
       if (status == ZY_LD_OK) status = ZY_LD_ERROR;  // a statement skipped after a failure
+    } else if (last != nullptr && status == ZY_LD_OK) {
+      *last = Result(result, ZY_LD_OK);  // the answers come in order: the last one stays
     } else {
       PQclear(result);
     }

@@ -90,8 +90,8 @@ class Session {
   // Runs the statements in order, sent without waiting for each answer (pipelined, a few
   // hundred a round trip), and stops at the first that fails: ZY_LD_OK, or that one's status.
   // Run inside a transaction (its begin and end may be commands of the batch), so that a
-  // failure leaves nothing of the batch.
-  int RunBatch(const std::vector<Batched>& statements);
+  // failure leaves nothing of the batch. last, when given, takes the last statement's answer.
+  int RunBatch(const std::vector<Batched>& statements, Result* last = nullptr);
   // Runs one or more of the engine's commands that take no parameter (a transaction's begin or
   // end, a setting, the making of a schema); a result is in text form.
   Result Command(const std::string& sql);
@@ -114,7 +114,8 @@ class Session {
   int Prepare(const char* name, const char* sql);
   // Sends one chunk of a batch in pipeline mode and reads every answer; the first failure's
   // status.
-  int RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end);
+  int RunChunk(const std::vector<Batched>& statements, std::size_t first, std::size_t end,
+               Result* last);
 
   PGconn* connection_;
   std::set<std::string> prepared_;

@@ -670,8 +670,11 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
 int Database::RewriteSlots(const char* obj, const char* gone,
                            const std::vector<std::string>& series,
                            const std::vector<std::pair<std::string, std::string>>& texts) {
+  bool done = false;
+  int status = RewriteAsOnePut(obj, gone, series, texts, &done);
+  if (status != ZY_LD_OK || done) return status;
   Scope scope(*this);
-  int status = scope.status();
+  status = scope.status();
   if (status == ZY_LD_OK) status = RewriteSteps(obj, gone, series, texts);
   return scope.Finish(status);
 }
