@@ -10,9 +10,6 @@
 
 namespace zyvalue {
 
-const char kNameDelimiter[] = "#@!@#";
-const char kPairDelimiter[] = "#$!$#";
-
 namespace {
 
 void CopyText(const char* text, char* buffer) {
@@ -21,19 +18,6 @@ void CopyText(const char* text, char* buffer) {
 }
 
 }  // namespace
-
-int IsFacetHolderName(const char* name) {
-  // Asked of every name of every listing: compared in place.
-  const int marks = kHolderPrefixLength + kHolderSuffixLength;
-  if (name == nullptr) return 0;
-  const size_t length = std::strlen(name);
-  if (length < static_cast<size_t>(marks)) return 0;
-  return std::memcmp(name, kHolderPrefix, kHolderPrefixLength) == 0 &&
-                 std::memcmp(name + length - kHolderSuffixLength, kHolderSuffix,
-                             kHolderSuffixLength) == 0
-             ? 1
-             : 0;
-}
 
 int FitsPairTextForm(const char* text) {
   if (text == nullptr) return 0;

@@ -12,6 +12,7 @@
 #ifndef ZYBASE_OBJECTS_FACET_TEXT_H
 #define ZYBASE_OBJECTS_FACET_TEXT_H
 
+#include "contracts/store/stored_forms.h"
 #include "contracts/text/zy_pair_list.h"
 #include "contracts/text/zy_str_list.h"
 #include "contracts/text/zy_string.h"
@@ -19,22 +20,19 @@
 
 namespace zyvalue {
 
-// The delimiters of the dictionary text form.
-extern const char kNameDelimiter[];
-extern const char kPairDelimiter[];
+// The dictionary text form and the facet holders' names are the store's stored forms
+// (stored_forms.h): "__$$_SLOT_" + slot + "_FACET__" (a value slot's pair P: "__$$_SLOT_" +
+// slot + "_" + P + "_FACET__").
+using zystore::IsFacetHolderName;
+using zystore::kHolderPrefix;
+using zystore::kHolderPrefixLength;
+using zystore::kHolderSuffix;
+using zystore::kHolderSuffixLength;
+using zystore::kNameDelimiter;
+using zystore::kPairDelimiter;
 
-// The marks around a slot's name in its facet holder's name: "__$$_SLOT_" + slot + "_FACET__"
-// (a value slot's pair P: "__$$_SLOT_" + slot + "_" + P + "_FACET__").
-constexpr char kHolderPrefix[] = "__$$_SLOT_";
-constexpr char kHolderSuffix[] = "_FACET__";
-constexpr int kHolderPrefixLength = sizeof kHolderPrefix - 1;
-constexpr int kHolderSuffixLength = sizeof kHolderSuffix - 1;
 // What a slot that gets a facet and has no value is given, so that it exists beside its holder.
 constexpr char kBlankValue[] = " ";
-
-// 1 when name is a facet holder name: at least 18 characters, the prefix first and the suffix
-// last (compared with letter case); 0 also for null.
-int IsFacetHolderName(const char* name);
 
 // 1 when text can stand as a name or value in the dictionary text form and be read back
 // unchanged (it holds no delimiter and forms none with a delimiter beside it); 0 for null.

@@ -4,8 +4,6 @@
 #include "objects/long_value.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,7 +13,6 @@
 #include "contracts/store/slot_probe.h"
 #include "contracts/store/slot_series.h"
 #include "contracts/store/zy_store.h"
-#include "contracts/text/text_check.h"
 #include "objects/slot_text_rule.h"
 #include "objects/store_snapshot.h"
 #include "objects/store_status.h"
@@ -64,46 +61,6 @@ int AppendText(CzyValueObject& object, const char* slot, const char* text) {
 }
 
 }  // namespace
-
-// ---- chunk names ----
-
-int IsChunkName(const char* name) {
-  return (zytext::HasText(name) && std::strstr(name, kChunkMarker) != nullptr) ? 1 : 0;
-}
-
-int ChunkSlotName(CzyString name, CzyString& slot) {
-  if (name.IsEmpty() || name.IsBlank() || !IsChunkName(name.Text())) return 0;
-  int marker = name.Find(kChunkMarker);
-  int hash = name.ReverseFind('#');
-  if (marker < 0 || hash - 2 < 0 || marker >= hash - 2) return 0;
-  int start = marker + kChunkMarkerLength;
-  slot = name.Mid(start, hash - 2 - start);
-  return 1;
-}
-
-int ChunkNameIndex(const char* name, int& index) {
-  if (!zytext::HasText(name) || !IsChunkName(name)) return 0;
-  index = -1;
-  CzyString text(name);
-  int marker = text.Find(kChunkMarker);
-  int start = text.ReverseFind('#') + 1;
-  int end = text.ReverseFind('_');
-  if (marker < 0 || marker >= start || end < 0 || start >= end) return 0;
-  CzyString digits = text.Mid(start, end - start);
-  if (!digits.IsNumeric()) return 0;
-  // strtol, unlike atoi, has a defined answer for an index text too large for an int.
-  const long value = std::strtol(digits.Text(), nullptr, 10);
-  index = static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
-  return 1;
-}
-
-int ChunkIndex(const char* name, int& index) {
-  // The marker test first: it is the cheap one, and most names fail it.
-  return zytext::HasText(name) && IsChunkName(name) && !CzyString(name).IsBlank() &&
-                 ChunkNameIndex(name, index)
-             ? 1
-             : 0;
-}
 
 // ---- joining ----
 

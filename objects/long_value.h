@@ -3,7 +3,7 @@
 **
 ** The store keeps one slot's value in a buffer of 6144 characters, so a text longer than 6000
 ** characters is written as chunks of at most 6000 characters under the chunk names
-** "_#SPLIT__" + slot + "__#" + index + "_" (slot_text_rule.h), index counting from 1; the base
+** "_#SPLIT__" + slot + "__#" + index + "_" (stored_forms.h), index counting from 1; the base
 ** slot holds no value meanwhile. Readers join at most 26 chunks, which caps a long value at
 ** 156,000 characters; a longer text is refused rather than stored as a value that cannot be
 ** read back whole.
@@ -31,24 +31,19 @@
 #include <functional>
 #include <string>
 
+#include "contracts/store/stored_forms.h"
 #include "contracts/text/zy_string.h"
 
 class CzyValueObject;
 
 namespace zyvalue {
 
-// ---- chunk names ----
+// ---- chunk names: the store's stored form (stored_forms.h) ----
 
-// 1 when name is given and contains the chunk marker "_#SPLIT__".
-int IsChunkName(const char* name);
-// The slot name inside a chunk name into slot; 0 when name is not a chunk name.
-int ChunkSlotName(CzyString name, CzyString& slot);
-// The index of a chunk name; 0 when it has none (index -1 for a chunk name whose index is not
-// a number, untouched for a name without the marker).
-int ChunkNameIndex(const char* name, int& index);
-// 1 when the listings take name for a chunk of a long value (a marker, a numeric index, not
-// blank), with its index; 0 otherwise.
-int ChunkIndex(const char* name, int& index);
+using zystore::ChunkIndex;
+using zystore::ChunkNameIndex;
+using zystore::ChunkSlotName;
+using zystore::IsChunkName;
 
 // ---- joining ----
 

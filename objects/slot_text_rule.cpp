@@ -3,8 +3,6 @@
 */
 #include "objects/slot_text_rule.h"
 
-#include <cstdio>
-
 #include "contracts/platform/zy_utility.h"
 #include "contracts/text/text_check.h"
 #include "objects/zy_value_object.h"
@@ -13,19 +11,9 @@ namespace zyvalue {
 
 namespace {
 
-const int kChunkNameSize = 256;
 const int kNumberTextSize = 512;
 
 }  // namespace
-
-bool ChunkName(const char* slot, int index, std::string& out) {
-  if (index < 0 || !zytext::HasText(slot)) return false;
-  char name[kChunkNameSize];
-  const int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kChunkMarker, slot, index);
-  if (length < 0 || length >= kChunkNameSize) return false;
-  out.assign(name, static_cast<std::size_t>(length));
-  return true;
-}
 
 bool StoreTakesSlotName(const char* slot) { return zytext::IsOneLineName(slot); }
 

@@ -17,15 +17,14 @@
 #include <cstddef>
 #include <string>
 
+#include "contracts/store/stored_forms.h"
+
 namespace zyvalue {
 
-// The text with which every chunk name begins.
-constexpr char kChunkMarker[] = "_#SPLIT__";
-constexpr int kChunkMarkerLength = sizeof kChunkMarker - 1;
-
-// The chunk name of slot and index into out; false for a negative index, a missing or empty
-// slot name, or a name longer than 255 characters (a cut name would be another slot's).
-bool ChunkName(const char* slot, int index, std::string& out);
+// Chunk names are the store's stored form (stored_forms.h).
+using zystore::ChunkName;
+using zystore::kChunkMarker;
+using zystore::kChunkMarkerLength;
 
 // True when the store takes a text of length characters as the value of slot: the name is
 // given and holds no line feed, the text is at most 156,000 characters long, and a text that

@@ -13,14 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "contracts/store/stored_forms.h"
 #include "contracts/text/zy_text_lib.h"
 #include "values/value_text.h"
 #include "values/zy_slot.h"
 
 namespace {
 
-const char kTypePrefix[] = "_$_F_TYPE__";
-const size_t kTypePrefixLength = sizeof kTypePrefix - 1;  // 11; the letter follows
 const unsigned int kIntegerBufferLength = 24;
 const unsigned int kBoolBufferLength = 2;
 const unsigned int kDateBufferLength = 11;
@@ -151,9 +150,9 @@ void CzyFacet::Clear() {
 void CzyFacet::SetValue(const char* text, ZY_FACET_TYPE type) {
   CzyString copy;
   if (!zyvalue::ClearForText(*this, text, copy)) return;
-  if (strncmp(text, kTypePrefix, kTypePrefixLength) == 0) {
-    const char letter = text[kTypePrefixLength];
-    SetTypedValue(letter, letter != '\0' ? text + kTypePrefixLength + 1 : "");
+  if (strncmp(text, zystore::kTypedFacetPrefix, zystore::kTypedFacetPrefixLength) == 0) {
+    const char letter = text[zystore::kTypedFacetPrefixLength];
+    SetTypedValue(letter, letter != '\0' ? text + zystore::kTypedFacetPrefixLength + 1 : "");
   } else {
     SetFromSlot(CzySlot(text, type == ZY_FACET_TEXT ? ZY_SLOT_TEXT : ZY_SLOT_NONE));
   }
@@ -256,7 +255,7 @@ int CzyFacet::ConstructTypePrefix(ZY_FACET_TYPE type, CzyString& prefix) {
   const char letter = TypeLetter(type);
   prefix.Empty();
   if (letter == '\0') return 0;
-  prefix = kTypePrefix;
+  prefix = zystore::kTypedFacetPrefix;
   prefix += letter;
   return 1;
 }

@@ -57,6 +57,18 @@ struct RepairLoss {
   int kind;          // a ZY_LD_REPAIR_LOSS
 };
 
+// One item of what an engine's check reports (a ZY_LD_CHECK_ITEM): a check that ran, over
+// count things (-1 when it counts none), or one that could not run here; or a problem it found,
+// with the object and slot that it concerns ("" for none). text is for people.
+struct CheckFinding {
+  int item;
+  std::string check;  // the check's name, the same in every report
+  long count;
+  std::string object;
+  std::string slot;
+  std::string text;
+};
+
 class Connection {
  public:
   virtual ~Connection() = default;
@@ -168,8 +180,9 @@ class Connection {
   // ---- the database as a whole ----
   // Makes every committed write safe against power loss (the save step of a close).
   virtual int Save() = 0;
-  // The engine's own check of the whole database: ZY_LD_OK when sound, else ZY_LD_ERROR.
-  virtual int CheckIntegrity() = 0;
+  // The engine's own check of the whole database, adding each check and problem to findings:
+  // ZY_LD_OK when sound, ZY_LD_ERROR when it found a problem, else the status that stopped it.
+  virtual int CheckIntegrity(std::vector<CheckFinding>& findings) = 0;
   // The version of the database's layout, as its maker wrote it.
   virtual int FormatVersion(int* version) = 0;
   // A number that moves whenever what the database holds may have changed (a write or

@@ -35,6 +35,24 @@ struct ZyStoreRepairReport {
   char backup[4096];   // the original file, kept beside it before the rebuild; "" when sound
 };
 
+// What a check reports, item by item (zy_store_check_listing): each check that it ran or could
+// not run, and each problem that it found.
+enum ZY_LD_CHECK_ITEM {
+  ZY_LD_CHECK_RAN = 1,      // a check that ran: text says what it looked at, count how many
+  ZY_LD_CHECK_NOT_RUN = 2,  // a check that could not run on this database: text says why
+  ZY_LD_CHECK_PROBLEM = 3   // damage that a check found: text says what, obj and slot where
+};
+
+struct ZyStoreCheckItem {
+  int item;           // a ZY_LD_CHECK_ITEM
+  const char* check;  // the name of the check ("integrity" for a file; on a server "slot
+                      // objects", "long values", "facet holders", "catalog", "amcheck")
+  long count;         // for a check that ran: the things it looked at; -1 when it counts none
+  const char* obj;    // for a problem: the object it concerns, or null
+  const char* slot;   // and the slot, or null
+  const char* text;   // for people
+};
+
 // What a repair could not keep, as zy_store_repair_listing names it. The backup keeps the
 // original bytes of all of it.
 enum ZY_LD_REPAIR_LOSS {

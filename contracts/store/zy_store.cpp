@@ -194,6 +194,33 @@ std::string PrefixEnd(std::string prefix) {
   return prefix;
 }
 
+// The check of zy_store_check and zy_store_check_listing, counted as the call named call.
+int CheckListing(const char* call, const char* db, ZyStoreCheckHandler each, void* context) {
+  return Safely(call, [&] {
+    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
+    std::vector<zystore::CheckFinding> findings;
+    int status;
+    {
+      CallOpen file(db, OpenMode::kReadOnly);
+      status = file.status();
+      if (status == ZY_LD_OK) status = file.file()->database().CheckIntegrity(findings);
+    }
+    for (const zystore::CheckFinding& finding : findings) {
+      if (each == nullptr) break;
+      const bool problem = finding.item == ZY_LD_CHECK_PROBLEM;
+      const ZyStoreCheckItem item{
+          finding.item,
+          finding.check.c_str(),
+          finding.count,
+          problem && !finding.object.empty() ? finding.object.c_str() : nullptr,
+          problem && !finding.slot.empty() ? finding.slot.c_str() : nullptr,
+          finding.text.c_str()};
+      each(&item, context);
+    }
+    return status;
+  });
+}
+
 }  // namespace
 
 namespace zystore {
@@ -407,14 +434,11 @@ int zy_store_repair(const char* db, ZyStoreRepairReport* report) {
 
 int _zy_ld_37(const char* db) { return zy_store_repair(db, nullptr); }
 
-int zy_store_check(const char* db) {
-  return Safely(__func__, [&] {
-    if (!zytext::HasText(db)) return static_cast<int>(ZY_LD_BAD_ARGUMENT);
-    CallOpen file(db, OpenMode::kReadOnly);
-    if (file.status() != ZY_LD_OK) return file.status();
-    return file.file()->database().CheckIntegrity();
-  });
+int zy_store_check_listing(const char* db, ZyStoreCheckHandler each, void* context) {
+  return CheckListing(__func__, db, each, context);
 }
+
+int zy_store_check(const char* db) { return CheckListing(__func__, db, nullptr, nullptr); }
 
 int _zy_ld_32(const char* db) {
   return Safely(__func__, [&] {

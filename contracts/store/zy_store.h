@@ -72,6 +72,9 @@
 typedef void (*ZyStoreRepairLossHandler)(const char* obj, const char* slot, int kind,
                                          void* context);
 
+// Receives one item of a check's report.
+typedef void (*ZyStoreCheckHandler)(const ZyStoreCheckItem* item, void* context);
+
 // The size of a name-list buffer that the store's callers pass to the listings.
 constexpr int ZY_LD_NAME_LIST_SIZE = 65536;
 
@@ -115,10 +118,21 @@ ZYBASE_API int zy_store_repair_listing(const char* db, ZyStoreRepairReport* repo
                                        ZyStoreRepairLossHandler each, void* context);
 // zy_store_repair without a report.
 ZYBASE_API int _zy_ld_37(const char* db);
-// Runs the engine's integrity check over the whole file (the database opened read-only for
-// the call when it is closed): nonzero when the file is sound, 0 with ZY_LD_ERROR when it is
-// damaged or does not open.
+// Runs the engine's integrity check over the whole database (opened read-only for the call
+// when it is closed): nonzero when it is sound, 0 with ZY_LD_ERROR when it is damaged or does
+// not open. For a file, the storage engine checks the file. On a server, which keeps its own
+// integrity, the check reads what the library keeps there in a few queries, whatever the
+// database's size: that every slot's object exists, that the chunks of each long value run
+// 1, 2, ... without a gap (a long value that lost its last chunks looks whole), that every
+// facet holder holds facets in their typed text, that the catalog's entry of the database
+// names it and gives the format whose tables its schema holds, and, where the server's
+// amcheck extension is installed and the role may run it, that the database's indexes pass
+// bt_index_check.
 ZYBASE_API int zy_store_check(const char* db);
+// zy_store_check that also hands each check it ran or could not run, and each problem it found,
+// to each (when not null), in order, once the database is back as it was open; each may call
+// the store. The item's texts are valid during the call only.
+ZYBASE_API int zy_store_check_listing(const char* db, ZyStoreCheckHandler each, void* context);
 
 // The name of the engine that keeps the database ("SQLite" for a database file, "PostgreSQL"
 // for one on a server); never null, "" for a null or empty name.

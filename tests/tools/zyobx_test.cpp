@@ -14,6 +14,7 @@
 #include "tests/support/file_only.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scratch.h"
+#include "tests/support/server_admin.h"
 #include "tests/tools/zyobx_fixture.h"
 #include "zybase.h"
 
@@ -476,6 +477,56 @@ TEST_F(ZyobxTest, CheckAndRepairAsJsonNameWhatTheyFound) {
   // The count of kept objects and the names of the lost ones make up the whole.
   EXPECT_EQ(300, found.Member("kept")->Member("objects")->number +
                      static_cast<double>(found.Member("lost_objects")->items.size()));
+}
+
+// The check names each check it ran, and on a server what the store read there: damage made
+// behind the library's back with psql is named, and repair says why it has nothing to do.
+TEST_F(ZyobxTest, CheckSaysWhatItCheckedAndNamesWhatItFound) {
+  std::string db = MakePlant();
+  Result sound = Zyobx({"check", db});
+  EXPECT_EQ(0, sound.code) << sound.out;
+  EXPECT_TRUE(Contains(sound.out, "checked: every object's parents and slots can be read"))
+      << sound.out;
+  if (!zytest::OnServer(db)) {
+    EXPECT_TRUE(Contains(sound.out,
+                         "checked: the storage engine's integrity check of the whole "
+                         "file\n"))
+        << sound.out;
+    return;
+  }
+  for (const char* line : {"checked: every slot's object exists (7 slots of 3 objects)\n",
+                           "checked: the chunks of every long value run from 1 without a gap",
+                           "checked: every facet holder holds facets in their typed text",
+                           "checked: the catalog's entry of id ", "the server's amcheck"}) {
+    EXPECT_TRUE(Contains(sound.out, line)) << line << "\n" << sound.out;
+  }
+  ASSERT_EQ("", zytest::RunAsSuperuser("INSERT INTO {schema}.slots VALUES (convert_to('Ghost',"
+                                       " 'UTF8'), convert_to('x', 'UTF8'), '1', 1)",
+                                       db));
+  Result broken = Zyobx({"check", db});
+  EXPECT_EQ(1, broken.code);
+  EXPECT_TRUE(
+      Contains(broken.out, "problem: 1 slot belongs to the object 'Ghost', which does not exist\n"))
+      << broken.out;
+  EXPECT_TRUE(Contains(broken.out, "3 objects, 1 problem found")) << broken.out;
+  EXPECT_FALSE(Contains(broken.out, "repair")) << broken.out;
+
+  broken = Zyobx({"check", db, "--json"});
+  zystore::JsonValue found;
+  ASSERT_TRUE(zystore::ParseJson(broken.out, found)) << broken.out;
+  EXPECT_FALSE(found.Member("integrity")->boolean);
+  ASSERT_EQ(1u, found.Member("problems")->items.size());
+  const zystore::JsonValue& problem = found.Member("problems")->items[0];
+  EXPECT_EQ("damaged", problem.Member("problem")->text);
+  EXPECT_EQ("Ghost", problem.Member("object")->text);
+  EXPECT_EQ(zystore::JsonValue::kNull, problem.Member("slot")->kind);
+  const zystore::JsonValue& first = found.Member("checks")->items.at(0);
+  EXPECT_EQ("catalog", first.Member("check")->text);
+  EXPECT_TRUE(first.Member("ran")->boolean);
+
+  Result repair = Zyobx({"repair", db});
+  EXPECT_EQ(0, repair.code) << repair.err;
+  EXPECT_EQ(db + ": sound, nothing to repair: the server keeps its own integrity\n", repair.out);
 }
 
 TEST_F(ZyobxTest, RepairLeavesNoSideFilesBehind) {

@@ -270,14 +270,20 @@ std::vector<Command> BuildTable() {
       {"check",
        "DB",
        "check that a database can be read and its parents exist",
-       "Opens the database read-only, runs the storage engine's integrity check over the\n"
-       "whole file, reads every object's parents and slots, and reports damage, parents that\n"
-       "are missing and objects that are their own ancestors. Exits with 0 when nothing was\n"
-       "found, 1 when problems were found or the file cannot be opened.\n"
+       "Opens the database read-only, has the store check the whole database, reads every\n"
+       "object's parents and slots, and reports damage, parents that are missing and objects\n"
+       "that are their own ancestors, after a line for each check it ran (or could not run).\n"
+       "A file is checked by its storage engine; on a server, which keeps its own integrity,\n"
+       "the store checks that every slot's object exists, that the parts of each long value\n"
+       "are complete, that facets are stored in their form, that the server's catalog entry\n"
+       "matches the database, and runs the server's amcheck where it is installed. Exits with\n"
+       "0 when nothing was found, 1 when problems were found or the database cannot be opened.\n"
        "--json: {\"database\": DB, \"integrity\": true or false, \"objects\": COUNT,\n"
-       "\"problems\": [{\"problem\": KIND, \"object\": NAME, \"parent\": NAME, \"text\": TEXT},\n"
-       "...]}, KIND one of \"damaged\", \"unlisted\", \"unreadable parents\", \"missing\n"
-       "parent\", \"unreadable slots\", \"own ancestor\"; object and parent null where none.",
+       "\"checks\": [{\"check\": NAME, \"ran\": BOOL, \"count\": COUNT, \"text\": TEXT}, ...],\n"
+       "\"problems\": [{\"problem\": KIND, \"object\": NAME, \"parent\": NAME, \"slot\": NAME,\n"
+       "\"text\": TEXT}, ...]}, KIND one of \"damaged\", \"unlisted\", \"unreadable parents\",\n"
+       "\"missing parent\", \"unreadable slots\", \"own ancestor\"; count, object, parent and\n"
+       "slot null where none.",
        {{"wait", "SECONDS", false,
          "while another process keeps DB from being read, try again\n"
          "until SECONDS have passed (default: $ZYBASE_WAIT, else give\n"

@@ -1,7 +1,8 @@
-// Maintenance commands: check has the storage engine check the whole file and reads every
-// object, reporting what is wrong; repair has the store rebuild a damaged file and prints what
-// the store found, kept and lost. Both say it in lines for people or, with --json, in one
-// document that names each problem and each loss.
+// Maintenance commands: check has the store check the whole database (a file's storage engine,
+// or the store's reading of a server database) and reads every object, saying what it checked
+// and what is wrong; repair has the store rebuild a damaged file and prints what the store
+// found, kept and lost. Both say it in lines for people or, with --json, in one document that
+// names each check, each problem and each loss.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,14 +22,57 @@ namespace {
 
 const char* Plural(long count) { return count == 1 ? "" : "s"; }
 
-// One problem that check found: its kind, the object and parent it concerns ("" for none),
-// and its line for people.
+// One problem that check found: its kind, the object, parent and slot it concerns ("" for
+// none), and its line for people.
 struct Problem {
   const char* kind;
   std::string object;
   std::string parent;
   std::string text;
+  std::string slot;
 };
+
+// One check that ran, or could not run, over the database: its name, how many things it looked
+// at (-1 when it counts none), and what it looked at or why it could not run.
+struct CheckDone {
+  std::string name;
+  bool ran;
+  long count;
+  std::string text;
+};
+
+// What the store's check of the whole database reported.
+struct StoreCheck {
+  std::vector<CheckDone> checks;
+  std::vector<Problem> problems;
+};
+
+void NoteCheckItem(const ZyStoreCheckItem* item, void* found) {
+  StoreCheck& check = *static_cast<StoreCheck*>(found);
+  if (item->item == ZY_LD_CHECK_PROBLEM) {
+    check.problems.push_back({"damaged", item->obj != nullptr ? item->obj : "", "", item->text,
+                              item->slot != nullptr ? item->slot : ""});
+  } else {
+    check.checks.push_back({item->check, item->item == ZY_LD_CHECK_RAN, item->count, item->text});
+  }
+}
+
+// The store's check of the whole database, its problems added to problems; whether it found
+// the database sound. A file's damage points to repair, which a server database never needs.
+bool CheckStore(CzyODB& db, bool onServer, std::vector<CheckDone>& checks,
+                std::vector<Problem>& problems) {
+  StoreCheck found;
+  const bool sound = zy_store_check_listing(db.DB(), NoteCheckItem, &found) != 0;
+  if (!sound && found.problems.empty()) {
+    found.problems.push_back({"damaged", "", "", "the store's check could not finish", ""});
+  }
+  for (Problem& problem : found.problems) {
+    if (!onServer) problem.text += " (see 'zyobx repair --help')";
+    problems.push_back(problem);
+  }
+  checks = found.checks;
+  return sound;
+}
 
 std::string JsonNameOrNull(const std::string& name) {
   return name.empty() ? "null" : JsonText(name);
@@ -41,7 +85,7 @@ void CheckObjects(CzyODB& db, const std::vector<std::string>& objects,
   ParentMap parents = ReadParents(db, objects, unreadable);
   for (const std::string& object : unreadable) {
     problems.push_back(
-        {"unreadable parents", object, "", "the parents of '" + object + "' cannot be read"});
+        {"unreadable parents", object, "", "the parents of '" + object + "' cannot be read", ""});
   }
   std::set<std::string> known(objects.begin(), objects.end());
   for (const std::string& object : objects) {
@@ -49,40 +93,61 @@ void CheckObjects(CzyODB& db, const std::vector<std::string>& objects,
       if (known.count(parent) == 0) {
         problems.push_back(
             {"missing parent", object, parent,
-             "object '" + object + "' names the parent '" + parent + "', which does not exist"});
+             "object '" + object + "' names the parent '" + parent + "', which does not exist",
+             ""});
       }
     }
     std::unique_ptr<CzyGenericObject> handle(db.InstantiateObject(object.c_str(), 0, nullptr));
     CStrList slots;
     if (handle == nullptr || !handle->GetSlots(slots, 0, 1)) {
       problems.push_back(
-          {"unreadable slots", object, "", "the slots of '" + object + "' cannot be read"});
+          {"unreadable slots", object, "", "the slots of '" + object + "' cannot be read", ""});
     }
   }
   const ParentCycles cycles(parents);
   for (const std::string& object : objects) {
     if (cycles.IsOwnAncestor(object)) {
       problems.push_back(
-          {"own ancestor", object, "", "object '" + object + "' is its own ancestor"});
+          {"own ancestor", object, "", "object '" + object + "' is its own ancestor", ""});
     }
   }
 }
 
+std::string ChecksJson(const std::vector<CheckDone>& checks) {
+  std::vector<std::string> items;
+  for (const CheckDone& check : checks) {
+    items.push_back("{\"check\": " + JsonText(check.name) +
+                    ", \"ran\": " + (check.ran ? "true" : "false") +
+                    ", \"count\": " + (check.count < 0 ? "null" : std::to_string(check.count)) +
+                    ", \"text\": " + JsonText(check.text) + "}");
+  }
+  return JsonArray(items);
+}
+
+std::string ProblemsJson(const std::vector<Problem>& problems) {
+  std::vector<std::string> items;
+  for (const Problem& problem : problems) {
+    items.push_back("{\"problem\": " + JsonText(problem.kind) +
+                    ", \"object\": " + JsonNameOrNull(problem.object) + ", \"parent\": " +
+                    JsonNameOrNull(problem.parent) + ", \"slot\": " + JsonNameOrNull(problem.slot) +
+                    ", \"text\": " + JsonText(problem.text) + "}");
+  }
+  return JsonArray(items);
+}
+
 void PrintCheck(const Invocation& invocation, bool sound, long objects,
-                const std::vector<Problem>& problems) {
+                const std::vector<CheckDone>& checks, const std::vector<Problem>& problems) {
   const std::string& given = invocation.Arg(0);
   if (invocation.Has("json")) {
-    std::vector<std::string> items;
-    for (const Problem& problem : problems) {
-      items.push_back("{\"problem\": " + JsonText(problem.kind) +
-                      ", \"object\": " + JsonNameOrNull(problem.object) +
-                      ", \"parent\": " + JsonNameOrNull(problem.parent) +
-                      ", \"text\": " + JsonText(problem.text) + "}");
-    }
-    std::printf("{\"database\": %s, \"integrity\": %s, \"objects\": %ld, \"problems\": %s}\n",
-                JsonText(given).c_str(), sound ? "true" : "false", objects,
-                JsonArray(items).c_str());
+    std::printf(
+        "{\"database\": %s, \"integrity\": %s, \"objects\": %ld, \"checks\": %s,\n"
+        " \"problems\": %s}\n",
+        JsonText(given).c_str(), sound ? "true" : "false", objects, ChecksJson(checks).c_str(),
+        ProblemsJson(problems).c_str());
     return;
+  }
+  for (const CheckDone& check : checks) {
+    std::printf("%s: %s\n", check.ran ? "checked" : "not checked", check.text.c_str());
   }
   for (const Problem& problem : problems) std::printf("problem: %s\n", problem.text.c_str());
   std::printf("%s: %ld object%s, ", given.c_str(), objects, Plural(objects));
@@ -187,22 +252,21 @@ int RunCheck(const Invocation& invocation) {
   int code = kExitOk;
   auto db = OpenDatabase(invocation, invocation.Arg(0), Access::kRead, code);
   if (db == nullptr) return code;
+  std::vector<CheckDone> checks;
   std::vector<Problem> problems;
-  const bool sound = zy_store_check(db->DB()) != 0;
-  if (!sound) {
-    problems.push_back({"damaged", "", "",
-                        "the file is damaged: the storage engine's integrity check failed "
-                        "(see 'zyobx repair --help')"});
-  }
+  const bool sound = CheckStore(*db, OnServer(invocation.Arg(0)), checks, problems);
   CStrList names;
   std::vector<std::string> objects;
   if (db->GetObjects(names)) {
     objects = Items(names);
     CheckObjects(*db, objects, problems);
+    checks.push_back({"objects", true, static_cast<long>(objects.size()),
+                      "every object's parents and slots can be read, its parents exist and it "
+                      "is not its own ancestor"});
   } else {
-    problems.push_back({"unlisted", "", "", "the objects cannot be listed"});
+    problems.push_back({"unlisted", "", "", "the objects cannot be listed", ""});
   }
-  PrintCheck(invocation, sound, static_cast<long>(objects.size()), problems);
+  PrintCheck(invocation, sound, static_cast<long>(objects.size()), checks, problems);
   return problems.empty() ? kExitOk : kExitFailed;
 }
 

@@ -21,6 +21,11 @@ namespace server {
 // The versions this library knows: of the catalog and of a database's layout.
 constexpr int kCatalogVersion = 1;
 constexpr int kFormatVersion = 1;
+// The columns of the tables of a database of that format, as the check reads them from the
+// server (table.column type, in the tables' order by name and then the columns' own).
+constexpr char kFormatColumns[] =
+    "objects.id bigint, objects.name bytea, slots.object bytea, slots.name bytea,"
+    " slots.value bytea, slots.seq bigint";
 
 // The class of the advisory locks the engine takes; the second key is a database's id, or 0 for
 // the catalog itself.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contracts/store/serial.h"
+#include "contracts/store/server/check.h"
 #include "contracts/store/zy_status.h"
 
 namespace zystore {
@@ -76,9 +77,6 @@ const char kDeleteSeries[] =
     " slots s WHERE s.object = $1::bytea AND s.name = n.name)) DELETE FROM slots WHERE object ="
     " $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < gap.i)";
 const char kChanges[] = "SELECT last_value FROM changes";
-const char kOrphans[] =
-    "SELECT count(*) FROM slots s WHERE NOT EXISTS (SELECT 1 FROM objects o WHERE o.name ="
-    " s.object)";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
 
@@ -322,10 +320,13 @@ class ServerConnection : public Connection {
   }
 
   int Save() override { return ZY_LD_OK; }
-  int CheckIntegrity() override {
-    Result orphans = Run("zy_orphans", kOrphans, {});
-    if (orphans.status() != ZY_LD_OK) return orphans.status();
-    return orphans.Number(0, 0) == 0 ? ZY_LD_OK : ZY_LD_ERROR;
+  // The check reads from one snapshot.
+  int CheckIntegrity(std::vector<CheckFinding>& findings) override {
+    int status = BeginRead();
+    if (status != ZY_LD_OK) return status;
+    status = CheckDatabase(*tie_, findings);
+    const int ended = EndRead();
+    return status != ZY_LD_OK ? status : ended;
   }
   int FormatVersion(int* version) override {
     if (!tie_) return ZY_LD_NOT_OPEN;

@@ -76,6 +76,12 @@ std::string Result::State() const {
   return state != nullptr ? state : "";
 }
 
+std::string Result::Message() const {
+  const char* message =
+      result_ ? PQresultErrorField(result_.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  return message != nullptr ? message : "";
+}
+
 int StatusOfState(const std::string& state) {
   if (state == "25006" || state == "42501") return ZY_LD_READ_ONLY;  // read-only, no privilege
   if (state == "55P03" || state == "40001" || state == "40P01") return ZY_LD_LOCKED;

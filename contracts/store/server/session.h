@@ -59,6 +59,8 @@ class Result {
   std::int64_t Number(int row, int column) const;
   // The server's error class and code (SQLSTATE); empty without an error.
   std::string State() const;
+  // The server's message of the error, for people; empty without an error.
+  std::string Message() const;
 
  private:
   std::shared_ptr<PGresult> result_;

@@ -768,9 +768,14 @@ static bool PassesIntegrityCheck(sqlite3_stmt* check) {
   return sqlite3_step(check) == SQLITE_DONE;
 }
 
-int Database::CheckIntegrity() {
+int Database::CheckIntegrity(std::vector<CheckFinding>& findings) {
   Use use(*this, kIntegrity);
-  return PassesIntegrityCheck(statements_[kIntegrity]) ? ZY_LD_OK : ZY_LD_ERROR;
+  findings.push_back({ZY_LD_CHECK_RAN, "integrity", -1, "", "",
+                      "the storage engine's integrity check of the whole file"});
+  if (PassesIntegrityCheck(statements_[kIntegrity])) return ZY_LD_OK;
+  findings.push_back({ZY_LD_CHECK_PROBLEM, "integrity", -1, "", "",
+                      "the file is damaged: the storage engine's integrity check failed"});
+  return ZY_LD_ERROR;
 }
 
 bool FileIsSound(const std::string& file) {

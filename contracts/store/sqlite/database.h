@@ -113,7 +113,7 @@ class Database : public Connection {
 
   // Checkpoints the log into the file and syncs it.
   int Save() override;
-  int CheckIntegrity() override;
+  int CheckIntegrity(std::vector<CheckFinding>& findings) override;
   int FormatVersion(int* version) override;
   // Writes and rollbacks on this connection move it, and so does the data version SQLite
   // reports when another connection committed. Values are drawn from one process-wide sequence.

@@ -216,7 +216,7 @@ class FakeConnection : public Connection {
   }
 
   int Save() override { return ZY_LD_OK; }
-  int CheckIntegrity() override { return ZY_LD_OK; }
+  int CheckIntegrity(std::vector<CheckFinding>&) override { return ZY_LD_OK; }
   int FormatVersion(int* version) override {
     *version = 1;
     return ZY_LD_OK;

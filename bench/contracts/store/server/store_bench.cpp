@@ -1,0 +1,218 @@
+// The server engine's figures, each beside its raw libpq twin (bench/support/raw_server.h), which
+// does the same logical work on tables of the store's shape in the round trips that the library
+// aims at. Every pair is named Server<Work> and Raw<Work>, and each figure carries its round
+// trips per call (the counter round_trips: the library's counted by the round-trip hook, the
+// twin's by its own count). scripts/server_bench.sh runs the pairs in one run and prints each
+// library/raw ratio.
+//
+// In this file, on an object Pump of a database on the server, through a value object (the
+// listing through the store's lo_load_list2):
+//   - a point read of a short slot on an open database (raw: one prepared select);
+//   - a slot write on an open database (raw: one upsert);
+//   - a slot write on a database that no process has open (the value object's call bracket
+//     opens it for the call; raw: begin, the database's transaction try-lock, the upsert and the
+//     commit, pipelined in one round trip);
+//   - a listing of its 10,000 slot names into a list (raw: one select in the slots' order).
+// Every write writes bytes that differ from the round before.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/support/raw_server.h"
+#include "bench/support/server_bench.h"
+#include "zybase.h"
+
+namespace {
+
+using zybench::Answer;
+using zybench::Bytes;
+using zybench::LibraryRoundTrips;
+using zybench::RawServer;
+using zybench::ReportRoundTrips;
+using zybench::ServerDatabase;
+using zybench::ServerGiven;
+using zybench::Statement;
+
+const unsigned long kUser = 10001;
+const int kListLength = 10000;
+
+std::string Price(long round) { return "centrifugal pump, " + std::to_string(round) + " stages"; }
+
+// A database on the server with the object Pump and its slot Price, open for update.
+class PumpDatabase : public ServerDatabase {
+ public:
+  PumpDatabase() : ServerDatabase("pumps") {
+    if (made()) _zy_ld_13(db(), "Pump", "Price", Price(0).c_str());
+  }
+};
+
+// The twin's tables with the object Pump and its slot Price.
+class RawPump : public RawServer {
+ public:
+  RawPump() : RawServer(zybench::BenchServer::Get().conninfo(), {}) {
+    ok_ = ready() && Run(zybench::kRawPutObject, {"Pump"}) &&
+          Run(zybench::kRawPut, {"Pump", "Price", "0"}) && Analyze();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+void ServerPointRead(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  PumpDatabase database;
+  CzyGenericObject pump(kUser, database.db(), "Pump", 0, nullptr, 0);
+  pump.OpenFile();
+  char buffer[CzyValueObject::kValueBufferSize];
+  const auto before = LibraryRoundTrips();
+  for (auto _ : state) {
+    if (!pump.GetValue("Price", buffer)) state.SkipWithError("read");
+    benchmark::DoNotOptimize(buffer[0]);
+  }
+  ReportRoundTrips(state, LibraryRoundTrips() - before);
+  pump.CloseFile(1, 0);
+}
+BENCHMARK(ServerPointRead)->UseRealTime();
+
+void RawPointRead(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  RawPump raw;
+  if (!raw.ok()) return state.SkipWithError("the twin's tables");
+  std::string out;
+  const auto before = raw.round_trips();
+  for (auto _ : state) {
+    Answer row = raw.Run(zybench::kRawRead, {"Pump", "Price"});
+    if (!row || PQntuples(row.get()) != 1) state.SkipWithError("read");
+    if (row) out = Bytes(row.get(), 0, 0);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRoundTrips(state, raw.round_trips() - before);
+}
+BENCHMARK(RawPointRead)->UseRealTime();
+
+void ServerWriteOpen(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  PumpDatabase database;
+  CzyGenericObject pump(kUser, database.db(), "Pump", 0, nullptr, 0);
+  pump.OpenFile();
+  long round = 0;
+  const auto before = LibraryRoundTrips();
+  for (auto _ : state) {
+    if (!pump.SetValue("Price", Price(++round).c_str(), 0)) state.SkipWithError("write");
+  }
+  ReportRoundTrips(state, LibraryRoundTrips() - before);
+  pump.CloseFile(1, 0);
+}
+BENCHMARK(ServerWriteOpen)->UseRealTime();
+
+void RawWriteOpen(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  RawPump raw;
+  if (!raw.ok()) return state.SkipWithError("the twin's tables");
+  long round = 0;
+  const auto before = raw.round_trips();
+  for (auto _ : state) {
+    if (!raw.Run(zybench::kRawPut, {"Pump", "Price", Price(++round)})) {
+      state.SkipWithError("write");
+    }
+  }
+  ReportRoundTrips(state, raw.round_trips() - before);
+}
+BENCHMARK(RawWriteOpen)->UseRealTime();
+
+void ServerWriteNotOpen(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  PumpDatabase database;
+  _zy_ld_34(database.db());
+  CzyGenericObject pump(kUser, database.db(), "Pump", 0, nullptr, 0);
+  long round = 0;
+  const auto before = LibraryRoundTrips();
+  for (auto _ : state) {
+    if (!pump.SetValue("Price", Price(++round).c_str(), 0)) state.SkipWithError("write");
+  }
+  ReportRoundTrips(state, LibraryRoundTrips() - before);
+}
+BENCHMARK(ServerWriteNotOpen)->UseRealTime();
+
+// The database's update lock, tried for the one transaction, of the store's form: a class (of
+// the twins' own) and the database's number (the twin's).
+Statement TryLock(const RawServer& raw) {
+  return {"try_lock", "SELECT pg_try_advisory_xact_lock(1514750787, " +
+                          std::to_string(raw.key() & 0x7FFFFFFF) + ")"};
+}
+
+// No rival ever holds the lock here; the twin still reads the answer, and a refusal stops the
+// benchmark.
+void RawWriteNotOpen(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  RawPump raw;
+  const Statement tryLock = TryLock(raw);
+  if (!raw.ok() || !raw.Prepare({&tryLock})) return state.SkipWithError("the twin's tables");
+  long round = 0;
+  std::vector<Answer> answers;
+  const auto before = raw.round_trips();
+  for (auto _ : state) {
+    answers.clear();
+    raw.Add(zybench::kRawBegin, {});
+    raw.Add(tryLock, {});
+    raw.Add(zybench::kRawPut, {"Pump", "Price", Price(++round)});
+    raw.Add(zybench::kRawCommit, {});
+    if (!raw.Send(&answers) || answers.size() != 4 || Bytes(answers[1].get(), 0, 0) != "\x01") {
+      state.SkipWithError("write");
+    }
+  }
+  ReportRoundTrips(state, raw.round_trips() - before);
+}
+BENCHMARK(RawWriteNotOpen)->UseRealTime();
+
+void ServerListSlots(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  PumpDatabase database;
+  zy_store_begin(database.db());
+  for (int i = 1; i < kListLength; ++i) {
+    _zy_ld_13(database.db(), "Pump", ("Slot " + std::to_string(i)).c_str(), "value");
+  }
+  zy_store_commit(database.db());
+  const auto before = LibraryRoundTrips();
+  for (auto _ : state) {
+    CStrList* names = lo_load_list2(database.db(), "Pump");
+    if (list2_length(names) != kListLength) state.SkipWithError("list");
+    list2_delete(names);
+  }
+  ReportRoundTrips(state, LibraryRoundTrips() - before);
+}
+BENCHMARK(ServerListSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+const Statement kRawNames{"names",
+                          "SELECT name FROM slots WHERE object = $1::bytea ORDER BY seq, name"};
+
+void RawListSlots(benchmark::State& state) {
+  if (!ServerGiven(state)) return;
+  RawPump raw;
+  const bool filled =
+      raw.ok() && raw.Prepare({&kRawNames}) &&
+      raw.Command(
+          "INSERT INTO slots SELECT 'Pump', convert_to('Slot ' || i, 'UTF8'), 'value',"
+          " i + 1 FROM generate_series(1, " +
+          std::to_string(kListLength - 1) + ") AS i") &&
+      raw.Analyze();
+  if (!filled) return state.SkipWithError("the twin's tables");
+  std::string name;
+  const auto before = raw.round_trips();
+  for (auto _ : state) {
+    Answer rows = raw.Run(kRawNames, {"Pump"});
+    CStrList* names = new CStrList;
+    for (int i = 0; rows && i < PQntuples(rows.get()); ++i) {
+      name = Bytes(rows.get(), i, 0);
+      names->Append(name.c_str());
+    }
+    if (list2_length(names) != kListLength) state.SkipWithError("list");
+    list2_delete(names);
+  }
+  ReportRoundTrips(state, raw.round_trips() - before);
+}
+BENCHMARK(RawListSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

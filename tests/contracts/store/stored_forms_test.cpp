@@ -1,0 +1,55 @@
+// The stored forms as the store's check reads them: which names are the chunks that readers of
+// a long value read, and which facet holder texts are facet dictionaries.
+#include "contracts/store/stored_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zystore {
+namespace {
+
+struct ChunkCase {
+  const char* name;
+  bool read;
+  const char* slot;
+  int index;
+};
+
+TEST(StoredFormsTest, AChunkIsReadOnlyUnderTheNameItsSlotAndIndexGive) {
+  const ChunkCase cases[] = {
+      {"_#SPLIT__Notes__#3_", true, "Notes", 3}, {"_#SPLIT__Notes__#12_", true, "Notes", 12},
+      {"_#SPLIT__a__#b__#2_", true, "a__#b", 2},  // a slot name with the separator in it
+      {"_#SPLIT__Notes__#03_", false, "", 0},     // the index as no reader writes it
+      {"x_#SPLIT__Notes__#3_", false, "", 0},     // the marker not first
+      {"_#SPLIT__Notes__#a_", false, "", 0},      // no number
+      {"_#SPLIT__Notes", false, "", 0},          {"Notes", false, "", 0},
+  };
+  for (const ChunkCase& c : cases) {
+    std::string slot;
+    int index = 0;
+    EXPECT_EQ(ReadChunk(c.name, slot, index), c.read) << c.name;
+    if (!c.read) continue;
+    EXPECT_EQ(slot, c.slot) << c.name;
+    EXPECT_EQ(index, c.index) << c.name;
+  }
+}
+
+TEST(StoredFormsTest, AFacetHolderParsesWhenEachPairIsANamedTypedFacet) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Currency#@!@#_$_F_TYPE__TEUR", ""},
+      {"A#@!@#_$_F_TYPE__N2\nm#$!$#B#@!@#_$_F_TYPE__D#$!$#C#@!@#_$_F_TYPE__B1", ""},
+      {"A#@!@#_$_F_TYPE__I7#$!$##$!$#", ""},  // an empty piece holds nothing
+      {"", "it holds no facet"},
+      {"#$!$#", "it holds no facet"},
+      {"Currency", "'Currency' is no pair of a facet's name and value"},
+      {"#@!@#_$_F_TYPE__T1", "a facet has no name"},
+      {"Currency#@!@#EUR", "the value of facet 'Currency' is no typed facet text"},
+      {"A#@!@#_$_F_TYPE__X1", "the value of facet 'A' is no typed facet text"},
+      {"A#@!@#_$_F_TYPE__", "the value of facet 'A' is no typed facet text"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FacetDictionaryFault(c.first), c.second) << c.first;
+}
+
+}  // namespace
+}  // namespace zystore
