@@ -28,13 +28,10 @@ const size_t kChunkLength = static_cast<size_t>(CzyValueObject::kChunkLength);
 const size_t kLongValueLimit = static_cast<size_t>(CzyValueObject::kLongValueLimit);
 
 // The names of chunks 1, 2, ... of slot, as many as a long value may have.
-std::vector<std::string> ChunkSeries(const char* slot) {
-  std::vector<std::string> names;
-  std::string chunk;
-  for (int i = 1; i <= CzyValueObject::kMaxChunks && ChunkName(slot, i, chunk); ++i) {
-    names.push_back(chunk);
-  }
-  return names;
+zystore::SeriesNames ChunkSeries(const char* slot) {
+  return [slot](int index, std::string& name) {
+    return index <= CzyValueObject::kMaxChunks && ChunkName(slot, index, name);
+  };
 }
 
 // Adds a short text as a further line of the slot's value (of its joined chunks for a long
@@ -114,9 +111,11 @@ int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, in
 
 int ReadOwnText(CzyValueObject& object, const char* slot, std::string& text) {
   std::vector<std::string> pieces;
+  // Every chunk name of the slot begins with the marker and the slot's name.
+  const std::string prefix = std::string(kChunkMarker) + slot;
   if (zystore::ReadSlotOrSeries(object.FnWithPath(), object.ObjectName(), slot,
-                                CzyValueObject::kLongValueBufferSize, ChunkSeries(slot), text,
-                                pieces)) {
+                                CzyValueObject::kLongValueBufferSize, prefix.c_str(),
+                                ChunkSeries(slot), text, pieces)) {
     return 1;
   }
   if (_zy_ld_55() != ZY_LD_NO_SLOT) return 0;

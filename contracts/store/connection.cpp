@@ -15,20 +15,22 @@ int Connection::MissingSlotStatus(const char* obj) {
   return status == ZY_LD_OK ? ZY_LD_NO_SLOT : status;
 }
 
-int Connection::ReadSlotOrSeries(const char* obj, const char* slot,
-                                 const std::vector<std::string>& series, TextSink& sink,
+int Connection::ReadSlotOrSeries(const char* obj, const char* slot, const char* /*prefix*/,
+                                 const SeriesNames& series, TextSink& sink,
                                  std::vector<std::string>& texts) {
   texts.clear();
   int status = ReadSlot(obj, slot, sink);
-  if (status != ZY_LD_NO_SLOT || series.empty()) return status;
+  std::string name;
+  if (status != ZY_LD_NO_SLOT || !series(1, name)) return status;
   status = BeginRead();
   if (status != ZY_LD_OK) return status;
   std::string text;
-  for (const std::string& name : series) {
+  for (int index = 2; status == ZY_LD_OK; ++index) {
     StringSink piece(text);
     status = ReadSlotOnly(obj, name.c_str(), piece);
     if (status != ZY_LD_OK) break;
     texts.push_back(text);
+    if (!series(index, name)) break;
   }
   const int ended = EndRead();
   if (status != ZY_LD_NO_SLOT && status != ZY_LD_OK) return status;
@@ -71,12 +73,12 @@ int Connection::WriteObject(const ObjectRecord& record) {
   return WriteObjects(std::vector<ObjectRecord>{record});
 }
 
-int Connection::RewriteSteps(const char* obj, const char* gone,
-                             const std::vector<std::string>& series,
+int Connection::RewriteSteps(const char* obj, const char* gone, const SeriesNames& series,
                              const std::vector<std::pair<std::string, std::string>>& texts) {
   int deleted = 0;
   int status = gone != nullptr ? DeleteSlotIfPresent(obj, gone, &deleted) : ZY_LD_OK;
-  for (const std::string& name : series) {
+  std::string name;
+  for (int index = 1; series(index, name); ++index) {
     if (status != ZY_LD_OK) return status;
     status = DeleteSlotIfPresent(obj, name.c_str(), &deleted);
     if (!deleted) break;
@@ -88,21 +90,20 @@ int Connection::RewriteSteps(const char* obj, const char* gone,
   return status;
 }
 
-int Connection::RewriteAsOnePut(const char* obj, const char* gone,
-                                const std::vector<std::string>& series,
+int Connection::RewriteAsOnePut(const char* obj, const char* gone, const SeriesNames& series,
                                 const std::vector<std::pair<std::string, std::string>>& texts,
                                 bool* done) {
   *done = false;
   if (gone != nullptr || texts.size() != 1) return ZY_LD_OK;
   int put = 0;
+  std::string first;
   const int status = SetSlotUnless(obj, texts[0].first.c_str(), texts[0].second.c_str(),
-                                   series.empty() ? nullptr : series[0].c_str(), &put);
+                                   series(1, first) ? first.c_str() : nullptr, &put);
   *done = status == ZY_LD_OK && put != 0;
   return status;
 }
 
-int Connection::RewriteSlots(const char* obj, const char* gone,
-                             const std::vector<std::string>& series,
+int Connection::RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
                              const std::vector<std::pair<std::string, std::string>>& texts) {
   bool done = false;
   int status = RewriteAsOnePut(obj, gone, series, texts, &done);

@@ -44,6 +44,9 @@ class TextSink {
   ~TextSink() = default;
 };
 
+// The names of a series of slots by their index, counting from 1: false past the last.
+typedef std::function<bool(int index, std::string& name)> SeriesNames;
+
 // An object with its slots in creation order.
 struct ObjectRecord {
   std::string name;
@@ -106,10 +109,10 @@ class Connection {
   int MissingSlotStatus(const char* obj);
   // The value of obj's slot into sink as ReadSlot hands it over; when the slot has no value
   // (ZY_LD_NO_SLOT), the values of the slots named in series, in order up to the first that has
-  // none, into texts, and ZY_LD_NO_SLOT still. The series is seen from one snapshot. The
-  // default reads with the point reads above.
-  virtual int ReadSlotOrSeries(const char* obj, const char* slot,
-                               const std::vector<std::string>& series, TextSink& sink,
+  // none, into texts, and ZY_LD_NO_SLOT still. Every name of the series begins with prefix. The
+  // series is seen from one snapshot. The default reads with the point reads above.
+  virtual int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
+                               const SeriesNames& series, TextSink& sink,
                                std::vector<std::string>& texts);
 
   // ---- listings: each text is valid during the call only ----
@@ -156,8 +159,7 @@ class Connection {
   // series has no first slot as one SetSlotUnless, and runs any other's RewriteSteps in a
   // transaction of its own, or inside the caller's, which may then keep the steps made before a
   // failure.
-  virtual int RewriteSlots(const char* obj, const char* gone,
-                           const std::vector<std::string>& series,
+  virtual int RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
                            const std::vector<std::pair<std::string, std::string>>& texts);
 
   // ---- units of work ----
@@ -195,11 +197,11 @@ class Connection {
  protected:
   // The steps of RewriteSlots with the writes above, in whatever unit of work the engine runs
   // them; the first failure ends them.
-  int RewriteSteps(const char* obj, const char* gone, const std::vector<std::string>& series,
+  int RewriteSteps(const char* obj, const char* gone, const SeriesNames& series,
                    const std::vector<std::pair<std::string, std::string>>& texts);
   // The common rewrite, one slot's text where its series has no first slot, made as one
   // SetSlotUnless: the status, with *done telling whether it was made so.
-  int RewriteAsOnePut(const char* obj, const char* gone, const std::vector<std::string>& series,
+  int RewriteAsOnePut(const char* obj, const char* gone, const SeriesNames& series,
                       const std::vector<std::pair<std::string, std::string>>& texts, bool* done);
 };
 

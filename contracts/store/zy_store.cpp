@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "contracts/store/buffer.h"
+#include "contracts/store/byte_order.h"
 #include "contracts/store/change_counter.h"
 #include "contracts/store/copy.h"
 #include "contracts/store/exchange.h"
@@ -38,6 +39,7 @@ using zystore::CallOpen;
 using zystore::Connection;
 using zystore::Location;
 using zystore::OpenMode;
+using zystore::PrefixEnd;
 using zystore::Registry;
 using zystore::StoreFile;
 using zystore::StringSink;
@@ -187,13 +189,6 @@ int ReadParentsInto(Connection& database, const char* obj, zystore::TextSink& si
   return status == ZY_LD_NO_SLOT ? static_cast<int>(ZY_LD_OK) : status;
 }
 
-// The least text that follows every text beginning with prefix; empty when none does.
-std::string PrefixEnd(std::string prefix) {
-  while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
-  if (!prefix.empty()) prefix.back() = static_cast<char>(prefix.back() + 1);
-  return prefix;
-}
-
 // The check of zy_store_check and zy_store_check_listing, counted as the call named call.
 int CheckListing(const char* call, const char* db, ZyStoreCheckHandler each, void* context) {
   return Safely(call, [&] {
@@ -268,22 +263,22 @@ int ReadSlotText(const char* db, const char* obj, const char* slot, const char* 
 }
 
 int ReadSlotOrSeries(const char* db, const char* obj, const char* slot, int size,
-                     const std::vector<std::string>& series, std::string& text,
+                     const char* prefix, const SeriesNames& series, std::string& text,
                      std::vector<std::string>& texts) {
   text.clear();
   texts.clear();
-  return ReadFrom(__func__, db, zytext::HasText(obj) && zytext::HasText(slot) && size > 0,
-                  [&](Connection& database) {
-                    StringSink sink(text, size);
-                    const int status = database.ReadSlotOrSeries(obj, slot, series, sink, texts);
-                    if (status != ZY_LD_OK) text.clear();
-                    if (status != ZY_LD_NO_SLOT) texts.clear();
-                    return status;
-                  });
+  return ReadFrom(
+      __func__, db, zytext::HasText(obj) && zytext::HasText(slot) && size > 0 && prefix != nullptr,
+      [&](Connection& database) {
+        StringSink sink(text, size);
+        const int status = database.ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
+        if (status != ZY_LD_OK) text.clear();
+        if (status != ZY_LD_NO_SLOT) texts.clear();
+        return status;
+      });
 }
 
-int RewriteSlots(const char* db, const char* obj, const char* gone,
-                 const std::vector<std::string>& series,
+int RewriteSlots(const char* db, const char* obj, const char* gone, const SeriesNames& series,
                  const std::vector<std::pair<std::string, std::string>>& texts) {
   bool given = IsOneLineName(obj) && (gone == nullptr || zytext::HasText(gone));
   for (const auto& text : texts) given = given && IsOneLineName(text.first.c_str());

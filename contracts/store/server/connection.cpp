@@ -1,11 +1,14 @@
 #include "contracts/store/server/connection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "contracts/store/byte_order.h"
 #include "contracts/store/serial.h"
 #include "contracts/store/server/check.h"
 #include "contracts/store/zy_status.h"
@@ -65,17 +68,38 @@ const char kDeleteObject[] =
     " gone";
 const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
 const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
-// The slot $2[1] and its series $2[2:], each with its value or null, in the array's order.
+// The slot $2 (its name null) with whether the object exists and, only when the slot has no
+// value, the slots named from $3 up to (not including) $4, no bound for a null: one range of the
+// key.
 const char kReadSeries[] =
-    "SELECT s.value, EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) FROM"
-    " unnest($2::bytea[]) WITH ORDINALITY AS n(name, i) LEFT JOIN slots s ON s.object = $1::bytea"
-    " AND s.name = n.name ORDER BY n.i";
+    "SELECT NULL::bytea, (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
+    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) UNION ALL SELECT name, value, NULL"
+    " FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND ($4::bytea IS NULL OR name <"
+    " $4::bytea) AND NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea"
+    " AND length(value) > 0)";
+// The names of the series in the array parameter, each with whether the object has it, and the
+// index of the first it has not: each looked up by the key, and only the first when the object
+// has not that one.
+#define SERIES_GAP(array)                                                                       \
+  "WITH first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array              \
+  "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = $1::bytea AND" \
+  " s.name = t.name) AS there FROM first, unnest(" array                                        \
+  "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), 2147483647) AS i" \
+  " FROM n WHERE there IS NULL) "
+#define SERIES_GONE                                                                                \
+  "DELETE FROM slots WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < " \
+  "gap.i)"
 // The slots of the series $2 up to the first that is not there.
-const char kDeleteSeries[] =
-    "WITH n AS (SELECT name, i FROM unnest($2::bytea[]) WITH ORDINALITY AS t(name, i)),"
-    " gap AS (SELECT coalesce(min(i), 2147483647) AS i FROM n WHERE NOT EXISTS (SELECT 1 FROM"
-    " slots s WHERE s.object = $1::bytea AND s.name = n.name)) DELETE FROM slots WHERE object ="
-    " $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < gap.i)";
+const char kDeleteSeries[] = SERIES_GAP("$2") SERIES_GONE;
+// kPut of a slot that is none of the series $4, which goes up to its first gap in the same step.
+const char kPutClearing[] = SERIES_GAP(
+    "$4") ", gone AS (" SERIES_GONE
+          "), made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING)"
+          " INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, "
+          "$3::bytea, " NEXT_SEQ
+          ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+#undef SERIES_GAP
+#undef SERIES_GONE
 const char kChanges[] = "SELECT last_value FROM changes";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
@@ -151,21 +175,35 @@ class ServerConnection : public Connection {
     return ZY_LD_OK;
   }
 
-  int ReadSlotOrSeries(const char* obj, const char* slot, const std::vector<std::string>& series,
-                       TextSink& sink, std::vector<std::string>& texts) override {
+  int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
+                       const SeriesNames& series, TextSink& sink,
+                       std::vector<std::string>& texts) override {
     texts.clear();
-    std::vector<std::string> names{slot};
-    names.insert(names.end(), series.begin(), series.end());
-    const std::string array = ByteaArray(names);
-    Result rows = Run("zy_read_series", kReadSeries, {Param::Bytes(obj), Param::Bytes(array)});
+    const std::string end = PrefixEnd(prefix);
+    Result rows = Run("zy_read_series", kReadSeries,
+                      {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix),
+                       end.empty() ? Param::Bytes(nullptr) : Param::Bytes(end)});
     if (rows.status() != ZY_LD_OK) return rows.status();
-    const auto hasValue = [&rows](int row) {
-      return !rows.IsNull(row, 0) && rows.Length(row, 0) > 0;
-    };
-    if (hasValue(0)) return sink.Take(rows.Data(0, 0), rows.Length(0, 0));
-    if (!rows.Number(0, 1)) return ZY_LD_NO_OBJECT;
-    for (int row = 1; row < rows.Rows() && hasValue(row); ++row)
-      texts.push_back(rows.Bytes(row, 0));
+    // The base slot's row is the one without a name.
+    int base = -1;
+    std::unordered_map<std::string, int> found;
+    for (int row = 0; row < rows.Rows(); ++row) {
+      if (rows.IsNull(row, 0)) {
+        base = row;
+      } else {
+        found.emplace(rows.Bytes(row, 0), row);
+      }
+    }
+    if (base < 0) return ZY_LD_ERROR;
+    if (!rows.IsNull(base, 1) && rows.Length(base, 1) > 0) {
+      return sink.Take(rows.Data(base, 1), rows.Length(base, 1));
+    }
+    if (!rows.Number(base, 2)) return ZY_LD_NO_OBJECT;
+    for (const std::string& name : AllNames(series)) {
+      const auto row = found.find(name);
+      if (row == found.end() || rows.Length(row->second, 1) == 0) break;
+      texts.push_back(rows.Bytes(row->second, 1));
+    }
     return ZY_LD_NO_SLOT;
   }
 
@@ -249,19 +287,32 @@ class ServerConnection : public Connection {
     }
     return WriteInOneStep(std::move(batch));
   }
-  int RewriteSlots(const char* obj, const char* gone, const std::vector<std::string>& series,
+  int RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
                    const std::vector<std::pair<std::string, std::string>>& texts) override {
+    const std::vector<std::string> names = AllNames(series);
+    const std::string array = ByteaArray(names);
+    // The common rewrite, one slot's text, is one statement (two when a chunk stands in the way
+    // outside a transaction).
+    if (gone == nullptr && texts.size() == 1 &&
+        std::find(names.begin(), names.end(), texts[0].first) == names.end()) {
+      const std::string& slot = texts[0].first;
+      const std::string& text = texts[0].second;
+      if (inTransaction_)
+        return Defer({{"zy_put_clearing", kPutClearing, {obj, slot, text, array}}});
+      // Alone, the put that asks only for the first of the series is the cheaper statement.
+      bool done = false;
+      const int status = RewriteAsOnePut(obj, gone, series, texts, &done);
+      if (status != ZY_LD_OK || done) return status;
+      return Write("zy_put_clearing", kPutClearing,
+                   {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text), Param::Bytes(array)})
+          .status();
+    }
     std::vector<Batched> batch;
     if (gone != nullptr) batch.push_back({"zy_delete", kDelete, {obj, gone}});
-    if (!series.empty()) {
-      batch.push_back({"zy_delete_series", kDeleteSeries, {obj, ByteaArray(series)}});
-    }
+    batch.push_back({"zy_delete_series", kDeleteSeries, {obj, array}});
     for (const auto& text : texts)
       batch.push_back({"zy_put", kPut, {obj, text.first, text.second}});
     if (inTransaction_) return Defer(std::move(batch));
-    bool done = false;
-    const int status = RewriteAsOnePut(obj, gone, series, texts, &done);
-    if (status != ZY_LD_OK || done) return status;
     return WriteInOneStep(std::move(batch));
   }
 
@@ -432,6 +483,13 @@ class ServerConnection : public Connection {
     // A failed commit has ended the transaction already; a rollback then only warns.
     Write(nullptr, "ROLLBACK", {});
     return status;
+  }
+  // The names of the series.
+  static std::vector<std::string> AllNames(const SeriesNames& series) {
+    std::vector<std::string> names;
+    std::string name;
+    for (int index = 1; series(index, name); ++index) names.push_back(name);
+    return names;
   }
   static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
     if (rows.status() != ZY_LD_OK) return rows.status();

@@ -39,12 +39,15 @@ std::string ByteaArray(const std::vector<std::string>& texts) {
       bytes.push_back(static_cast<char>((number >> shift) & 0xFF));
     }
   };
-  // One dimension counted from 1, no nulls, then each element's length and bytes.
-  put(1);
+  // One dimension counted from 1 (none for no text), no nulls, then each element's length and
+  // bytes.
+  put(texts.empty() ? 0 : 1);
   put(0);
   put(kByteaType);
-  put(static_cast<std::uint32_t>(texts.size()));
-  put(1);
+  if (!texts.empty()) {
+    put(static_cast<std::uint32_t>(texts.size()));
+    put(1);
+  }
   for (const std::string& text : texts) {
     put(static_cast<std::uint32_t>(text.size()));
     bytes += text;

@@ -667,8 +667,7 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
   return scope.Finish(status);
 }
 
-int Database::RewriteSlots(const char* obj, const char* gone,
-                           const std::vector<std::string>& series,
+int Database::RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
                            const std::vector<std::pair<std::string, std::string>>& texts) {
   bool done = false;
   int status = RewriteAsOnePut(obj, gone, series, texts, &done);

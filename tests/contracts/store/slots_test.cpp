@@ -380,10 +380,19 @@ TEST_F(StoreSlotsTest, TransactionsLandWholeOrNotAtAll) {
   EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
 }
 
+// The series of the names, by index from 1.
+zystore::SeriesNames Series(std::vector<std::string> names) {
+  return [names](int index, std::string& name) {
+    if (index < 1 || index > static_cast<int>(names.size())) return false;
+    name = names[static_cast<std::size_t>(index - 1)];
+    return true;
+  };
+}
+
 // A slot with its series: the slot's value when it has one, else the series' values up to the
 // first gap, from one call.
 TEST_F(StoreSlotsTest, ASlotOrItsSeriesIsReadInOneCall) {
-  const std::vector<std::string> series{"s1", "s2", "s3", "s4"};
+  const zystore::SeriesNames series = Series({"s1", "s2", "s3", "s4"});
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "s1", "a"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "s2", "b"), 1);
   ASSERT_EQ(_zy_ld_13(db(), "Pump", "s4", "stale"), 1);  // beyond the gap at s3
@@ -408,7 +417,7 @@ TEST_F(StoreSlotsTest, ASlotOrItsSeriesIsReadInOneCall) {
     SCOPED_TRACE(std::string(c.obj) + "." + c.slot + " in " + std::to_string(c.size));
     std::string text = "left";
     std::vector<std::string> texts{"left"};
-    EXPECT_EQ(zystore::ReadSlotOrSeries(db(), c.obj, c.slot, c.size, series, text, texts),
+    EXPECT_EQ(zystore::ReadSlotOrSeries(db(), c.obj, c.slot, c.size, "s", series, text, texts),
               c.result);
     EXPECT_EQ(_zy_ld_55(), c.status);
     EXPECT_EQ(text, c.text);
@@ -417,14 +426,14 @@ TEST_F(StoreSlotsTest, ASlotOrItsSeriesIsReadInOneCall) {
   ASSERT_EQ(_zy_ld_24(db(), "Pump", "s1"), 1);
   std::string text;
   std::vector<std::string> texts;
-  EXPECT_EQ(zystore::ReadSlotOrSeries(db(), "Pump", "absent", 6, series, text, texts), 0);
+  EXPECT_EQ(zystore::ReadSlotOrSeries(db(), "Pump", "absent", 6, "s", series, text, texts), 0);
   EXPECT_TRUE(texts.empty());  // a series without its first slot is no series
 }
 
 // A rewrite deletes the slot, the series up to its first gap, and sets the texts, as one step:
 // refused, it changes nothing; inside the caller's transaction it goes with it.
 TEST_F(StoreSlotsTest, ARewriteOfASlotAndItsSeriesIsOneStep) {
-  const std::vector<std::string> series{"s1", "s2", "s3", "s4"};
+  const zystore::SeriesNames series = Series({"s1", "s2", "s3", "s4"});
   for (const char* name : {"base", "s1", "s2", "s4"})
     ASSERT_EQ(_zy_ld_13(db(), "Pump", name, "old"), 1);
   ASSERT_EQ(zystore::RewriteSlots(db(), "Pump", "base", series, {{"s1", "new1"}, {"s5", "new5"}}),
