@@ -289,20 +289,22 @@ class ServerConnection : public Connection {
   }
   int RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
                    const std::vector<std::pair<std::string, std::string>>& texts) override {
-    const std::vector<std::string> names = AllNames(series);
-    const std::string array = ByteaArray(names);
-    // The common rewrite, one slot's text, is one statement (two when a chunk stands in the way
-    // outside a transaction).
-    if (gone == nullptr && texts.size() == 1 &&
-        std::find(names.begin(), names.end(), texts[0].first) == names.end()) {
-      const std::string& slot = texts[0].first;
-      const std::string& text = texts[0].second;
-      if (inTransaction_)
-        return Defer({{"zy_put_clearing", kPutClearing, {obj, slot, text, array}}});
-      // Alone, the put that asks only for the first of the series is the cheaper statement.
+    const bool onePut = gone == nullptr && texts.size() == 1;
+    // Alone, the put that asks only for the first of the series is the cheapest statement.
+    if (onePut && !inTransaction_) {
       bool done = false;
       const int status = RewriteAsOnePut(obj, gone, series, texts, &done);
       if (status != ZY_LD_OK || done) return status;
+    }
+    const std::vector<std::string> names = AllNames(series);
+    const std::string array = ByteaArray(names);
+    // Else one slot's text is one statement that clears the series too.
+    if (onePut && std::find(names.begin(), names.end(), texts[0].first) == names.end()) {
+      const std::string& slot = texts[0].first;
+      const std::string& text = texts[0].second;
+      if (inTransaction_) {
+        return Defer({{"zy_put_clearing", kPutClearing, {obj, slot, text, array}}});
+      }
       return Write("zy_put_clearing", kPutClearing,
                    {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text), Param::Bytes(array)})
           .status();
