@@ -7,14 +7,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "contracts/store/slot_probe.h"
+#include "contracts/store/slot_series.h"
 #include "contracts/store/zy_store.h"
 #include "objects/slot_text_rule.h"
 #include "objects/store_snapshot.h"
 #include "objects/store_status.h"
-#include "objects/store_transaction.h"
 #include "objects/zy_value_object.h"
 
 namespace zyvalue {
@@ -25,6 +26,13 @@ const int kChunkBufferSize = 65536;
 const int kTypeBufferSize = 32;
 const size_t kChunkLength = static_cast<size_t>(CzyValueObject::kChunkLength);
 const size_t kLongValueLimit = static_cast<size_t>(CzyValueObject::kLongValueLimit);
+
+// The names of chunks 1, 2, ... of slot, as many as a long value may have.
+zystore::SeriesNames ChunkSeries(const char* slot) {
+  return [slot](int index, std::string& name) {
+    return index <= CzyValueObject::kMaxChunks && ChunkName(slot, index, name);
+  };
+}
 
 // Adds a short text as a further line of the slot's value (of its joined chunks for a long
 // value); StoreText's result.
@@ -101,6 +109,28 @@ int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, in
   return 1;
 }
 
+int ReadOwnText(CzyValueObject& object, const char* slot, std::string& text) {
+  std::vector<std::string> pieces;
+  // Every chunk name of the slot begins with the marker and the slot's name.
+  const std::string prefix = std::string(kChunkMarker) + slot;
+  if (zystore::ReadSlotOrSeries(object.FnWithPath(), object.ObjectName(), slot,
+                                CzyValueObject::kLongValueBufferSize, prefix.c_str(),
+                                ChunkSeries(slot), text, pieces)) {
+    return 1;
+  }
+  if (_zy_ld_55() != ZY_LD_NO_SLOT) return 0;
+  std::size_t next = 0;
+  return JoinChunks(
+      slot,
+      [&](const char*, std::string& piece) {
+        // A chunk that the chunk reader's buffer would not hold ends the join, as a read would.
+        if (next >= pieces.size() || pieces[next].size() >= kChunkBufferSize) return 0;
+        piece.swap(pieces[next++]);
+        return 1;
+      },
+      text);
+}
+
 int ReadSplitText(CzyValueObject& object, const char* slot, std::string& out) {
   const char* db = object.FnWithPath();
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunkBufferSize]);
@@ -134,26 +164,14 @@ int HasFirstChunk(CzyValueObject& object, const char* slot) {
   return found;
 }
 
-int DeleteSplitChunks(CzyValueObject& object, const char* slot) {
-  const char* db = object.FnWithPath();
-  std::string chunk;
-  for (int i = 1; i <= CzyValueObject::kMaxChunks; ++i) {
-    if (!ChunkName(slot, i, chunk)) break;
-    int deleted = 0;
-    if (!zystore::DeleteSlotIfPresent(db, object.ObjectName(), chunk.c_str(), &deleted)) return 0;
-    if (!deleted) break;
-  }
-  return 1;
-}
-
 int DeleteSlotOrChunks(CzyValueObject& object, const char* slot) {
   if (_zy_ld_24(object.FnWithPath(), object.ObjectName(), slot)) return 1;
   if (_zy_ld_55() != ZY_LD_NO_SLOT) return StoreFoundNothing();
   // All chunks or none: a surviving later chunk would join the next long value of the slot.
-  StoreTransaction transaction(object.FnWithPath());
-  if (!transaction.Usable()) return 0;
-  transaction.Check(DeleteSplitChunks(object, slot));
-  return transaction.Finish() ? 1 : 0;
+  return zystore::RewriteSlots(object.FnWithPath(), object.ObjectName(), nullptr, ChunkSeries(slot),
+                               {})
+             ? 1
+             : 0;
 }
 
 int StoreText(CzyValueObject& object, const char* slot, const char* text, int append) {
@@ -165,36 +183,23 @@ int StoreText(CzyValueObject& object, const char* slot, const char* text, int ap
   const char* obj = object.ObjectName();
   const std::string db = object.FnWithPath() ? object.FnWithPath() : "";
   if (length <= kChunkLength) {
-    // Without a long value's first chunk in the way there is no chunk to remove: the put is one
-    // statement that asks that question itself. Beside chunks it takes the transaction below.
-    std::string firstChunk;
-    const bool chunked = ChunkName(slot, 1, firstChunk);
-    int put = 0;
-    if (!zystore::SetSlotUnless(db.c_str(), obj, slot, text, chunked ? firstChunk.c_str() : nullptr,
-                                &put)) {
-      return 0;
-    }
-    if (put) return 1;
-    StoreTransaction transaction(db.c_str());
-    if (!transaction.Usable()) return 0;
-    transaction.Check(DeleteSplitChunks(object, slot));
-    transaction.Check(_zy_ld_13(db.c_str(), obj, slot, text));
-    return transaction.Finish() ? 1 : 0;
+    // Without a long value's first chunk in the way the store makes this one put that asks that
+    // question itself; beside chunks they go with the put in one step.
+    return zystore::RewriteSlots(db.c_str(), obj, nullptr, ChunkSeries(slot), {{slot, text}}) ? 1
+                                                                                              : 0;
   }
 
+  // The base slot, the old chunks and the new ones in one step: a writer killed half-way
+  // leaves the old value.
   const int chunks = static_cast<int>((length + kChunkLength - 1) / kChunkLength);
+  std::vector<std::pair<std::string, std::string>> pieces;
   std::string chunk;
-  StoreTransaction transaction(db.c_str());
-  if (!transaction.Usable()) return 0;
-  transaction.Check(_zy_ld_24(db.c_str(), obj, slot) || StoreFoundNothing());
-  transaction.Check(DeleteSplitChunks(object, slot));
   for (int i = 1; i <= chunks; ++i) {
     ChunkName(slot, i, chunk);
     const size_t offset = static_cast<size_t>(i - 1) * kChunkLength;
-    const std::string piece(text + offset, std::min(length - offset, kChunkLength));
-    transaction.Check(_zy_ld_13(db.c_str(), obj, chunk.c_str(), piece.c_str()));
+    pieces.emplace_back(chunk, std::string(text + offset, std::min(length - offset, kChunkLength)));
   }
-  return transaction.Finish() ? 1 : 0;
+  return zystore::RewriteSlots(db.c_str(), obj, slot, ChunkSeries(slot), pieces) ? 1 : 0;
 }
 
 }  // namespace zyvalue

@@ -11,7 +11,9 @@
 ** A write that replaces a value deletes the old chunks (and, for a long value, the base slot)
 ** and puts the new text; all of it is one store transaction, so a process killed during the
 ** write leaves either the old value or the new one, and a write the store refuses or fails
-** half-way (a full disk) leaves the old one and reports 0. When a transaction is already
+** half-way (a full disk) leaves the old one and reports 0. The deletes and puts of a write go
+** to the store as one call (slot_series.h), as does the read of a long value. When a transaction is
+*already
 ** running on the database (a caller grouping writes), the writes simply join it. An append
 ** that would take the value past the long-value limit is refused: the value would no longer be
 ** readable. The chunks of a long value are read in one store read snapshot, so that a writer
@@ -58,15 +60,15 @@ int JoinChunks(const char* slot, const ChunkReader& read, std::string& out);
 // whole up to the long-value limit.
 int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, int typed,
                   std::string& text, char& type, double& number);
+// The object's own value of slot into text: the base slot's, or when it has none and the store
+// says so, its chunks joined; one store call either way. 1 when found.
+int ReadOwnText(CzyValueObject& object, const char* slot, std::string& text);
 // Joins the chunk slots 1, 2, ... of the object's own slot into out; 1 when at least one chunk
 // was read.
 int ReadSplitText(CzyValueObject& object, const char* slot, std::string& out);
 // 1 when the object holds a first chunk whose slot name is slot: a name the listings fold into
 // slot. One store query, however many slots the object has.
 int HasFirstChunk(CzyValueObject& object, const char* slot);
-// Deletes chunk slots 1, 2, ... of slot, stopping at the first that is absent and after 26. 1
-// when no chunk is left to delete, 0 when the store refused or failed a delete.
-int DeleteSplitChunks(CzyValueObject& object, const char* slot);
 // Deletes the slot by its own name; when that fails because the slot is absent, deletes the
 // chunks of a long value of that name, all or none. 1 when nothing of that name is left (an
 // absent slot included), 0 when the store refused or failed a delete.

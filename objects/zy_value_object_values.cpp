@@ -39,15 +39,19 @@ int ReadSlotText(CzyValueObject& object, const char* slot, int inherit, int* inh
   // them all instead of once per read.
   std::optional<zyvalue::StoreSnapshot> snapshot;
   if (inherit) snapshot.emplace(object.FnWithPath());
-  int found = zyvalue::ReadStoreText(object, slot, "", typed, text, type, number);
   // A split value is the object's own and is never inherited; it is looked for only when the
   // base slot is plainly absent, and before the parents, so that a parent's value does not
   // hide the object's own long value.
-  if (!found && splitFallback && _zy_ld_55() == ZY_LD_NO_SLOT &&
-      zyvalue::ReadSplitText(object, slot, text)) {
-    type = 'x';
-    number = 0;
-    found = 1;
+  int found = 0;
+  if (splitFallback) {
+    found = zyvalue::ReadOwnText(object, slot, text);
+    // The store keeps texts only: a typed read finds the type 'x' and no number.
+    if (found) {
+      type = 'x';
+      number = 0;
+    }
+  } else {
+    found = zyvalue::ReadStoreText(object, slot, "", typed, text, type, number);
   }
   int fromParent = 0;
   if (!found && inherit) {

@@ -71,17 +71,20 @@ class BufferSink : public TextSink {
   BufferWriter writer_;
 };
 
-// A read's text into a string.
+// A read's text into a string; a text that a caller's buffer of size bytes would not hold with
+// its terminator is refused with ZY_LD_TOO_SMALL.
 class StringSink : public TextSink {
  public:
-  explicit StringSink(std::string& out) : out_(out) {}
+  explicit StringSink(std::string& out, int size = INT_MAX) : out_(out), size_(size) {}
   int Take(const char* text, int length) override {
+    if (length >= size_) return ZY_LD_TOO_SMALL;
     out_.assign(text, length);
     return ZY_LD_OK;
   }
 
  private:
   std::string& out_;
+  int size_;
 };
 
 }  // namespace zystore

@@ -44,6 +44,9 @@ class TextSink {
   ~TextSink() = default;
 };
 
+// The names of a series of slots by their index, counting from 1: false past the last.
+typedef std::function<bool(int index, std::string& name)> SeriesNames;
+
 // An object with its slots in creation order.
 struct ObjectRecord {
   std::string name;
@@ -114,6 +117,13 @@ class Connection {
   virtual int FirstSlotName(const char* obj, std::string& name) = 0;
   // ZY_LD_NO_SLOT when obj exists, else ZY_LD_NO_OBJECT: why a slot of obj was not found.
   int MissingSlotStatus(const char* obj);
+  // The value of obj's slot into sink as ReadSlot hands it over; when the slot has no value
+  // (ZY_LD_NO_SLOT), the values of the slots named in series, in order up to the first that has
+  // none, into texts, and ZY_LD_NO_SLOT still. Every name of the series begins with prefix. The
+  // series is seen from one snapshot. The default reads with the point reads above.
+  virtual int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
+                               const SeriesNames& series, TextSink& sink,
+                               std::vector<std::string>& texts);
 
   // ---- listings: each text is valid during the call only ----
   // Objects and an object's slots in creation order; ListSlotNamesBetween gives obj's slot
@@ -153,6 +163,14 @@ class Connection {
   // record, all or nothing.
   int WriteObject(const ObjectRecord& record);
   virtual int WriteObjects(const std::vector<ObjectRecord>& records) = 0;
+  // In one step, all or nothing: deletes obj's slot gone when it has one (null: none), then the
+  // slots named in series in order up to the first that obj has not, then sets each of texts
+  // (slot name, text) in order as SetSlot does. The default makes a rewrite of one slot whose
+  // series has no first slot as one SetSlotUnless, and runs any other's RewriteSteps in a
+  // transaction of its own, or inside the caller's, which may then keep the steps made before a
+  // failure.
+  virtual int RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
+                           const std::vector<std::pair<std::string, std::string>>& texts);
 
   // ---- units of work ----
   // The caller's transaction: the writes up to Commit land together or not at all. Begin fails
@@ -185,6 +203,16 @@ class Connection {
   // Writes a consistent copy of the database as a new database of the same engine under key,
   // which appears only when complete (ZY_LD_EXISTS when one took the key meanwhile).
   virtual int CopyTo(const std::string& key) = 0;
+
+ protected:
+  // The steps of RewriteSlots with the writes above, in whatever unit of work the engine runs
+  // them; the first failure ends them.
+  int RewriteSteps(const char* obj, const char* gone, const SeriesNames& series,
+                   const std::vector<std::pair<std::string, std::string>>& texts);
+  // The common rewrite, one slot's text where its series has no first slot, made as one
+  // SetSlotUnless: the status, with *done telling whether it was made so.
+  int RewriteAsOnePut(const char* obj, const char* gone, const SeriesNames& series,
+                      const std::vector<std::pair<std::string, std::string>>& texts, bool* done);
 };
 
 // The update lock of one database: one process at a time may hold it.

@@ -1,9 +1,7 @@
 /*
 ** Point questions about one object's slots for the layers above the store, answered without
 ** listing the object: whether a slot row exists, which slot comes first, and which slot names
-** begin with a text; the delete that is itself a question (is there a chunk to remove?) and the
-** put that asks one (is there a chunk in the way?). Each costs the same however many slots the
-** object has.
+** begin with a text. Each costs the same however many slots the object has.
 **
 ** They follow the rules of the store's entry points (zy_store.h): the database must be open in
 ** this process, the status of _zy_ld_55 tells why one failed, and nothing is thrown.
@@ -30,17 +28,6 @@ int FirstSlotName(const char* db, const char* obj, std::string& name);
 // (empty, or of bytes 0xFF only) fails with ZY_LD_BAD_ARGUMENT.
 int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
                             const std::function<void(const char*)>& each);
-
-// Deletes the slot when obj has it; *deleted tells whether it had. Unlike _zy_ld_24 an absent
-// slot (or object) is no failure and costs no further question. 0 when the store refused or
-// failed the delete.
-int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted);
-
-// Replaces (or makes) the slot's text as _zy_ld_13 does, but only while obj has no slot named
-// blocker (null: none blocks); *put tells whether it did. One statement: the question costs no
-// call of its own. 0 when the store refused or failed the write.
-int SetSlotUnless(const char* db, const char* obj, const char* slot, const char* text,
-                  const char* blocker, int* put);
 
 }  // namespace zystore
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "contracts/store/buffer.h"
+#include "contracts/store/byte_order.h"
 #include "contracts/store/change_counter.h"
 #include "contracts/store/copy.h"
 #include "contracts/store/exchange.h"
@@ -28,6 +29,7 @@
 #include "contracts/store/serial.h"
 #include "contracts/store/slot_listing.h"
 #include "contracts/store/slot_probe.h"
+#include "contracts/store/slot_series.h"
 #include "contracts/text/text_check.h"
 #include "contracts/text/text_split.h"
 
@@ -37,6 +39,7 @@ using zystore::CallOpen;
 using zystore::Connection;
 using zystore::Location;
 using zystore::OpenMode;
+using zystore::PrefixEnd;
 using zystore::Registry;
 using zystore::StoreFile;
 using zystore::StringSink;
@@ -186,13 +189,6 @@ int ReadParentsInto(Connection& database, const char* obj, zystore::TextSink& si
   return status == ZY_LD_NO_SLOT ? static_cast<int>(ZY_LD_OK) : status;
 }
 
-// The least text that follows every text beginning with prefix; empty when none does.
-std::string PrefixEnd(std::string prefix) {
-  while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
-  if (!prefix.empty()) prefix.back() = static_cast<char>(prefix.back() + 1);
-  return prefix;
-}
-
 // The check of zy_store_check and zy_store_check_listing, counted as the call named call.
 int CheckListing(const char* call, const char* db, ZyStoreCheckHandler each, void* context) {
   return Safely(call, [&] {
@@ -243,13 +239,6 @@ int ListSlotNamesWithPrefix(const char* db, const char* obj, const char* prefix,
   });
 }
 
-int DeleteSlotIfPresent(const char* db, const char* obj, const char* slot, int* deleted) {
-  *deleted = 0;
-  return WriteTo(
-      __func__, db, zytext::HasText(obj) && zytext::HasText(slot),
-      [&](Connection& database) { return database.DeleteSlotIfPresent(obj, slot, deleted); });
-}
-
 int ListObjectNames(const char* db, const std::function<void(const char*)>& each) {
   return ReadFrom(__func__, db, true,
                   [&](Connection& database) { return database.ListObjects(each); });
@@ -273,12 +262,29 @@ int ReadSlotText(const char* db, const char* obj, const char* slot, const char* 
                   });
 }
 
-int SetSlotUnless(const char* db, const char* obj, const char* slot, const char* text,
-                  const char* blocker, int* put) {
-  *put = 0;
-  return WriteTo(
-      __func__, db, IsOneLineName(obj) && IsOneLineName(slot) && text != nullptr,
-      [&](Connection& database) { return database.SetSlotUnless(obj, slot, text, blocker, put); });
+int ReadSlotOrSeries(const char* db, const char* obj, const char* slot, int size,
+                     const char* prefix, const SeriesNames& series, std::string& text,
+                     std::vector<std::string>& texts) {
+  text.clear();
+  texts.clear();
+  return ReadFrom(
+      __func__, db, zytext::HasText(obj) && zytext::HasText(slot) && size > 0 && prefix != nullptr,
+      [&](Connection& database) {
+        StringSink sink(text, size);
+        const int status = database.ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
+        if (status != ZY_LD_OK) text.clear();
+        if (status != ZY_LD_NO_SLOT) texts.clear();
+        return status;
+      });
+}
+
+int RewriteSlots(const char* db, const char* obj, const char* gone, const SeriesNames& series,
+                 const std::vector<std::pair<std::string, std::string>>& texts) {
+  bool given = IsOneLineName(obj) && (gone == nullptr || zytext::HasText(gone));
+  for (const auto& text : texts) given = given && IsOneLineName(text.first.c_str());
+  return WriteTo(__func__, db, given, [&](Connection& database) {
+    return database.RewriteSlots(obj, gone, series, texts);
+  });
 }
 
 int ReadChangeCounter(const char* db, std::uint64_t* counter) {

@@ -16,7 +16,9 @@ namespace {
 
 using zytest::CountOf;
 using zytest::Listed;
+using zytest::RoundTripsOf;
 using zytest::StoreCallsOf;
+using zytest::WithoutPlaceChecks;
 
 // The store's calls that list a whole object or database.
 bool IsListing(const std::string& call) {
@@ -76,15 +78,15 @@ TEST_F(StoreWorkTest, FacetOperationsMakeTheSameCallsAtTenAndTenThousandSlots) {
   }
 }
 
-// A short write where no long value's chunk stands in the way is one call, its own commit: the
-// put asks for the first chunk itself. Over a long value it removes the chunks with the put in
-// one transaction, also beside an empty slot of the same name.
+// A short write is one call, its own commit: where no long value's chunk stands in the way the
+// put asks for the first chunk itself, and over a long value the same call removes the chunks
+// with the put in one step, also beside an empty slot of the same name.
 TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneCall) {
   MakePump(10);
   Probe pump(db_, "Pump");
   for (const char* slot : {"Slot3", "Fresh"}) {  // an existing slot and a new one
     const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetValue(slot, "short", 0), 1); });
-    EXPECT_EQ(Listed(work), "SetSlotUnless\n") << slot;
+    EXPECT_EQ(Listed(work), "RewriteSlots\n") << slot;
   }
   EXPECT_EQ(Stored("Pump", "Slot3"), "short");
   EXPECT_EQ(Stored("Pump", "Fresh"), "short");
@@ -97,11 +99,98 @@ TEST_F(StoreWorkTest, AShortWriteWithoutChunksIsOneCall) {
       ASSERT_TRUE(_zy_ld_21(db_.c_str(), "Pump", "Notes"));
     }
     const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetValue("Notes", "short", 0), 1); });
-    EXPECT_EQ(CountOf(work, "zy_store_begin"), 1) << Listed(work);
-    EXPECT_EQ(CountOf(work, "zy_store_commit"), 1) << Listed(work);
+    EXPECT_EQ(Listed(work), "RewriteSlots\n");
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Stored("Pump", Chunk("Notes", i)), "<absent>");
     EXPECT_EQ(Stored("Pump", "Notes"), "short");
   }
+}
+
+// A long value goes each way in one call, which on a server is one round trip: the read asks
+// for the base slot and every chunk at once, the write sends the base slot's delete, the old
+// chunks' deletes and the new chunks as one pipelined transaction (with the caller's begin and
+// commit, inside its transaction), whether the old value was longer or shorter.
+TEST_F(StoreWorkTest, ALongValueIsOneRoundTripEachWay) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  Probe pump(db_, "Pump");
+  const size_t chunk = CzyValueObject::kChunkLength;
+  const std::string longest(25 * chunk, 'A');  // 150,000 characters
+  const std::string shorter(3 * chunk + 1, 'B');
+  std::vector<char> buffer(CzyValueObject::kLongValueBufferSize);
+  // The statements are prepared once per connection, at their first use.
+  ASSERT_EQ(pump.SetValue("Notes", shorter.c_str(), 0), 1);
+  ASSERT_EQ(pump.GetValue("Notes", buffer.data()), 1);
+  const bool onServer = zytest::OnServer(db_);
+  struct Case {
+    const std::string& text;
+    int chunks;
+    bool grouped;  // inside the caller's transaction
+  } cases[] = {{longest, 25, false}, {shorter, 4, false}, {longest, 25, true}, {shorter, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chunks) + (c.grouped ? " chunks, grouped" : " chunks"));
+    std::vector<std::string> writeTrips;
+    auto work = StoreCallsOf([&] {
+      writeTrips = RoundTripsOf([&] {
+        if (c.grouped) {
+          EXPECT_TRUE(zy_store_begin(db_.c_str()));
+        }
+        EXPECT_EQ(pump.SetValue("Notes", c.text.c_str(), 0), 1);
+        if (c.grouped) {
+          EXPECT_TRUE(zy_store_commit(db_.c_str()));
+        }
+      });
+    });
+    // Inside the caller's transaction the write goes to the server with the commit.
+    EXPECT_EQ(Listed(work),
+              c.grouped ? "zy_store_begin\nRewriteSlots\nzy_store_commit\n" : "RewriteSlots\n");
+    if (onServer) {
+      EXPECT_EQ(Listed(WithoutPlaceChecks(writeTrips)), "batch\n");
+    }
+    work = StoreCallsOf([&] {
+      const auto trips = RoundTripsOf([&] { EXPECT_EQ(pump.GetValue("Notes", buffer.data()), 1); });
+      if (onServer) {
+        EXPECT_EQ(Listed(trips), "zy_read_series\n");
+      }
+    });
+    EXPECT_EQ(Listed(work), "ReadSlotOrSeries\n");
+    EXPECT_EQ(std::string(buffer.data()), c.text);
+    EXPECT_EQ(Stored("Pump", "Notes"), "<absent>");
+    EXPECT_EQ(Stored("Pump", Chunk("Notes", c.chunks)),
+              std::string(c.text, (c.chunks - 1) * chunk));
+    EXPECT_EQ(Stored("Pump", Chunk("Notes", c.chunks + 1)), "<absent>");
+  }
+}
+
+// A bulk write of an object's slots and facets, a long value among them (last, where its new
+// chunks go), is one transaction whose writes all wait for its commit: on a server one round
+// trip.
+TEST_F(StoreWorkTest, ABulkWriteIsOneRoundTrip) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  Probe pump(db_, "Pump");
+  CStrList names;
+  CStrList facets;
+  CStrList values[2];
+  for (int i = 0; i < 20; ++i) {
+    names.Append(("Slot" + std::to_string(i)).c_str());
+    facets.Append(i % 2 ? "Rated#@!@#_$_F_TYPE__N180" : "");
+    const std::string value =
+        i == 19 ? std::string(3 * CzyValueObject::kChunkLength, 'L') : "value";
+    values[0].Append(value.c_str());
+    values[1].Append(i == 5 ? "changed" : value.c_str());
+  }
+  // The statements are prepared once per connection, at their first use.
+  ASSERT_EQ(pump.UnLoadAllSlots(names, values[0], facets, 0, 0), 1);
+  const auto trips =
+      RoundTripsOf([&] { EXPECT_EQ(pump.UnLoadAllSlots(names, values[1], facets, 0, 0), 1); });
+  if (zytest::OnServer(db_)) {
+    EXPECT_EQ(Listed(WithoutPlaceChecks(trips)), "batch\n");
+  }
+  CStrList loadedNames;
+  CStrList loadedValues;
+  CStrList loadedFacets;
+  ASSERT_EQ(pump.LoadAllSlots(loadedNames, loadedValues, loadedFacets, 0, ZY_SLOT_NONE), 1);
+  EXPECT_EQ(Joined(loadedNames), Joined(names));
+  EXPECT_EQ(Joined(loadedValues), Joined(values[1]));
+  EXPECT_EQ(Joined(loadedFacets), Joined(facets));
 }
 
 // Listings past the 65,536 characters of a caller's buffer are one call, never a first read that
@@ -145,15 +234,16 @@ TEST_F(StoreWorkTest, AFirstFacetIsOneCommitThatReadsNothingOfTheNewHolder) {
   struct Case {
     const char* slot;
     int puts;   // the holder, and the blank value of a slot without one
-    int reads;  // presence (row, first chunk), the holder's absence, the value and its chunk
-  } cases[] = {{"Slot3", 1, 5}, {"Fresh", 2, 6}};
+    int reads;  // presence (row, first chunk), the holder's absence, the value with its chunks
+  } cases[] = {{"Slot3", 1, 5}, {"Fresh", 2, 5}};
   for (const Case& c : cases) {
     const auto work = StoreCallsOf([&] { EXPECT_EQ(pump.SetFacet(c.slot, "Source", "x", 0), 1); });
     EXPECT_EQ(CountOf(work, "zy_store_begin"), 1) << c.slot << "\n" << Listed(work);
     EXPECT_EQ(CountOf(work, "zy_store_commit"), 1) << c.slot << "\n" << Listed(work);
-    EXPECT_EQ(CountOf(work, "SetSlotUnless"), c.puts) << c.slot << "\n" << Listed(work);
+    EXPECT_EQ(CountOf(work, "RewriteSlots"), c.puts) << c.slot << "\n" << Listed(work);
     const int reads = CountOf(work, "SlotExists") + CountOf(work, "ListSlotNamesWithPrefix") +
-                      CountOf(work, "_zy_ld_8") + CountOf(work, "_zy_ld_10");
+                      CountOf(work, "_zy_ld_8") + CountOf(work, "_zy_ld_10") +
+                      CountOf(work, "ReadSlotOrSeries");
     EXPECT_EQ(reads, c.reads) << c.slot << "\n" << Listed(work);
   }
   char text[64];

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/objects/value_object_fixture.h"
+#include "tests/support/file_only.h"
 
 namespace objtest {
 namespace {
@@ -245,6 +246,9 @@ TEST_F(ValueObjectSplitTest, KilledWriterLeavesTheOldValueOrTheNewOne) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + 9 * round));
     writer.Kill(SIGKILL);
     ASSERT_EQ(writer.Wait(), -SIGKILL);
+    // A server may still be running a write that the writer had sent whole: it lands whole, or
+    // not at all, once the server has seen the writer's session end.
+    zytest::AwaitWriterGone(db_);
 
     Probe pump(db_, "Pump", 0);
     ASSERT_TRUE(pump.IsValid());

@@ -44,6 +44,11 @@ std::vector<std::string> RoundTripsOf(const std::function<void()>& work) {
   return Recorded(roundTrips, work);
 }
 
+std::vector<std::string> WithoutPlaceChecks(std::vector<std::string> trips) {
+  trips.erase(std::remove(trips.begin(), trips.end(), "zy_catalog_find"), trips.end());
+  return trips;
+}
+
 std::string Listed(const std::vector<std::string>& texts) {
   std::string joined;
   for (const std::string& text : texts) joined += text + "\n";

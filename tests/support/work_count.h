@@ -12,7 +12,7 @@
 
 namespace zytest {
 
-// The names of the store's calls that work() made, in order ("_zy_ld_13", "SetSlotUnless").
+// The names of the store's calls that work() made, in order ("_zy_ld_13", "RewriteSlots").
 std::vector<std::string> StoreCallsOf(const std::function<void()>& work);
 
 // The SQL texts of the statements that work() stepped, in order (every step of a listing).
@@ -21,6 +21,10 @@ std::vector<std::string> StatementsOf(const std::function<void()>& work);
 // What each round trip to a server that work() waited for asked (a statement's name, "batch",
 // "connect" or a command), in order; none on a database file.
 std::vector<std::string> RoundTripsOf(const std::function<void()>& work);
+
+// The round trips but the checks that a database is still the one that was opened, which the
+// registry makes once a library call before a write.
+std::vector<std::string> WithoutPlaceChecks(std::vector<std::string> trips);
 
 // The texts joined one a line, for a readable failure.
 std::string Listed(const std::vector<std::string>& texts);

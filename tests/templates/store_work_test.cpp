@@ -2,9 +2,11 @@
 // opening a template costs the same however many fields it has, and a build is one commit whose
 // entries each cost the rows they store and two questions.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_only.h"
 #include "tests/support/work_count.h"
 #include "tests/templates/template_fixture.h"
 
@@ -12,7 +14,10 @@ namespace templatetest {
 namespace {
 
 using zytest::Listed;
+using zytest::RoundTripsOf;
 using zytest::StoreCallsOf;
+
+typedef std::vector<std::string> (*Counter)(const std::function<void()>&);
 
 using zytest::CountOf;
 
@@ -25,7 +30,7 @@ int CountOfAny(const std::vector<std::string>& calls, std::initializer_list<cons
 
 // The calls that write a slot row, and those that make an object row.
 int SlotPuts(const std::vector<std::string>& calls) {
-  return CountOfAny(calls, {"SetSlotUnless", "_zy_ld_13", "_zy_ld_14", "_zy_ld_21"});
+  return CountOfAny(calls, {"RewriteSlots", "_zy_ld_13", "_zy_ld_14", "_zy_ld_21"});
 }
 int ObjectPuts(const std::vector<std::string>& calls) { return CountOf(calls, "_zy_ld_20"); }
 
@@ -54,9 +59,10 @@ class TemplateStoreWorkTest : public TemplateTest {
     });
   }
 
-  // The store calls of making the template name and building it from n entries of the usual
-  // shape: a pick list of four picks (one with a second-level list) and two note lines each.
-  std::vector<std::string> Build(const char* name, int n) {
+  // The store calls (or, with RoundTripsOf, the round trips to a server) of making the template
+  // name and building it from n entries of the usual shape: a pick list of four picks (one with
+  // a second-level list) and two note lines each.
+  std::vector<std::string> Build(const char* name, int n, const Counter& count = StoreCallsOf) {
     RawInput raw;
     raw.Add("Title", "Pump");
     for (int i = 0; i < n; ++i) {
@@ -68,7 +74,7 @@ class TemplateStoreWorkTest : public TemplateTest {
                {"3_POS#Cast iron", "CI"},
                {"__$BLANK_1", "0"}});
     }
-    return StoreCallsOf([&] {
+    return count([&] {
       Probe form(kUser, db_.c_str(), name, 8000, 1, 1, 0);
       EXPECT_EQ(form.CreateInfoFromRaw(raw.names, raw.entries), 1);
     });
@@ -104,6 +110,18 @@ TEST_F(TemplateStoreWorkTest, ABuildIsOneCommitAndEachEntryCostsItsRows) {
   // and note list objects.
   EXPECT_EQ(ObjectPuts(first) - ObjectPuts(twenty), 20 + 2);
   EXPECT_EQ(first.size() - twenty.size(), 20u + 1u) << Listed(first);
+}
+
+// On a server an entry costs at most one round trip: its writes wait for the next question (its
+// pick list object's presence), or the commit, and go with it.
+TEST_F(TemplateStoreWorkTest, ABuildOnAServerIsAtMostOneRoundTripAnEntry) {
+  if (!zytest::OnServer(db_)) GTEST_SKIP() << "round trips are a server's";
+  Build("Pump1", 20);  // the pick list objects, and the statements prepared
+  const auto ten = Build("Pump2", 10, RoundTripsOf);
+  const auto twenty = Build("Pump3", 20, RoundTripsOf);
+  const auto tenTrips = zytest::WithoutPlaceChecks(ten);
+  const auto twentyTrips = zytest::WithoutPlaceChecks(twenty);
+  EXPECT_LE(twentyTrips.size() - tenTrips.size(), 10u) << Listed(twentyTrips);
 }
 
 TEST_F(TemplateStoreWorkTest, ABuildInsideTheCallersTransactionJoinsIt) {

@@ -1,9 +1,14 @@
 #include "contracts/store/server/connection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "contracts/store/byte_order.h"
 #include "contracts/store/serial.h"
 #include "contracts/store/server/check.h"
 #include "contracts/store/zy_status.h"
@@ -90,6 +95,38 @@ const char kDeleteObject[] =
     " gone";
 const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
 const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
+// The slot $2 (its name null) with whether the object exists and, only when the slot has no
+// value, the slots named from $3 up to (not including) $4, no bound for a null: one range of the
+// key.
+const char kReadSeries[] =
+    "SELECT NULL::bytea, (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
+    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) UNION ALL SELECT name, value, NULL"
+    " FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND ($4::bytea IS NULL OR name <"
+    " $4::bytea) AND NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea"
+    " AND length(value) > 0)";
+// The names of the series in the array parameter, each with whether the object has it, and the
+// index of the first it has not: each looked up by the key, and only the first when the object
+// has not that one.
+#define SERIES_GAP(array)                                                                       \
+  "WITH first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array              \
+  "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = $1::bytea AND" \
+  " s.name = t.name) AS there FROM first, unnest(" array                                        \
+  "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), 2147483647) AS i" \
+  " FROM n WHERE there IS NULL) "
+#define SERIES_GONE                                                                                \
+  "DELETE FROM slots WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < " \
+  "gap.i)"
+// The slots of the series $2 up to the first that is not there.
+const char kDeleteSeries[] = SERIES_GAP("$2") SERIES_GONE;
+// kPut of a slot that is none of the series $4, which goes up to its first gap in the same step.
+const char kPutClearing[] = SERIES_GAP(
+    "$4") ", gone AS (" SERIES_GONE
+          "), made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING)"
+          " INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, "
+          "$3::bytea, " NEXT_SEQ
+          ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+#undef SERIES_GAP
+#undef SERIES_GONE
 const char kChanges[] = "SELECT last_value FROM changes";
 // A write of an open for one call runs in a transaction of its own that takes the update lock
 // first (catalog.cpp), each in the same round trip.
@@ -100,6 +137,9 @@ const char kCommit[] = "COMMIT";
 const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
+
+// The begin of the caller's transaction, sent with its first statement.
+const char kBegin[] = "BEGIN";
 
 std::uint64_t NextNumber() {
   static std::atomic<std::uint64_t> last{0};
@@ -177,6 +217,38 @@ class ServerConnection : public Connection {
     return ZY_LD_OK;
   }
 
+  int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
+                       const SeriesNames& series, TextSink& sink,
+                       std::vector<std::string>& texts) override {
+    texts.clear();
+    const std::string end = PrefixEnd(prefix);
+    Result rows = Run("zy_read_series", kReadSeries,
+                      {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix),
+                       end.empty() ? Param::Bytes(nullptr) : Param::Bytes(end)});
+    if (rows.status() != ZY_LD_OK) return rows.status();
+    // The base slot's row is the one without a name.
+    int base = -1;
+    std::unordered_map<std::string, int> found;
+    for (int row = 0; row < rows.Rows(); ++row) {
+      if (rows.IsNull(row, 0)) {
+        base = row;
+      } else {
+        found.emplace(rows.Bytes(row, 0), row);
+      }
+    }
+    if (base < 0) return ZY_LD_ERROR;
+    if (!rows.IsNull(base, 1) && rows.Length(base, 1) > 0) {
+      return sink.Take(rows.Data(base, 1), rows.Length(base, 1));
+    }
+    if (!rows.Number(base, 2)) return ZY_LD_NO_OBJECT;
+    for (const std::string& name : AllNames(series)) {
+      const auto row = found.find(name);
+      if (row == found.end() || rows.Length(row->second, 1) == 0) break;
+      texts.push_back(rows.Bytes(row->second, 1));
+    }
+    return ZY_LD_NO_SLOT;
+  }
+
   int ListObjects(const std::function<void(const char*)>& each) override {
     return EachName(Run("zy_list_objects", kListObjects, {}), each);
   }
@@ -204,6 +276,7 @@ class ServerConnection : public Connection {
   }
 
   int SetSlot(const char* obj, const char* slot, const char* text) override {
+    if (inTransaction_) return Defer({{"zy_put", kPut, {obj, slot, text}}});
     return Write("zy_put", kPut, {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text)})
         .status();
   }
@@ -216,10 +289,12 @@ class ServerConnection : public Connection {
     return written.status();
   }
   int AppendSlot(const char* obj, const char* slot, const char* text) override {
+    if (inTransaction_) return Defer({{"zy_append", kAppend, {obj, slot, text}}});
     return Write("zy_append", kAppend, {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text)})
         .status();
   }
   int AddSlot(const char* obj, const char* slot) override {
+    if (inTransaction_) return Defer({{"zy_add", kAdd, {obj, slot}}});
     return Write("zy_add", kAdd, {Param::Bytes(obj), Param::Bytes(slot)}).status();
   }
   int DeleteSlotIfPresent(const char* obj, const char* slot, int* deleted) override {
@@ -228,6 +303,7 @@ class ServerConnection : public Connection {
     return written.status();
   }
   int CreateObject(const char* obj, const char* parents) override {
+    if (inTransaction_) return Defer({{"zy_create_object", kCreateObject, {obj, parents}}});
     return Write("zy_create_object", kCreateObject, {Param::Bytes(obj), Param::Bytes(parents)})
         .status();
   }
@@ -237,27 +313,51 @@ class ServerConnection : public Connection {
     return gone.Number(0, 0) > 0 ? ZY_LD_OK : ZY_LD_NO_OBJECT;
   }
   int WriteObjects(const std::vector<ObjectRecord>& records) override {
-    if (!tie_) return ZY_LD_NOT_OPEN;
-    if (tie_->lost) return ZY_LD_LOCKED;
-    const std::vector<Batched> batch = WritesOf(records);
-    const bool own = !inTransaction_;
-    int status = own ? BeginOwn() : Write(nullptr, "SAVEPOINT zy_write", {}).status();
-    if (status == ZY_LD_OK) status = tie_->session->RunBatch(batch);
+    std::vector<Batched> batch = WritesOf(records);
+    if (inTransaction_) return Defer(std::move(batch));
     // A database filled by an import or a copy gets statistics for its new size.
-    if (status == ZY_LD_OK && own && records.size() > 1) {
-      status = Write(nullptr, "ANALYZE objects; ANALYZE slots", {}).status();
+    if (records.size() > 1) {
+      batch.push_back({nullptr, "ANALYZE objects", {}});
+      batch.push_back({nullptr, "ANALYZE slots", {}});
     }
-    const char* end = status == ZY_LD_OK ? (own ? "COMMIT" : "RELEASE zy_write")
-                                         : (own ? "ROLLBACK" : "ROLLBACK TO zy_write");
-    const int ended = Write(nullptr, end, {}).status();
-    if (status != ZY_LD_OK && !own) Write(nullptr, "RELEASE zy_write", {});
-    return status != ZY_LD_OK ? status : ended;
+    return WriteInOneStep(std::move(batch));
+  }
+  int RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
+                   const std::vector<std::pair<std::string, std::string>>& texts) override {
+    const bool onePut = gone == nullptr && texts.size() == 1;
+    // Alone, the put that asks only for the first of the series is the cheapest statement.
+    if (onePut && !inTransaction_) {
+      bool done = false;
+      const int status = RewriteAsOnePut(obj, gone, series, texts, &done);
+      if (status != ZY_LD_OK || done) return status;
+    }
+    const std::vector<std::string> names = AllNames(series);
+    const std::string array = ByteaArray(names);
+    // Else one slot's text is one statement that clears the series too.
+    if (onePut && std::find(names.begin(), names.end(), texts[0].first) == names.end()) {
+      const std::string& slot = texts[0].first;
+      const std::string& text = texts[0].second;
+      if (inTransaction_) {
+        return Defer({{"zy_put_clearing", kPutClearing, {obj, slot, text, array}}});
+      }
+      return Write("zy_put_clearing", kPutClearing,
+                   {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(text), Param::Bytes(array)})
+          .status();
+    }
+    std::vector<Batched> batch;
+    if (gone != nullptr) batch.push_back({"zy_delete", kDelete, {obj, gone}});
+    batch.push_back({"zy_delete_series", kDeleteSeries, {obj, array}});
+    for (const auto& text : texts)
+      batch.push_back({"zy_put", kPut, {obj, text.first, text.second}});
+    if (inTransaction_) return Defer(std::move(batch));
+    return WriteInOneStep(std::move(batch));
   }
 
   int Begin() override {
     if (inTransaction_) return ZY_LD_IN_TRANSACTION;
     if (snapshots_ > 0) return ZY_LD_ERROR;
-    const int status = BeginOwn();
+    const int status =
+        LocksEachWrite() ? UnderLock({}, 1).status() : Defer({{nullptr, kBegin, {}}});
     if (status == ZY_LD_OK) SetTransaction(true);
     return status;
   }
@@ -265,13 +365,21 @@ class ServerConnection : public Connection {
     if (!inTransaction_) return ZY_LD_ERROR;
     // A transaction that failed part-way commits nothing: it stays until it is rolled back.
     if (!tie_ || tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
+    if (NothingSent() && pending_.size() == 1) {  // an empty transaction
+      pending_.clear();
+      SetTransaction(false);
+      return ZY_LD_OK;
+    }
     const int status = Write(nullptr, "COMMIT", {}).status();
     if (status == ZY_LD_OK || !tie_->session->Alive()) SetTransaction(false);
     return status;
   }
   int Rollback() override {
     if (!inTransaction_) return ZY_LD_ERROR;
-    const int status = tie_ && tie_->session->Alive()
+    const bool sent = !NothingSent();
+    pending_.clear();
+    rolledBack_ = true;
+    const int status = sent && tie_ && tie_->session->Alive()
                            ? Write(nullptr, "ROLLBACK", {}).status()
                            : static_cast<int>(ZY_LD_OK);  // the server ended it with the connection
     SetTransaction(false);
@@ -352,6 +460,10 @@ class ServerConnection : public Connection {
   // Runs a statement of the engine's on the tie (a command when name is null); the first of a
   // snapshot begins it.
   Result Run(const char* name, const char* sql, std::initializer_list<Param> params) {
+    if (!pending_.empty()) {
+      return OnTie(true,
+                   [&](Session& session) { return AfterPending(session, name, sql, params); });
+    }
     if (name != nullptr && snapshots_ > 0 && !snapshotBegun_ && !inTransaction_) {
       Result result = Begun(
           [&] {
@@ -436,11 +548,6 @@ class ServerConnection : public Connection {
   // True when a write must take the update lock itself: in an open for one call, whose session
   // holds no lock of its own, outside the caller's transaction (whose begin took it).
   bool LocksEachWrite() const { return forCall_ && !inTransaction_ && tie_ && !tie_->locked; }
-  // Begins a transaction of the connection's, which takes the update lock first where the
-  // writes must take it.
-  int BeginOwn() {
-    return LocksEachWrite() ? UnderLock({}, 1).status() : Write(nullptr, "BEGIN", {}).status();
-  }
   // The steps in one round trip after a read-write begin and the update lock's take; the result
   // of the step numbered kept among all. A transaction that failed is rolled back: nothing of it
   // was written, and while the lock is held elsewhere, nothing at all.
@@ -476,6 +583,54 @@ class ServerConnection : public Connection {
     }
     return sink.Take(row.Data(0, 0), row.Length(0, 0));
   }
+  // Held back inside the caller's transaction, a write whose answer is its status alone goes to
+  // the server with the next statement that needs an answer, or with the commit, in the same
+  // round trip: a failure shows there, and the transaction then commits nothing.
+  int Defer(std::vector<Batched> statements) {
+    if (!tie_) return ZY_LD_NOT_OPEN;
+    if (tie_->lost) return ZY_LD_LOCKED;
+    if (tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
+    pending_.insert(pending_.end(), std::make_move_iterator(statements.begin()),
+                    std::make_move_iterator(statements.end()));
+    return ZY_LD_OK;
+  }
+  // True while the caller's transaction has sent nothing to the server, not even its begin.
+  bool NothingSent() const { return !pending_.empty() && pending_.front().sql == kBegin; }
+  // The statement sent after the writes held back, in one round trip: its answer, or the status
+  // of the first that failed.
+  Result AfterPending(Session& session, const char* name, const char* sql,
+                      std::initializer_list<Param> params) {
+    std::vector<Batched> batch;
+    batch.swap(pending_);
+    Batched statement{name, sql, {}};
+    for (const Param& param : params) {
+      // The connection's statements take bytes only (a null as no bytes: no name is empty).
+      if (!param.binary) return Result(nullptr, ZY_LD_ERROR);
+      statement.values.emplace_back(param.data != nullptr ? param.data : "", param.length);
+    }
+    batch.push_back(std::move(statement));
+    Result last;
+    const int status = session.RunBatch(batch, &last);
+    return status == ZY_LD_OK ? last : Result(nullptr, status);
+  }
+  // The statements as one transaction of their own, sent with its begin (and the update lock's
+  // take, where each write takes it) and its end in one round trip; a failure takes back the
+  // whole step, which a new session runs again whole: it sets what it sets, however often.
+  int WriteInOneStep(const std::vector<Batched>& batch) {
+    std::vector<Step> steps;
+    for (const Batched& statement : batch) steps.push_back(StepOf(statement));
+    steps.push_back({"zy_commit", kCommit, {}});
+    if (LocksEachWrite()) return UnderLock(steps, steps.size() + 1).status();
+    steps.insert(steps.begin(), Step{nullptr, kBegin, {}});
+    return Begun([&] { return steps; }, steps.size() - 1).status();
+  }
+  // The names of the series.
+  static std::vector<std::string> AllNames(const SeriesNames& series) {
+    std::vector<std::string> names;
+    std::string name;
+    for (int index = 1; series(index, name); ++index) names.push_back(name);
+    return names;
+  }
   static int EachName(const Result& rows, const std::function<void(const char*)>& each) {
     if (rows.status() != ZY_LD_OK) return rows.status();
     std::string name;
@@ -501,6 +656,7 @@ class ServerConnection : public Connection {
   std::string name_;
   std::shared_ptr<Tie> tie_;  // while the database is open in this process
   bool inTransaction_ = false;
+  std::vector<Batched> pending_;  // the caller's transaction's writes not sent yet
   int snapshots_ = 0;
   bool snapshotBegun_ = false;     // the outermost snapshot's transaction runs on the server
   std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here

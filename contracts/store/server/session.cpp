@@ -31,6 +31,30 @@ void NoteRoundTrip(const char* what) {
 
 }  // namespace
 
+std::string ByteaArray(const std::vector<std::string>& texts) {
+  const std::uint32_t kByteaType = 17;
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t number) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      bytes.push_back(static_cast<char>((number >> shift) & 0xFF));
+    }
+  };
+  // One dimension counted from 1 (none for no text), no nulls, then each element's length and
+  // bytes.
+  put(texts.empty() ? 0 : 1);
+  put(0);
+  put(kByteaType);
+  if (!texts.empty()) {
+    put(static_cast<std::uint32_t>(texts.size()));
+    put(1);
+  }
+  for (const std::string& text : texts) {
+    put(static_cast<std::uint32_t>(text.size()));
+    bytes += text;
+  }
+  return bytes;
+}
+
 long Result::Changed() const {
   const char* tuples = result_ ? PQcmdTuples(result_.get()) : "";
   return tuples[0] != '\0' ? std::strtol(tuples, nullptr, 10) : 0;
@@ -138,6 +162,13 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
 }
 
 bool Session::Send(const Step& step, std::size_t index, std::vector<Sent>& sent) {
+  if (step.name == nullptr) {  // a command: nothing to prepare, no parameter
+    if (PQsendQueryParams(connection_, step.sql, 0, nullptr, nullptr, nullptr, nullptr, 1) != 1) {
+      return false;
+    }
+    sent.push_back({std::string(), index, false});
+    return true;
+  }
   const bool preparing = prepared_.count(step.name) == 0 &&
                          std::none_of(sent.begin(), sent.end(), [&](const Sent& earlier) {
                            return earlier.preparing && earlier.name == step.name;
@@ -167,7 +198,7 @@ Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
   std::vector<Sent> sent;
   bool queued = true;
   for (std::size_t i = 0; i < steps.size() && queued; ++i) queued = Send(steps[i], i, sent);
-  NoteRoundTrip(steps.size() == 1 ? steps[0].name : "batch");
+  NoteRoundTrip(steps.size() == 1 && steps[0].name != nullptr ? steps[0].name : "batch");
   if (PQpipelineSync(connection_) != 1) queued = false;
   // Every answer is read, up to the end of the sync, also after a failure: one for each thing
   // sent, in order, each ended by a null result.
@@ -201,19 +232,22 @@ Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
   return queued ? keptAnswer : Result(nullptr, ZY_LD_ERROR);
 }
 
-int Session::RunBatch(const std::vector<Batched>& statements) {
+Step StepOf(const Batched& statement) {
+  Step step{statement.name, statement.sql, {}};
+  for (const std::string& value : statement.values) step.params.push_back(Param::Bytes(value));
+  return step;
+}
+
+int Session::RunBatch(const std::vector<Batched>& statements, Result* last) {
   const std::size_t kChunk = 500;
   for (std::size_t first = 0; first < statements.size(); first += kChunk) {
     const std::size_t end = std::min(statements.size(), first + kChunk);
     std::vector<Step> steps;
     steps.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) {
-      std::vector<Param> params;
-      for (const std::string& value : statements[i].values) params.push_back(Param::Bytes(value));
-      steps.push_back({statements[i].name, statements[i].sql, std::move(params)});
-    }
-    const int status = Pipeline(steps, steps.size() - 1).status();
-    if (status != ZY_LD_OK) return status;
+    for (std::size_t i = first; i < end; ++i) steps.push_back(StepOf(statements[i]));
+    Result answer = Pipeline(steps, steps.size() - 1);
+    if (answer.status() != ZY_LD_OK) return answer.status();
+    if (last != nullptr && end == statements.size()) *last = answer;
   }
   return ZY_LD_OK;
 }

@@ -69,17 +69,23 @@ class Result {
 
 // One of the engine's statements with its parameters, for Session::Pipeline.
 struct Step {
-  const char* name;  // prepared under this name on first use
+  const char* name;  // prepared under this name on first use; null for a command (no parameter)
   const char* sql;
   std::vector<Param> params;
 };
 
 // A statement of a batch, owning its parameters: bytes each, or null.
 struct Batched {
-  const char* name;  // prepared under this name on first use
+  const char* name;  // prepared under this name on first use; null for a command (no parameter)
   const char* sql;
   std::vector<std::string> values;
 };
+
+// The step of a batched statement, whose parameters point into it.
+Step StepOf(const Batched& statement);
+
+// The binary form of a bytea[] parameter holding the texts, as bytes.
+std::string ByteaArray(const std::vector<std::string>& texts);
 
 class Session {
  public:
@@ -100,8 +106,9 @@ class Session {
   Result Pipeline(const std::vector<Step>& steps, std::size_t kept);
   // Runs the statements in order, sent without waiting for each answer (pipelined, a few
   // hundred a round trip), and stops at the first that fails: ZY_LD_OK, or that one's status.
-  // Run inside a transaction, so that a failure leaves nothing of the batch.
-  int RunBatch(const std::vector<Batched>& statements);
+  // Run inside a transaction (its begin and end may be commands of the batch), so that a
+  // failure leaves nothing of the batch. last, when given, takes the last statement's answer.
+  int RunBatch(const std::vector<Batched>& statements, Result* last = nullptr);
   // Runs one or more of the engine's commands that take no parameter (a transaction's begin or
   // end, a setting, the making of a schema); a result is in text form.
   Result Command(const std::string& sql);

@@ -683,6 +683,17 @@ int Database::WriteObjects(const std::vector<ObjectRecord>& records) {
   return scope.Finish(status);
 }
 
+int Database::RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
+                           const std::vector<std::pair<std::string, std::string>>& texts) {
+  bool done = false;
+  int status = RewriteAsOnePut(obj, gone, series, texts, &done);
+  if (status != ZY_LD_OK || done) return status;
+  Scope scope(*this);
+  status = scope.status();
+  if (status == ZY_LD_OK) status = RewriteSteps(obj, gone, series, texts);
+  return scope.Finish(status);
+}
+
 int Database::Begin() {
   if (InTransaction()) return ZY_LD_IN_TRANSACTION;
   if (snapshot_) return ZY_LD_ERROR;

@@ -100,6 +100,9 @@ class Database : public Connection {
   int DeleteObject(const char* obj) override;
   // In one savepoint: a transaction of its own outside the caller's.
   int WriteObjects(const std::vector<ObjectRecord>& records) override;
+  // In a savepoint: all or nothing inside the caller's transaction too.
+  int RewriteSlots(const char* obj, const char* gone, const SeriesNames& series,
+                   const std::vector<std::pair<std::string, std::string>>& texts) override;
 
   // A transaction that SQLite ends by itself after a failed write (a full disk, an I/O error)
   // stays lost until the caller rolls it back.

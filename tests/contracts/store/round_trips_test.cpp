@@ -90,7 +90,8 @@ TEST_F(StoreRoundTripsTest, AWriteOnADatabaseOpenForOneCallIsOneRoundTrip) {
     EXPECT_EQ(Read("Pump", "Price"), "7");
     EXPECT_EQ(_zy_ld_33(db()), 1);
   });
-  ExpectTrips("transaction of two writes", 4, [&] {
+  // The begin takes the lock in its own trip; the writes wait for the commit and go with it.
+  ExpectTrips("transaction of two writes", 2, [&] {
     ASSERT_EQ(zy_store_open_for_call(db()), 1);
     ASSERT_EQ(zy_store_begin(db()), 1);
     EXPECT_EQ(_zy_ld_13(db(), "Pump", "Price", "8"), 1);

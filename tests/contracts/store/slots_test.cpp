@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/store/slot_series.h"
 #include "tests/contracts/store/fixture.h"
 
 namespace zytest {
@@ -377,6 +378,92 @@ TEST_F(StoreSlotsTest, TransactionsLandWholeOrNotAtAll) {
   ASSERT_EQ(_zy_ld_31(db()), 1);
   EXPECT_EQ(zy_store_begin(db()), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
+}
+
+// The series of the names, by index from 1.
+zystore::SeriesNames Series(std::vector<std::string> names) {
+  return [names](int index, std::string& name) {
+    if (index < 1 || index > static_cast<int>(names.size())) return false;
+    name = names[static_cast<std::size_t>(index - 1)];
+    return true;
+  };
+}
+
+// A slot with its series: the slot's value when it has one, else the series' values up to the
+// first gap, from one call.
+TEST_F(StoreSlotsTest, ASlotOrItsSeriesIsReadInOneCall) {
+  const zystore::SeriesNames series = Series({"s1", "s2", "s3", "s4"});
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "s1", "a"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "s2", "b"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "s4", "stale"), 1);  // beyond the gap at s3
+  ASSERT_EQ(_zy_ld_21(db(), "Pump", "empty"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "base", "whole"), 1);
+  struct Case {
+    const char* obj;
+    const char* slot;
+    int size;
+    int result;
+    int status;
+    const char* text;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"Pump", "base", 6, 1, ZY_LD_OK, "whole", {}},
+      {"Pump", "base", 5, 0, ZY_LD_TOO_SMALL, "", {}},  // no room for the terminator
+      {"Pump", "absent", 6, 0, ZY_LD_NO_SLOT, "", {"a", "b"}},
+      {"Pump", "empty", 6, 0, ZY_LD_NO_SLOT, "", {"a", "b"}},  // an empty slot has no value
+      {"Ghost", "base", 6, 0, ZY_LD_NO_OBJECT, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.obj) + "." + c.slot + " in " + std::to_string(c.size));
+    std::string text = "left";
+    std::vector<std::string> texts{"left"};
+    EXPECT_EQ(zystore::ReadSlotOrSeries(db(), c.obj, c.slot, c.size, "s", series, text, texts),
+              c.result);
+    EXPECT_EQ(_zy_ld_55(), c.status);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(texts, c.texts);
+  }
+  ASSERT_EQ(_zy_ld_24(db(), "Pump", "s1"), 1);
+  std::string text;
+  std::vector<std::string> texts;
+  EXPECT_EQ(zystore::ReadSlotOrSeries(db(), "Pump", "absent", 6, "s", series, text, texts), 0);
+  EXPECT_TRUE(texts.empty());  // a series without its first slot is no series
+}
+
+// A rewrite deletes the slot, the series up to its first gap, and sets the texts, as one step:
+// refused, it changes nothing; inside the caller's transaction it goes with it.
+TEST_F(StoreSlotsTest, ARewriteOfASlotAndItsSeriesIsOneStep) {
+  const zystore::SeriesNames series = Series({"s1", "s2", "s3", "s4"});
+  for (const char* name : {"base", "s1", "s2", "s4"})
+    ASSERT_EQ(_zy_ld_13(db(), "Pump", name, "old"), 1);
+  ASSERT_EQ(zystore::RewriteSlots(db(), "Pump", "base", series, {{"s1", "new1"}, {"s5", "new5"}}),
+            1);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_OK);
+  EXPECT_EQ(Read("Pump", "base"), "<none>");
+  EXPECT_EQ(Read("Pump", "s1"), "new1");
+  EXPECT_EQ(Read("Pump", "s2"), "<none>");
+  EXPECT_EQ(Read("Pump", "s4"), "old");  // beyond the gap at s3, as the gap's reader sees it
+  // Deleted and set again, s1 goes last, as the new s5 after it.
+  EXPECT_EQ(SlotNames("Pump"), (std::vector<std::string>{"s4", "s1", "s5"}));
+  ASSERT_EQ(zystore::RewriteSlots(db(), "Fresh", nullptr, series, {{"base", "made"}}), 1);
+  EXPECT_EQ(Read("Fresh", "base"), "made");
+
+  // A text named with a line feed is refused before anything is deleted.
+  EXPECT_EQ(zystore::RewriteSlots(db(), "Pump", nullptr, series, {{"s2", "x"}, {"a\nb", "y"}}), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_BAD_ARGUMENT);
+  EXPECT_EQ(Read("Pump", "s1"), "new1");
+
+  ASSERT_EQ(zy_store_begin(db()), 1);
+  ASSERT_EQ(zystore::RewriteSlots(db(), "Pump", nullptr, series, {{"s1", "grouped"}}), 1);
+  EXPECT_EQ(Read("Pump", "s1"), "grouped");
+  ASSERT_EQ(zy_store_rollback(db()), 1);
+  EXPECT_EQ(Read("Pump", "s1"), "new1");
+
+  ASSERT_EQ(_zy_ld_33(db()), 1);
+  ASSERT_EQ(_zy_ld_31(db()), 1);
+  EXPECT_EQ(zystore::RewriteSlots(db(), "Pump", "s1", series, {}), 0);
+  EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
+  EXPECT_EQ(Read("Pump", "s1"), "new1");
 }
 
 }  // namespace
