@@ -363,6 +363,7 @@ class ServerConnection : public Connection {
   }
   int Commit() override {
     if (!inTransaction_) return ZY_LD_ERROR;
+    if (transactionLost_) return EndLostTransaction(ZY_LD_ERROR);
     // A transaction that failed part-way commits nothing: it stays until it is rolled back.
     if (!tie_ || tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
     if (NothingSent() && pending_.size() == 1) {  // an empty transaction
@@ -376,6 +377,7 @@ class ServerConnection : public Connection {
   }
   int Rollback() override {
     if (!inTransaction_) return ZY_LD_ERROR;
+    if (transactionLost_) return EndLostTransaction(ZY_LD_OK);  // the server ended it already
     const bool sent = !NothingSent();
     pending_.clear();
     rolledBack_ = true;
@@ -386,6 +388,14 @@ class ServerConnection : public Connection {
     return status;
   }
   bool InTransaction() const override { return inTransaction_; }
+  // Ends the caller's transaction that died with its session; answers status.
+  int EndLostTransaction(int status) {
+    pending_.clear();
+    rolledBack_ = true;
+    transactionLost_ = false;
+    SetTransaction(false);
+    return status;
+  }
   // The server's snapshot begins with its first statement (Run), in the same round trip; one
   // that ran none ends without a word to the server.
   int BeginRead() override {
@@ -399,6 +409,10 @@ class ServerConnection : public Connection {
     ReleaseStore();
     if (!snapshotBegun_) return ZY_LD_OK;
     snapshotBegun_ = false;
+    if (transactionLost_) {  // the snapshot died with its session: its reads may not be whole
+      transactionLost_ = false;
+      return ZY_LD_ERROR;
+    }
     return Run(nullptr, "COMMIT", {}).status();
   }
   bool HoldsSnapshot() const override { return snapshots_ > 0 && !inTransaction_; }
@@ -487,6 +501,7 @@ class ServerConnection : public Connection {
   Result OnTie(bool reaching, Work work) {
     if (!tie_) return Result(nullptr, ZY_LD_NOT_OPEN);
     if (tie_->lost) return Result(nullptr, ZY_LD_LOCKED);
+    if (transactionLost_) return Result(nullptr, ZY_LD_ERROR);
     Result result = work(*tie_->session);
     if (result.status() == ZY_LD_OK) {
       reached_ = reached_ || reaching;
@@ -503,6 +518,9 @@ class ServerConnection : public Connection {
       const int reached = ReachAfresh();
       return reached == ZY_LD_OK ? work(*tie_->session) : Result(nullptr, reached);
     }
+    // The caller's transaction or snapshot died with the session: nothing of it may reach, or
+    // be read from, the next one.
+    transactionLost_ = InServerTransaction();
     if (tie_->locked) {
       tie_->lost = true;
       return Result(nullptr, ZY_LD_LOCKED);
@@ -589,6 +607,7 @@ class ServerConnection : public Connection {
   int Defer(std::vector<Batched> statements) {
     if (!tie_) return ZY_LD_NOT_OPEN;
     if (tie_->lost) return ZY_LD_LOCKED;
+    if (transactionLost_) return ZY_LD_ERROR;
     if (tie_->session->InFailedTransaction()) return ZY_LD_ERROR;
     pending_.insert(pending_.end(), std::make_move_iterator(statements.begin()),
                     std::make_move_iterator(statements.end()));
@@ -657,6 +676,7 @@ class ServerConnection : public Connection {
   std::shared_ptr<Tie> tie_;  // while the database is open in this process
   bool inTransaction_ = false;
   std::vector<Batched> pending_;  // the caller's transaction's writes not sent yet
+  bool transactionLost_ = false;  // the caller's transaction or snapshot died with its session
   int snapshots_ = 0;
   bool snapshotBegun_ = false;     // the outermost snapshot's transaction runs on the server
   std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here

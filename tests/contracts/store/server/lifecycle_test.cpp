@@ -90,6 +90,51 @@ TEST_F(ClusterLifeTest, AWriterWhoseConnectionIsLostWritesNothingUntilItOpensAga
   EXPECT_EQ(writer.Finish(), "");
 }
 
+TEST_F(ClusterLifeTest, ATransactionWhoseConnectionIsLostCommitsNothingAndSaysSo) {
+  // An open for one call holds no lock of its session's: after the session was lost, the next
+  // writes and the commit went to a new one, outside any transaction, and the commit answered 1.
+  const std::string db = Db("plant");
+  ProbeProcess writer(mapping_);
+  ASSERT_EQ(writer.Call("start"), "1 0");
+  ASSERT_EQ(writer.Call("create\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
+  ASSERT_EQ(writer.Call("close\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("open-for-call\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
+  ASSERT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t2");  // sent with the read
+  ASSERT_GT(TerminateConnections(), 0);
+  EXPECT_EQ(writer.Call("get\t" + db + "\tPump\tPrice").substr(0, 1), "0");
+  EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tWeight\t3").substr(0, 1), "0");
+  EXPECT_EQ(writer.Call("commit\t" + db), "0 1");
+  EXPECT_EQ(writer.Call("close\t" + db), "1 0");
+  ProbeProcess reader(mapping_);
+  ASSERT_EQ(reader.Call("start"), "1 0");
+  ASSERT_EQ(reader.Call("open-read-only\t" + db), "1 0");
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tWeight").substr(0, 1), "0");
+  writer.Finish();
+  reader.Finish();
+}
+
+TEST_F(ClusterLifeTest, ASnapshotWhoseConnectionIsLostReadsNothingMoreAndEndsInFailure) {
+  // Its later reads went to a new session, outside the snapshot: a mix of two versions.
+  const std::string db = Db("plant");
+  ProbeProcess reader(mapping_);
+  ASSERT_EQ(reader.Call("start"), "1 0");
+  ASSERT_EQ(reader.Call("create\t" + db), "1 0");
+  ASSERT_EQ(reader.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
+  ASSERT_EQ(reader.Call("close\t" + db), "1 0");
+  ASSERT_EQ(reader.Call("open-read-only\t" + db), "1 0");
+  ASSERT_EQ(reader.Call("begin-read\t" + db), "1 0");
+  ASSERT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
+  ASSERT_GT(TerminateConnections(), 0);
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice").substr(0, 1), "0");
+  EXPECT_EQ(reader.Call("end-read\t" + db), "0 1");
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1") << "a new read connects";
+  reader.Finish();
+}
+
 TEST_F(ClusterLifeTest, ManyDatabasesKeepAtMostTheBoundOfConnections) {
   constexpr int kDatabases = 150;
   constexpr int kBound = 64 + 1;  // the parked ones and the catalog's
