@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch.h"
 #include "tests/support/work_count.h"
 #include "zybase.h"
 
@@ -27,18 +28,19 @@ inline bool OnServer(const std::string& db) {
 // The update lock of a writer process that ended without closing its database (killed, or
 // exited) goes with it for a database file, but for a database on a server only once the server
 // has seen the writer's session end, a moment later. Waits for that (10 s at most), so that a
-// test goes on as it would after a file's writer ended.
+// test goes on as it would after a file's writer ended. The waiting takes the lock in a child
+// of its own and closes it there, leaving what this process has open alone.
 inline void AwaitWriterGone(const std::string& db) {
   if (!OnServer(db)) return;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < giveUp) {
-    if (_zy_ld_32(db.c_str()) != 0) {
-      _zy_ld_33(db.c_str());
-      return;
+  RunInChild([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      if (_zy_ld_32(db.c_str()) != 0) return _zy_ld_33(db.c_str()) != 0 ? 0 : 1;
+      if (_zy_ld_55() != ZY_LD_LOCKED) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (_zy_ld_55() != ZY_LD_LOCKED) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return 1;
+  });
 }
 
 // Runs work and, for a database on a server, expects it to have waited for trips round trips

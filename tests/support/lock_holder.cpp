@@ -4,11 +4,12 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "tests/support/file_only.h"
 #include "zybase.h"
 
 namespace zytest {
 
-UpdateLockHolder::UpdateLockHolder(const std::string& db) {
+UpdateLockHolder::UpdateLockHolder(const std::string& db) : db_(db) {
   int fds[2];
   if (pipe(fds) != 0) {
     ADD_FAILURE() << "no pipe for the lock holder";
@@ -25,6 +26,11 @@ UpdateLockHolder::UpdateLockHolder(const std::string& db) {
   char held = '0';
   holds_ = read(fds[0], &held, 1) == 1 && held == '1';
   close(fds[0]);
+}
+
+UpdateLockHolder::~UpdateLockHolder() {
+  child_.reset();
+  if (holds_) AwaitWriterGone(db_);
 }
 
 }  // namespace zytest
