@@ -90,15 +90,20 @@ TEST_F(ClusterLifeTest, AWriterWhoseConnectionIsLostWritesNothingUntilItOpensAga
   EXPECT_EQ(writer.Finish(), "");
 }
 
+// The probe started, with the database db made, its Pump's Price 1, and closed again.
+void MakeWithAPrice(ProbeProcess& probe, const std::string& db) {
+  ASSERT_EQ(probe.Call("start"), "1 0");
+  ASSERT_EQ(probe.Call("create\t" + db), "1 0");
+  ASSERT_EQ(probe.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
+  ASSERT_EQ(probe.Call("close\t" + db), "1 0");
+}
+
 TEST_F(ClusterLifeTest, ATransactionWhoseConnectionIsLostCommitsNothingAndSaysSo) {
   // An open for one call holds no lock of its session's: after the session was lost, the next
   // writes and the commit went to a new one, outside any transaction, and the commit answered 1.
   const std::string db = Db("plant");
   ProbeProcess writer(mapping_);
-  ASSERT_EQ(writer.Call("start"), "1 0");
-  ASSERT_EQ(writer.Call("create\t" + db), "1 0");
-  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
-  ASSERT_EQ(writer.Call("close\t" + db), "1 0");
+  ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(writer, db));
   ASSERT_EQ(writer.Call("open-for-call\t" + db), "1 0");
   ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
   ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
@@ -121,10 +126,7 @@ TEST_F(ClusterLifeTest, ASnapshotWhoseConnectionIsLostReadsNothingMoreAndEndsInF
   // Its later reads went to a new session, outside the snapshot: a mix of two versions.
   const std::string db = Db("plant");
   ProbeProcess reader(mapping_);
-  ASSERT_EQ(reader.Call("start"), "1 0");
-  ASSERT_EQ(reader.Call("create\t" + db), "1 0");
-  ASSERT_EQ(reader.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
-  ASSERT_EQ(reader.Call("close\t" + db), "1 0");
+  ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(reader, db));
   ASSERT_EQ(reader.Call("open-read-only\t" + db), "1 0");
   ASSERT_EQ(reader.Call("begin-read\t" + db), "1 0");
   ASSERT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
