@@ -16,6 +16,9 @@ command -v clang-format >/dev/null || need+=(clang-format)
 # The server engine's client library, and a server for the tests' throwaway cluster.
 [ -f /usr/include/postgresql/libpq-fe.h ] || need+=(libpq-dev)
 compgen -G "/usr/lib/postgresql/*/bin/initdb" >/dev/null || need+=(postgresql)
+# The teams tests make machines of network namespaces and a throwaway certificate authority.
+command -v ip >/dev/null || need+=(iproute2)
+command -v openssl >/dev/null || need+=(openssl)
 if [ "${1:-}" = fuzz ]; then
   command -v clang++ >/dev/null || need+=(clang)
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A throwaway PostgreSQL cluster for the tests: made fresh, reachable on a Unix socket only, gone
-# when stopped.
+# A throwaway PostgreSQL cluster for the tests: made fresh, reachable on a Unix socket (and, when
+# asked, on TCP at one address), gone when stopped.
 #
 #   pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]...
+#                       [--listen ADDRESS] [--tls CERTS] [--hba LINE]...
 #   pg_cluster.sh stop DIR
 #
 # start makes the cluster in DIR (by default a new folder under /tmp, or under $TMPDIR for a
@@ -19,6 +20,10 @@
 # touch, or the packaged "postgres", which owns the machine's real clusters) and runs the server
 # as that user; run by anyone else, the server runs as the caller. ZYBASE_PG_OS_USER names
 # another user for root to use.
+#
+# --listen serves TCP at ADDRESS too (a test's own namespace address; the cluster trusts only what
+# --hba lines let in over TCP, one pg_hba.conf line each, read before initdb's own). --tls CERTS
+# serves TLS with CERTS/server.crt and CERTS/server.key (scripts/test_ca.sh makes them).
 #
 # fsync is off unless --fsync is given (crash trials need it on); -c passes any other server
 # setting. With --owner PID, a watcher stops the cluster once that process is gone, so a caller
@@ -148,11 +153,11 @@ new_dir() {
 }
 
 write_settings() {
-  local dir=$1 port=$2 fsync=$3
-  shift 3
+  local dir=$1 port=$2 fsync=$3 listen=$4
+  shift 4
   {
-    echo "# Written by pg_cluster.sh: a Unix socket only, private to the server's user."
-    echo "listen_addresses = ''"
+    echo "# Written by pg_cluster.sh: a Unix socket private to the server's user, TCP if asked."
+    echo "listen_addresses = '$listen'"
     echo "unix_socket_directories = '$dir/socket'"
     echo "unix_socket_permissions = 0700"
     echo "port = $port"
@@ -165,6 +170,27 @@ write_settings() {
       echo "${setting%%=*} = '${value//\'/\'\'}'"
     done
   } >>"$dir/data/postgresql.conf"
+}
+
+# The --hba lines go first: the server takes the first line that matches.
+write_hba() {
+  local dir=$1
+  shift
+  [ $# -gt 0 ] || return 0
+  local hba=$dir/data/pg_hba.conf
+  { printf '%s\n' "$@"; cat "$hba"; } >"$hba.new"
+  mv "$hba.new" "$hba"
+}
+
+install_tls() {
+  local dir=$1 certs=$2
+  [ -n "$certs" ] || return 0
+  [ -f "$certs/server.crt" ] && [ -f "$certs/server.key" ] || fail "no server.crt and server.key in $certs"
+  install -m 0644 "$certs/server.crt" "$dir/data/server.crt"
+  install -m 0600 "$certs/server.key" "$dir/data/server.key"
+  if is_root; then chown "$(server_user):" "$dir/data/server.crt" "$dir/data/server.key"; fi
+  printf '%s\n' "ssl = on" "ssl_cert_file = 'server.crt'" "ssl_key_file = 'server.key'" \
+    >>"$dir/data/postgresql.conf"
 }
 
 # Waits until the server accepts connections, or fails with the end of its log: at once when
@@ -202,9 +228,12 @@ print_exports() {
 }
 
 start() {
-  local dir="" fsync=off owner="" port=5432 settings=()
+  local dir="" fsync=off owner="" port=5432 settings=() listen="" certs="" hba=()
   while [ $# -gt 0 ]; do
     case $1 in
+      --listen) listen=${2:?--listen needs an address}; shift ;;
+      --tls) certs=$(readlink -f "${2:?--tls needs a folder}"); shift ;;
+      --hba) hba+=("${2:?--hba needs a line}"); shift ;;
       --fsync) fsync=on ;;
       --owner) owner=${2:?--owner needs a process id}; shift ;;
       --port) port=${2:?--port needs a number}; shift ;;
@@ -230,7 +259,9 @@ start() {
     tail -n 20 "$dir/initdb.log" >&2
     fail "initdb failed in $dir"
   }
-  write_settings "$dir" "$port" "$fsync" "${settings[@]}"
+  write_settings "$dir" "$port" "$fsync" "$listen" "${settings[@]}"
+  write_hba "$dir" "${hba[@]}"
+  install_tls "$dir" "$certs"
   as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -W start >/dev/null 2>&1 ||
     fail "pg_ctl could not start the server in $dir"
   wait_ready "$dir" "$port" "$bindir"
@@ -242,5 +273,5 @@ start() {
 case ${1:-} in
   start) shift; start "$@" ;;
   stop) [ $# -eq 2 ] || fail "usage: pg_cluster.sh stop DIR"; remove_cluster_dir "$(readlink -m "$2")" ;;
-  *) fail "usage: pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]... | stop DIR" ;;
+  *) fail "usage: pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]... [--listen ADDRESS] [--tls CERTS] [--hba LINE]... | stop DIR" ;;
 esac

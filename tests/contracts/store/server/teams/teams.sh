@@ -1,0 +1,123 @@
+# Sourced by the teams tests: a server and client machines made of network namespaces of the
+# test's own (scripts/netns_hosts.sh), the server reached over TCP with TLS from a throwaway CA,
+# and store probes (programs that make the store calls they are sent, one process each) running
+# on the client hosts. Everything the test made goes when it exits, however it exits; a test
+# killed outright leaves nothing for long either, since the namespaces and the cluster watch it.
+#
+#   teams_up HOST... [-- CLUSTER_OPTION...]   server "srv" and the client hosts; sets TEAM_TAG,
+#                                             TEAM_DIR (scratch), TEAM_CA (the CA certificate),
+#                                             TEAM_SERVER (the server's address), TEAM_PG_DIR
+#   team_line [FIELD=VALUE...]                the mapping line's connection string (TLS verified)
+#   team_map HOST PREFIX [FIELD=VALUE...]     writes HOST's mapping file: PREFIX on the server
+#   probe_start NAME HOST                     a probe on HOST under HOST's mapping file
+#   probe_ask NAME CALL [SECONDS]             sends one call (fields parted by tabs), prints the
+#                                             answer; fails when none comes in time
+#   probe_kill NAME [SIGNAL]                  signals the probe (KILL by default) and reaps it
+#   expect WHAT WANTED GOT                    counts a failure, saying what differs
+#   team_sql SQL                              runs SQL on the server as its superuser
+#   finish                                    the test's exit: 0 when nothing failed
+#
+# Needs root (namespaces), ip, openssl and a PostgreSQL server; without root, ip or openssl the
+# test skips (exit 77). STORE_PROBE names the probe.
+# The server's settings notice a vanished client within about 30 s, as the README tells IT.
+
+: "${STORE_PROBE:?names the store probe program}"
+teams_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../../.." && pwd)
+teams_failures=0
+declare -A teams_probe_pid teams_probe_in teams_probe_out
+
+teams_cleanup() {
+  local name
+  for name in "${!teams_probe_pid[@]}"; do
+    kill -KILL "${teams_probe_pid[$name]}" 2>/dev/null
+    wait "${teams_probe_pid[$name]}" 2>/dev/null
+  done
+  [ -z "${TEAM_PG_DIR:-}" ] || bash "$teams_root/scripts/pg_cluster.sh" stop "$TEAM_PG_DIR" >/dev/null 2>&1
+  [ -z "${TEAM_TAG:-}" ] || bash "$teams_root/scripts/netns_hosts.sh" down "$TEAM_TAG" >/dev/null 2>&1
+  [ -z "${TEAM_DIR:-}" ] || rm -rf "$TEAM_DIR"
+}
+
+teams_up() {
+  local hosts=("srv") options=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do hosts+=("$1"); shift; done
+  [ "${1:-}" != -- ] || { shift; options=("$@"); }
+  if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null || ! command -v openssl >/dev/null; then
+    echo "teams: skipped: needs root, ip and openssl (machines are network namespaces)"
+    exit 77
+  fi
+  trap teams_cleanup EXIT
+  TEAM_TAG=zt$(( $$ % 100000000 ))
+  TEAM_DIR=$(mktemp -d /tmp/zybase-teams.XXXXXX)
+  chmod 755 "$TEAM_DIR"
+  eval "$(bash "$teams_root/scripts/netns_hosts.sh" up "$TEAM_TAG" "${hosts[@]}" --owner $$)" ||
+    return 1
+  TEAM_SERVER=$ZYBASE_HOST_SRV
+  TEAM_CA=$TEAM_DIR/ca/ca.crt
+  bash "$teams_root/scripts/test_ca.sh" "$TEAM_DIR/ca" "$TEAM_SERVER" || return 1
+  chmod 755 "$TEAM_DIR/ca"
+  local exports
+  exports=$(ip netns exec "$TEAM_TAG-srv" bash "$teams_root/scripts/pg_cluster.sh" start \
+    "$TEAM_DIR/pg" --owner $$ --listen "$TEAM_SERVER" --tls "$TEAM_DIR/ca" \
+    --hba "hostssl all all 10.213.0.0/24 trust" --hba "host all all 0.0.0.0/0 reject" \
+    -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 \
+    -c tcp_user_timeout=30000 -c client_connection_check_interval=10000 "${options[@]}") ||
+    return 1
+  TEAM_PG_DIR=$(eval "$exports"; echo "$ZYBASE_PG_DIR")
+}
+
+team_line() {
+  echo "host=$TEAM_SERVER port=5432 dbname=postgres user=postgres sslmode=verify-full sslrootcert=$TEAM_CA $*"
+}
+
+team_map() {
+  local host=$1 prefix=$2
+  shift 2
+  printf '%s %s\n' "$prefix" "$(team_line "$@")" >"$TEAM_DIR/$host.map"
+}
+
+probe_start() {
+  local name=$1 host=$2
+  mkfifo "$TEAM_DIR/$name.in" "$TEAM_DIR/$name.out"
+  ip netns exec "$TEAM_TAG-$host" env ZYBASE_SERVERS="$TEAM_DIR/$host.map" TMPDIR="$TEAM_DIR" \
+    "$STORE_PROBE" <"$TEAM_DIR/$name.in" >"$TEAM_DIR/$name.out" 2>>"$TEAM_DIR/$name.err" &
+  teams_probe_pid[$name]=$!
+  local in out
+  exec {in}>"$TEAM_DIR/$name.in"
+  exec {out}<"$TEAM_DIR/$name.out"
+  teams_probe_in[$name]=$in
+  teams_probe_out[$name]=$out
+}
+
+probe_ask() {
+  local name=$1 call=$2 seconds=${3:-90} answer
+  printf '%s\n' "$call" >&"${teams_probe_in[$name]}" || return 1
+  IFS= read -r -t "$seconds" -u "${teams_probe_out[$name]}" answer || return 1
+  printf '%s\n' "$answer"
+}
+
+probe_kill() {
+  local name=$1 signal=${2:-KILL}
+  kill "-$signal" "${teams_probe_pid[$name]}" 2>/dev/null
+  if [ "$signal" = KILL ]; then
+    wait "${teams_probe_pid[$name]}" 2>/dev/null
+    unset "teams_probe_pid[$name]"
+  fi
+  return 0
+}
+
+expect() {
+  local what=$1 wanted=$2 got=$3
+  [ "$wanted" = "$got" ] && return 0
+  echo "FAIL: $what: wanted [$wanted], got [$got]"
+  teams_failures=$((teams_failures + 1))
+}
+
+team_sql() {
+  psql "host=$TEAM_PG_DIR/socket port=5432 dbname=postgres user=postgres" -X -q -At -c "$1"
+}
+
+finish() {
+  [ "$teams_failures" -eq 0 ] && echo "teams: all checks passed" && exit 0
+  echo "teams: $teams_failures checks failed"
+  exit 1
+}
