@@ -238,9 +238,14 @@ class Server : public Engine, public TieSource {
   // A new connection to the server; null, with a message naming the server and the database,
   // when it cannot be reached.
   std::unique_ptr<Session> Reach(const std::string& what) {
-    std::unique_ptr<Session> session = Session::Connect(conninfo_);
+    ConnectFailure failure = ConnectFailure::kUnreachable;
+    std::unique_ptr<Session> session = Session::Connect(conninfo_, &failure);
     if (!session) {
-      m_printf("zybase: the server %s cannot be reached for %s", server_.c_str(), what.c_str());
+      m_printf("zybase: the server %s cannot be reached for %s%s", server_.c_str(), what.c_str(),
+               failure == ConnectFailure::kCertificateRefused
+                   ? ": the server's certificate was refused (not from a trusted CA, or not "
+                     "for that host)"
+                   : "");
       return nullptr;
     }
     if (version_.empty()) version_ = session->ServerVersion();

@@ -29,6 +29,16 @@ void NoteRoundTrip(const char* what) {
   if (zybase_note_round_trip != nullptr) zybase_note_round_trip(what);
 }
 
+// Whether libpq failed the connection because the server's certificate did not verify: not
+// signed by a CA the client trusts, or not for the host the client asked for. libpq says so only
+// in its text, which is read here to tell the two apart and never repeated, since it may echo
+// the connection string.
+bool CertificateRefused(const PGconn* connection) {
+  const char* message = PQerrorMessage(connection);
+  return message != nullptr && (std::strstr(message, "certificate verify failed") != nullptr ||
+                                std::strstr(message, "does not match host name") != nullptr);
+}
+
 }  // namespace
 
 std::string ByteaArray(const std::vector<std::string>& texts) {
@@ -91,7 +101,8 @@ int StatusOfState(const std::string& state) {
   return ZY_LD_ERROR;
 }
 
-std::unique_ptr<Session> Session::Connect(const std::string& conninfo) {
+std::unique_ptr<Session> Session::Connect(const std::string& conninfo, ConnectFailure* failure) {
+  *failure = ConnectFailure::kUnreachable;
   char* parseError = nullptr;
   PQconninfoOption* given = PQconninfoParse(conninfo.c_str(), &parseError);
   if (parseError != nullptr) PQfreemem(parseError);
@@ -117,6 +128,7 @@ std::unique_ptr<Session> Session::Connect(const std::string& conninfo) {
   PQconninfoFree(given);
   if (connection == nullptr) return nullptr;
   if (PQstatus(connection) != CONNECTION_OK) {
+    if (CertificateRefused(connection)) *failure = ConnectFailure::kCertificateRefused;
     PQfinish(connection);
     return nullptr;
   }

@@ -87,12 +87,18 @@ Step StepOf(const Batched& statement);
 // The binary form of a bytea[] parameter holding the texts, as bytes.
 std::string ByteaArray(const std::vector<std::string>& texts);
 
+// Why a connection could not be made.
+enum class ConnectFailure {
+  kUnreachable,         // no server answered, or it would not let the client in
+  kCertificateRefused,  // the server's certificate failed the client's verification
+};
+
 class Session {
  public:
   // Connects with the mapping line's connection string and the engine's own settings (time
   // limits, keepalives) where the string leaves them out. Null when the server cannot be
-  // reached.
-  static std::unique_ptr<Session> Connect(const std::string& conninfo);
+  // reached, with *failure saying why.
+  static std::unique_ptr<Session> Connect(const std::string& conninfo, ConnectFailure* failure);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -7,15 +7,22 @@
 #   teams_up HOST... [-- CLUSTER_OPTION...]   server "srv" and the client hosts; sets TEAM_TAG,
 #                                             TEAM_DIR (scratch), TEAM_CA (the CA certificate),
 #                                             TEAM_SERVER (the server's address), TEAM_PG_DIR
-#   team_line [FIELD=VALUE...]                the mapping line's connection string (TLS verified)
+#   team_certificate STEM                     the server serves the CA's STEM.crt from now on:
+#                                             "server" (its own, as at first) or "other" (the
+#                                             same CA's certificate for another name)
+#   team_line [FIELD=VALUE...]                the mapping line's connection string (TLS verified;
+#                                             a field given again replaces the line's own)
 #   team_map HOST PREFIX [FIELD=VALUE...]     writes HOST's mapping file: PREFIX on the server
 #   probe_start NAME HOST                     a probe on HOST under HOST's mapping file
 #   probe_ask NAME CALL [SECONDS]             sends one call (fields parted by tabs), prints the
 #                                             answer; fails when none comes in time
 #   probe_kill NAME [SIGNAL]                  signals the probe (KILL by default) and reaps it
 #   expect WHAT WANTED GOT                    counts a failure, saying what differs
+#   expect_said NAME PART                     counts a failure unless the library's messages
+#                                             in probe NAME hold PART (none at all for "")
 #   team_sql SQL                              runs SQL on the server as its superuser
-#   finish                                    the test's exit: 0 when nothing failed
+#   finish                                    the test's exit: 0 when nothing failed and no
+#                                             probe's messages showed a connection string
 #
 # Needs root (namespaces), ip, openssl and a PostgreSQL server; without root, ip or openssl the
 # test skips (exit 77). STORE_PROBE names the probe.
@@ -53,7 +60,8 @@ teams_up() {
     return 1
   TEAM_SERVER=$ZYBASE_HOST_SRV
   TEAM_CA=$TEAM_DIR/ca/ca.crt
-  bash "$teams_root/scripts/test_ca.sh" "$TEAM_DIR/ca" "$TEAM_SERVER" || return 1
+  bash "$teams_root/scripts/test_ca.sh" "$TEAM_DIR/ca" "$TEAM_SERVER" --other elsewhere.test ||
+    return 1
   chmod 755 "$TEAM_DIR/ca"
   local exports
   exports=$(ip netns exec "$TEAM_TAG-srv" bash "$teams_root/scripts/pg_cluster.sh" start \
@@ -63,6 +71,15 @@ teams_up() {
     -c tcp_user_timeout=30000 -c client_connection_check_interval=10000 "${options[@]}") ||
     return 1
   TEAM_PG_DIR=$(eval "$exports"; echo "$ZYBASE_PG_DIR")
+}
+
+team_certificate() {
+  local stem=$1
+  # Written over the served files, which keeps their owner and mode; a reload makes the server
+  # serve them to the connections that come next.
+  cat "$TEAM_DIR/ca/$stem.crt" >"$TEAM_PG_DIR/data/server.crt" &&
+    cat "$TEAM_DIR/ca/$stem.key" >"$TEAM_PG_DIR/data/server.key" &&
+    [ "$(team_sql "SELECT pg_reload_conf()")" = t ] && sleep 1
 }
 
 team_line() {
@@ -112,11 +129,27 @@ expect() {
   teams_failures=$((teams_failures + 1))
 }
 
+expect_said() {
+  local name=$1 part=$2 said
+  said=$(cat "$TEAM_DIR/$name.err" 2>/dev/null)
+  if [ -z "$part" ]; then
+    expect "$name says nothing" "" "$said"
+  elif [[ $said != *"$part"* ]]; then
+    echo "FAIL: $name's messages do not say [$part]: [$said]"
+    teams_failures=$((teams_failures + 1))
+  fi
+}
+
 team_sql() {
   psql "host=$TEAM_PG_DIR/socket port=5432 dbname=postgres user=postgres" -X -q -At -c "$1"
 }
 
 finish() {
+  # Every team line names the CA: a message holding that field holds the connection string.
+  if grep -l -F "sslrootcert=" "$TEAM_DIR"/*.err 2>/dev/null; then
+    echo "FAIL: the messages above show a connection string"
+    teams_failures=$((teams_failures + 1))
+  fi
   [ "$teams_failures" -eq 0 ] && echo "teams: all checks passed" && exit 0
   echo "teams: $teams_failures checks failed"
   exit 1
