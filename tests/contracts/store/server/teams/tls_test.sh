@@ -8,7 +8,6 @@ set -uo pipefail
 source "$(dirname "$0")/teams.sh"
 teams_up a || exit 1
 bash "$teams_root/scripts/test_ca.sh" "$TEAM_DIR/stranger" "$TEAM_SERVER" || exit 1
-chmod 755 "$TEAM_DIR/stranger"
 db=/mnt/plants/unit1/pumps
 
 # tls_case NAME WANTED SAID [FIELD=VALUE...]: a probe on a, under a team line with the fields,
