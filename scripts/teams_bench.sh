@@ -22,7 +22,7 @@
 # Measured on a 15-core machine shared with other builds (10 clients, 5 ms each way, round trip
 # 10.7 ms): slot writes 85 calls/s alone, 863 for 10 writers (10.1x); point reads 92 calls/s
 # alone, 931 for 10 readers (10.1x); every call one round trip, so a client's rate is bound by
-# the round trip (a write adds about 1 ms of commit, a read 0.1 ms), and the writer beside the
+# the round trip (a write adds about 1 ms of commit, a read 0.1-0.3 ms), and the writer beside the
 # readers kept its 86 calls/s.
 set -uo pipefail
 
