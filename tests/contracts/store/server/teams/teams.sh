@@ -6,7 +6,8 @@
 #
 #   teams_up HOST... [-- CLUSTER_OPTION...]   server "srv" and the client hosts; sets TEAM_TAG,
 #                                             TEAM_DIR (scratch), TEAM_CA (the CA certificate),
-#                                             TEAM_SERVER (the server's address), TEAM_PG_DIR
+#                                             TEAM_SERVER (the server's address), TEAM_PG_DIR;
+#                                             hosts after --delay MS get links with that delay
 #   team_certificate STEM                     the server serves the CA's STEM.crt from now on:
 #                                             "server" (its own, as at first) or "other" (the
 #                                             same CA's certificate for another name)
@@ -25,10 +26,9 @@
 #                                             probe's messages showed a connection string
 #
 # Needs root (namespaces), ip, openssl and a PostgreSQL server; without root, ip or openssl the
-# test skips (exit 77). STORE_PROBE names the probe.
+# test skips (exit 77). STORE_PROBE names the probe that probe_start runs.
 # The server's settings notice a vanished client within about 30 s, as the README tells IT.
 
-: "${STORE_PROBE:?names the store probe program}"
 teams_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../../.." && pwd)
 teams_failures=0
 declare -A teams_probe_pid teams_probe_in teams_probe_out
@@ -94,6 +94,7 @@ team_map() {
 
 probe_start() {
   local name=$1 host=$2
+  : "${STORE_PROBE:?names the store probe program}"
   mkfifo "$TEAM_DIR/$name.in" "$TEAM_DIR/$name.out"
   ip netns exec "$TEAM_TAG-$host" env ZYBASE_SERVERS="$TEAM_DIR/$host.map" TMPDIR="$TEAM_DIR" \
     "$STORE_PROBE" <"$TEAM_DIR/$name.in" >"$TEAM_DIR/$name.out" 2>>"$TEAM_DIR/$name.err" &
