@@ -372,22 +372,31 @@ class ServerConnection : public Connection {
       return ZY_LD_OK;
     }
     const int status = Write(nullptr, "COMMIT", {}).status();
-    if (status == ZY_LD_OK || !tie_->session->Alive()) SetTransaction(false);
+    // A commit that found the session lost ends the transaction that died with it, else the
+    // next open would inherit its loss.
+    if (transactionLost_) return EndLostTransaction(status);
+    if (status == ZY_LD_OK) SetTransaction(false);
     return status;
   }
   int Rollback() override {
     if (!inTransaction_) return ZY_LD_ERROR;
-    if (transactionLost_) return EndLostTransaction(ZY_LD_OK);  // the server ended it already
+    if (transactionLost_) return EndRolledBackByServer();
     const bool sent = !NothingSent();
     pending_.clear();
     rolledBack_ = true;
     const int status = sent && tie_ && tie_->session->Alive()
                            ? Write(nullptr, "ROLLBACK", {}).status()
                            : static_cast<int>(ZY_LD_OK);  // the server ended it with the connection
+    if (transactionLost_) return EndRolledBackByServer();
     SetTransaction(false);
     return status;
   }
   bool InTransaction() const override { return inTransaction_; }
+  // Ends the caller's transaction that the server ended with its lost session: nothing of it
+  // stands, as the rollback asked, but a writer whose lock went too answers as refused it.
+  int EndRolledBackByServer() {
+    return EndLostTransaction(tie_ && tie_->lost ? ZY_LD_LOCKED : ZY_LD_OK);
+  }
   // Ends the caller's transaction that died with its session; answers status.
   int EndLostTransaction(int status) {
     pending_.clear();

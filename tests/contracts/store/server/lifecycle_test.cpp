@@ -122,6 +122,30 @@ TEST_F(ClusterLifeTest, ATransactionWhoseConnectionIsLostCommitsNothingAndSaysSo
   reader.Finish();
 }
 
+TEST_F(ClusterLifeTest, AWriterWhoseTransactionEndsWithItsLostLockWritesOnceOpenedAgain) {
+  // The end that found the session lost left the loss behind: every write of the next open
+  // answered ZY_LD_ERROR.
+  for (const char* end : {"commit", "rollback"}) {
+    SCOPED_TRACE(end);
+    const std::string db = Db(std::string("plant-") + end);
+    ProbeProcess writer(mapping_);
+    ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(writer, db));
+    ASSERT_EQ(writer.Call("open\t" + db), "1 0");
+    ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
+    ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
+    ASSERT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t2");  // sent with the read
+    ASSERT_GT(TerminateConnections(), 0);
+    EXPECT_EQ(writer.Call(end + std::string("\t") + db), "0 8");
+    EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t3"), "0 8");
+    EXPECT_EQ(writer.Call("close\t" + db), "1 0");
+    ASSERT_TRUE(Eventually([&] { return writer.Call("open\t" + db) == "1 0"; }));
+    EXPECT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
+    EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t4"), "1 0");
+    EXPECT_EQ(writer.Call("close\t" + db), "1 0");
+    writer.Finish();
+  }
+}
+
 TEST_F(ClusterLifeTest, ASnapshotWhoseConnectionIsLostReadsNothingMoreAndEndsInFailure) {
   // Its later reads went to a new session, outside the snapshot: a mix of two versions.
   const std::string db = Db("plant");
