@@ -66,6 +66,8 @@ probe_send pc "$(long_value set-long B 150000)"
 sleep 2
 for host in "${holders[@]}"; do team_link cut "$host" || expect "$host's link is cut" 0 1; done
 cut_at=$SECONDS
+# A read of a's read-only open while the link is down fails, its new connection too.
+probe_send ra "$(call get "${db[a]}" P-101 flow)"
 
 declare -A taken=()
 while [ ${#taken[@]} -lt ${#holders[@]} ] && [ $((SECONDS - cut_at)) -lt $detection_bound ]; do
@@ -92,6 +94,7 @@ for host in "${holders[@]}"; do
   expect "d writes ${db[$host]}" "1 0" "$(probe_ask pd "$(call set "${db[$host]}" P-101 flow 'by d')")"
 done
 
+expect "a's read-only open fails to read while cut off" $'0 1\t' "$(probe_answer ra $detection_bound)"
 for host in "${holders[@]}"; do team_link mend "$host" || expect "$host's link is mended" 0 1; done
 expect "c's write in flight fails" "0 8" "$(probe_answer pc $detection_bound)"
 expect "b's commit fails" "0 8" "$(probe_ask pb "$(call commit "${db[b]}")")"
