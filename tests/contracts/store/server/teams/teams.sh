@@ -18,7 +18,7 @@
 #   expect WHAT WANTED GOT                    counts a failure, saying what differs
 #   team_sql SQL                              runs SQL on the server as its superuser
 #   team_link cut|mend HOST                   takes HOST's link away, or gives it back
-#   team_throttle HOST RATE                   HOST sends at most RATE (tc's units: 200kbit)
+#   team_throttle HOST RATE                   HOST sends at most RATE (tc's token bucket: 200kbit)
 #   finish                                    the test's exit: 0 when nothing failed
 #
 # Needs root (namespaces), ip, openssl and a PostgreSQL server; without root, ip or openssl the
