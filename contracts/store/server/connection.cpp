@@ -160,6 +160,7 @@ class ServerConnection : public Connection {
 
   int Opened(bool update) override {
     forCall_ = false;
+    update_ = update;
     int status = TakeTie();
     if (status != ZY_LD_OK) return status;
     const int readOnly = update ? 0 : 1;
@@ -182,6 +183,7 @@ class ServerConnection : public Connection {
     return status == ZY_LD_ERROR && gone_ ? ReachAfresh() : status;
   }
   void Closed() override {
+    awaitingTie_ = false;
     if (tie_) source_.Park(std::move(tie_));
   }
   bool KnownInPlace() const override { return !gone_; }
@@ -372,22 +374,31 @@ class ServerConnection : public Connection {
       return ZY_LD_OK;
     }
     const int status = Write(nullptr, "COMMIT", {}).status();
-    if (status == ZY_LD_OK || !tie_->session->Alive()) SetTransaction(false);
+    // A commit that found the session lost ends the transaction that died with it, else the
+    // next open would inherit its loss.
+    if (transactionLost_) return EndLostTransaction(status);
+    if (status == ZY_LD_OK) SetTransaction(false);
     return status;
   }
   int Rollback() override {
     if (!inTransaction_) return ZY_LD_ERROR;
-    if (transactionLost_) return EndLostTransaction(ZY_LD_OK);  // the server ended it already
+    if (transactionLost_) return EndRolledBackByServer();
     const bool sent = !NothingSent();
     pending_.clear();
     rolledBack_ = true;
     const int status = sent && tie_ && tie_->session->Alive()
                            ? Write(nullptr, "ROLLBACK", {}).status()
                            : static_cast<int>(ZY_LD_OK);  // the server ended it with the connection
+    if (transactionLost_) return EndRolledBackByServer();
     SetTransaction(false);
     return status;
   }
   bool InTransaction() const override { return inTransaction_; }
+  // Ends the caller's transaction that the server ended with its lost session: nothing of it
+  // stands, as the rollback asked, but a writer whose lock went too answers as refused it.
+  int EndRolledBackByServer() {
+    return EndLostTransaction(tie_ && tie_->lost ? ZY_LD_LOCKED : ZY_LD_OK);
+  }
   // Ends the caller's transaction that died with its session; answers status.
   int EndLostTransaction(int status) {
     pending_.clear();
@@ -436,7 +447,8 @@ class ServerConnection : public Connection {
     return status != ZY_LD_OK ? status : ended;
   }
   int FormatVersion(int* version) override {
-    if (!tie_) return ZY_LD_NOT_OPEN;
+    const int status = TieStatus();
+    if (status != ZY_LD_OK) return status;
     *version = tie_->entry.format;
     return ZY_LD_OK;
   }
@@ -453,7 +465,8 @@ class ServerConnection : public Connection {
     return ZY_LD_OK;
   }
   int CopyTo(const std::string& key) override {
-    if (!tie_) return ZY_LD_NOT_OPEN;
+    const int status = TieStatus();
+    if (status != ZY_LD_OK) return status;
     return source_.CopyDatabase(tie_->entry, key);
   }
 
@@ -499,7 +512,8 @@ class ServerConnection : public Connection {
   // call, unless it was inside a transaction or snapshot, which died with it.
   template <typename Work>
   Result OnTie(bool reaching, Work work) {
-    if (!tie_) return Result(nullptr, ZY_LD_NOT_OPEN);
+    const int status = TieStatus();
+    if (status != ZY_LD_OK) return Result(nullptr, status);
     if (tie_->lost) return Result(nullptr, ZY_LD_LOCKED);
     if (transactionLost_) return Result(nullptr, ZY_LD_ERROR);
     Result result = work(*tie_->session);
@@ -526,16 +540,27 @@ class ServerConnection : public Connection {
       return Result(nullptr, ZY_LD_LOCKED);
     }
     const bool retry = !InServerTransaction();
-    const bool forCall = forCall_;
-    const int readOnly = tie_->readOnly;
     source_.Park(std::move(tie_));
-    int status = ZY_LD_OK;
-    tie_ = source_.TieOf(name_, &status);
-    if (!tie_ || !retry) return result;
-    if ((forCall ? OpenedForCall() : Opened(readOnly == 0)) != ZY_LD_OK) return result;
+    awaitingTie_ = true;
+    if (Reopen() != ZY_LD_OK || !retry) return result;
     Result again = work(*tie_->session);
     reached_ = reached_ || (reaching && again.status() == ZY_LD_OK);
     return again;
+  }
+  // ZY_LD_OK when the open has its tie, taken anew when its session was lost; else why not.
+  int TieStatus() {
+    if (!tie_ && awaitingTie_) return Reopen();
+    return tie_ ? ZY_LD_OK : ZY_LD_NOT_OPEN;
+  }
+  // A new tie, in the open's mode, for the open whose session was lost; while the server cannot
+  // be reached the open stays without one and tries again at its next call.
+  int Reopen() {
+    int status = ZY_LD_OK;
+    tie_ = source_.TieOf(name_, &status);
+    if (tie_) status = forCall_ ? OpenedForCall() : Opened(update_);
+    if (status != ZY_LD_OK) source_.Park(std::move(tie_));
+    awaitingTie_ = status != ZY_LD_OK;
+    return status;
   }
   // An open for one call reaches its database with its first statement, which the registry
   // trusted to find it: when that finds it gone, the open takes the database that the name
@@ -682,6 +707,8 @@ class ServerConnection : public Connection {
   std::int64_t lastChanges_ = -1;  // the database's counter when it was last read here
   bool rolledBack_ = false;        // a rollback here since: what was read may be gone
   bool forCall_ = false;           // open for one call: the writes take the update lock
+  bool update_ = false;            // opened for update (else read-only), unless for one call
+  bool awaitingTie_ = false;       // the session was lost and no new one could be made yet
   std::int64_t id_ = 0;            // the catalog id of the database the connection reaches
   bool gone_ = false;              // a statement found that database gone
   bool reached_ = false;           // a statement of the present open ran on the database

@@ -90,6 +90,29 @@ TEST_F(ClusterLifeTest, AWriterWhoseConnectionIsLostWritesNothingUntilItOpensAga
   EXPECT_EQ(writer.Finish(), "");
 }
 
+TEST_F(ClusterLifeTest, AReaderCutOffFromTheServerReadsOnceTheServerTakesItAgain) {
+  // Its read found the session lost and the server refusing a new one: the open kept no
+  // session and answered ZY_LD_NOT_OPEN from then on.
+  const std::string db = Db("plant");
+  const std::string allow = "ALTER DATABASE " + server_->name() + " ALLOW_CONNECTIONS ";
+  ProbeProcess writer(mapping_), reader(mapping_);
+  ASSERT_EQ(writer.Call("start"), "1 0");
+  ASSERT_EQ(writer.Call("create\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t1"), "1 0");
+  ASSERT_EQ(reader.Call("start"), "1 0");
+  ASSERT_EQ(reader.Call("open-read-only\t" + db), "1 0");
+  ClusterAdmin().Column(allow + "false");  // asked from another database
+  ASSERT_GT(TerminateConnections(), 0);
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "0 1\t");
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "0 1\t") << "still refused";
+  ClusterAdmin().Column(allow + "true");
+  EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
+  EXPECT_EQ(reader.Call("set\t" + db + "\tPump\tPrice\t2"), "0 6") << "and stays read-only";
+  EXPECT_EQ(reader.Call("close\t" + db), "1 0");
+  reader.Finish();
+  writer.Finish();
+}
+
 // The probe started, with the database db made, its Pump's Price 1, and closed again.
 void MakeWithAPrice(ProbeProcess& probe, const std::string& db) {
   ASSERT_EQ(probe.Call("start"), "1 0");
@@ -120,6 +143,30 @@ TEST_F(ClusterLifeTest, ATransactionWhoseConnectionIsLostCommitsNothingAndSaysSo
   EXPECT_EQ(reader.Call("get\t" + db + "\tPump\tWeight").substr(0, 1), "0");
   writer.Finish();
   reader.Finish();
+}
+
+TEST_F(ClusterLifeTest, AWriterWhoseTransactionEndsWithItsLostLockWritesOnceOpenedAgain) {
+  // The end that found the session lost left the loss behind: every write of the next open
+  // answered ZY_LD_ERROR.
+  for (const char* end : {"commit", "rollback"}) {
+    SCOPED_TRACE(end);
+    const std::string db = Db(std::string("plant-") + end);
+    ProbeProcess writer(mapping_);
+    ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(writer, db));
+    ASSERT_EQ(writer.Call("open\t" + db), "1 0");
+    ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
+    ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
+    ASSERT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t2");  // sent with the read
+    ASSERT_GT(TerminateConnections(), 0);
+    EXPECT_EQ(writer.Call(end + std::string("\t") + db), "0 8");
+    EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t3"), "0 8");
+    EXPECT_EQ(writer.Call("close\t" + db), "1 0");
+    ASSERT_TRUE(Eventually([&] { return writer.Call("open\t" + db) == "1 0"; }));
+    EXPECT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t1");
+    EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t4"), "1 0");
+    EXPECT_EQ(writer.Call("close\t" + db), "1 0");
+    writer.Finish();
+  }
 }
 
 TEST_F(ClusterLifeTest, ASnapshotWhoseConnectionIsLostReadsNothingMoreAndEndsInFailure) {

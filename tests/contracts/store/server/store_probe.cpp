@@ -3,10 +3,15 @@
 // with one line. A call's fields are parted by tabs:
 //   start | end | create DB | open DB | open-read-only DB | close DB | delete DB | exists DB
 //   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | objects DB | copy DB NEW_DB
+//   rollback DB | set-long DB OBJECT SLOT CHARACTER LENGTH (the value objects' write of a long
+//   value: LENGTH copies of CHARACTER, its chunks in one pipelined step) | get-long DB OBJECT SLOT
 // The answer is the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for get and
-// objects a tab and the text, its line feeds shown as "|"; "? CALL" for a call it does not
-// know. The library's messages go to standard error, as an application's do.
+// objects a tab and the text, its line feeds shown as "|"; for get-long a tab, the value's
+// length and its characters, each once in the order they first come ("150000 A"); "? CALL"
+// for a call it does not know. The library's messages go to standard error, as an
+// application's do.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -31,6 +36,18 @@ std::string Shown(std::string text) {
   for (char& c : text) c = c == '\n' ? '|' : c;
   return text;
 }
+
+// A long text's length and its characters, each once in the order they first come.
+std::string Summary(const std::string& text) {
+  std::string characters;
+  for (char c : text) {
+    if (characters.find(c) == std::string::npos) characters += c;
+  }
+  return std::to_string(text.size()) + " " + characters;
+}
+
+// The user instance of the value objects that the probe makes.
+const unsigned long kUser = 1;
 
 // The calls by name, each with the number of fields it takes after its name; a call answers
 // its result and sets text when it reads one.
@@ -81,6 +98,25 @@ const std::map<std::string, Call>& Calls() {
         }}},
       {"copy",
        {2, [](const Fields& f, std::string&) { return _zy_ld_36(f[1].c_str(), f[2].c_str()); }}},
+      {"rollback",
+       {1, [](const Fields& f, std::string&) { return zy_store_rollback(f[1].c_str()); }}},
+      {"set-long",
+       {5,
+        [](const Fields& f, std::string&) {
+          const std::string text(std::strtoul(f[5].c_str(), nullptr, 10), f[4][0]);
+          CzyGenericObject object(kUser, f[1].c_str(), f[2].c_str(), 1, nullptr, 0);
+          return object.SetValue(f[3].c_str(), text.c_str(), 0);
+        }}},
+      {"get-long",
+       {3,
+        [](const Fields& f, std::string& text) {
+          static std::vector<char> value(CzyValueObject::kLongValueBufferSize);
+          CzyGenericObject object(kUser, f[1].c_str(), f[2].c_str(), 0, nullptr, 0);
+          value[0] = '\0';
+          const int result = object.GetValue(f[3].c_str(), value.data());
+          text = Summary(value.data());
+          return result;
+        }}},
   };
   return calls;
 }
@@ -98,7 +134,8 @@ int main() {
     std::string text;
     const int result = call->second.run(fields, text);
     std::cout << result << " " << _zy_ld_55();
-    if (fields[0] == "get" || fields[0] == "objects") std::cout << "\t" << Shown(text);
+    if (fields[0] == "get" || fields[0] == "objects" || fields[0] == "get-long")
+      std::cout << "\t" << Shown(text);
     std::cout << std::endl;
   }
   return 0;

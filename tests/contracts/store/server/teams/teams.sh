@@ -17,11 +17,15 @@
 #   probe_start NAME HOST                     a probe on HOST under HOST's mapping file
 #   probe_ask NAME CALL [SECONDS]             sends one call (fields parted by tabs), prints the
 #                                             answer; fails when none comes in time
+#   probe_send NAME CALL                      sends one call without waiting for its answer
+#   probe_answer NAME [SECONDS]               prints the answer to the oldest call not read yet
 #   probe_kill NAME [SIGNAL]                  signals the probe (KILL by default) and reaps it
 #   expect WHAT WANTED GOT                    counts a failure, saying what differs
 #   expect_said NAME PART                     counts a failure unless the library's messages
 #                                             in probe NAME hold PART (none at all for "")
 #   team_sql SQL                              runs SQL on the server as its superuser
+#   team_link cut|mend HOST                   takes HOST's link away, or gives it back
+#   team_throttle HOST RATE                   HOST sends at most RATE (tc's token bucket: 200kbit)
 #   finish                                    the test's exit: 0 when nothing failed and no
 #                                             probe's messages showed a connection string
 #
@@ -107,8 +111,15 @@ probe_start() {
 }
 
 probe_ask() {
-  local name=$1 call=$2 seconds=${3:-90} answer
-  printf '%s\n' "$call" >&"${teams_probe_in[$name]}" || return 1
+  probe_send "$1" "$2" && probe_answer "$1" "${3:-90}"
+}
+
+probe_send() {
+  printf '%s\n' "$2" >&"${teams_probe_in[$1]}"
+}
+
+probe_answer() {
+  local name=$1 seconds=${2:-90} answer
   IFS= read -r -t "$seconds" -u "${teams_probe_out[$name]}" answer || return 1
   printf '%s\n' "$answer"
 }
@@ -143,6 +154,15 @@ expect_said() {
 
 team_sql() {
   psql "host=$TEAM_PG_DIR/socket port=5432 dbname=postgres user=postgres" -X -q -At -c "$1"
+}
+
+team_link() {
+  bash "$teams_root/scripts/netns_hosts.sh" "$1" "$TEAM_TAG" "$2"
+}
+
+# A token bucket on the host's side of its link: a long write stays in flight for seconds.
+team_throttle() {
+  ip netns exec "$TEAM_TAG-$1" tc qdisc replace dev eth0 root tbf rate "$2" burst 16kb latency 10s
 }
 
 finish() {
