@@ -1,7 +1,15 @@
 // How messages name a server: from the host and database fields of its connection string alone.
+// On the test cluster: what the session sets on the server, and how a wait that is not answered
+// in time or a warning of the server's ends it.
 #include "contracts/store/server/session.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+
+#include "contracts/store/zy_status.h"
+#include "tests/contracts/store/server/cluster_fixture.h"
 
 namespace zystore {
 namespace server {
@@ -23,6 +31,63 @@ TEST(ServerNameTest, OnlyTheHostAndThePlainDatabaseNameAreShown) {
       {"host='unterminated", "the local socket"},
   };
   for (const Case& c : cases) EXPECT_EQ(ServerOf(c.conninfo), c.shown) << c.conninfo;
+}
+
+// The tests' sessions, on the test cluster, under a bound of the test's own.
+class ClusterSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (zytest::TestServer().empty()) GTEST_SKIP() << "needs the test cluster (ZYBASE_TEST_SERVER)";
+  }
+  void TearDown() override { unsetenv("ZYBASE_SERVER_TIMEOUT"); }
+
+  static std::unique_ptr<Session> Connected(const char* seconds, const std::string& fields = "") {
+    setenv("ZYBASE_SERVER_TIMEOUT", seconds, 1);
+    return Session::Connect(zytest::TestServer() + " " + fields);
+  }
+};
+
+TEST_F(ClusterSessionTest, TheServerCancelsTheStatementsBeforeTheBoundUnlessTheLineSaysOtherwise) {
+  struct Case {
+    const char* seconds;
+    const char* fields;
+    const char* timeout;
+  } cases[] = {
+      {"60", "", "54s"},
+      {"3", "options='-c work_mem=8MB'", "2700ms"},
+      {"3", "options='-c statement_timeout=7s'", "7s"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Session> session = Connected(c.seconds, c.fields);
+    ASSERT_TRUE(session) << c.fields;
+    Result shown = session->Command("SHOW statement_timeout");
+    ASSERT_EQ(shown.status(), ZY_LD_OK) << c.fields;
+    EXPECT_EQ(shown.Bytes(0, 0), c.timeout) << c.fields;
+  }
+}
+
+TEST_F(ClusterSessionTest, AnAnswerThatDoesNotComeInTimeGivesTheSessionUp) {
+  // The line lets the server run the statement as long as it likes: the session's own bound ends
+  // the wait.
+  std::unique_ptr<Session> session = Connected("1", "options='-c statement_timeout=0'");
+  ASSERT_TRUE(session);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(session->Command("SELECT pg_sleep(10)").status(), ZY_LD_ERROR);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_FALSE(session->Alive());
+  EXPECT_EQ(session->Run("zy_one", "SELECT 1", {}).status(), ZY_LD_ERROR);
+}
+
+TEST_F(ClusterSessionTest, AWarningOfTheServerFailsTheStatementAndGivesTheSessionUp) {
+  const char kWarns[] = "DO $$BEGIN RAISE WARNING 'checked'; END$$";
+  for (bool pipelined : {false, true}) {
+    std::unique_ptr<Session> session = Connected("60");
+    ASSERT_TRUE(session);
+    const Result answer =
+        pipelined ? session->Pipeline({{nullptr, kWarns, {}}}, 0) : session->Command(kWarns);
+    EXPECT_EQ(answer.status(), ZY_LD_ERROR) << pipelined;
+    EXPECT_FALSE(session->Alive()) << pipelined;
+  }
 }
 
 }  // namespace
