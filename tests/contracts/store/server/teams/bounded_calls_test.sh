@@ -26,7 +26,7 @@ motors=/srv/shared/unit1/motors
 expect "the reader creates" "1 0" "$(probe_ask reader $'create\t'$motors)"
 expect "the reader closes" "1 0" "$(probe_ask reader $'close\t'$motors)"
 # A call on a database not open here, as the value objects make it: opened for the call alone.
-for_call=($'open-for-call\t'$valves $'set\t'$valves$'\tV-1\tsize\t2 in')
+for_call=($'open-for-call\t'"$valves" $'set\t'"$valves"$'\tV-1\tsize\t2 in')
 expect_in "the caller writes without an open" "1 0" 5 caller "${for_call[@]}"
 probe_ask caller $'close\t'$valves >/dev/null
 
