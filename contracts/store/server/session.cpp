@@ -186,11 +186,14 @@ Session::~Session() {
 }
 
 void Session::OnNotice(void* session, const PGresult* notice) {
-  PQnoticeReceiver shown = static_cast<Session*>(session)->shown_;
-  if (shown != nullptr) shown(nullptr, notice);
+  Session& self = *static_cast<Session*>(session);
+  if (self.shown_ != nullptr) self.shown_(nullptr, notice);
   const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
   if (severity == nullptr || std::strcmp(severity, "WARNING") != 0) return;
-  static_cast<Session*>(session)->warned_ = true;
+  const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+  // A rollback that finds no transaction left to end has done what it was sent for.
+  if (self.rollingBack_ && state != nullptr && std::strcmp(state, "25P01") == 0) return;
+  self.warned_ = true;
   const char* message = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
   m_printf("zybase: the server warned, and the statement counts as failed: %s",
            message != nullptr ? message : "");
@@ -254,6 +257,11 @@ void Session::GiveUp() {
   connection_ = nullptr;
 }
 
+void Session::Sending(bool rollingBack) {
+  warned_ = false;
+  rollingBack_ = rollingBack;
+}
+
 bool Session::Warned() {
   if (!warned_) return false;
   warned_ = false;
@@ -273,7 +281,7 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
     formats.push_back(param.binary ? 1 : 0);
   }
   NoteRoundTrip(name);
-  warned_ = false;
+  Sending(false);
   if (PQsendQueryPrepared(connection_, name, static_cast<int>(params.size()), values.data(),
                           lengths.data(), formats.data(), 1) != 1) {
     return Result(nullptr, ZY_LD_ERROR);
@@ -317,9 +325,9 @@ Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
   if (!Alive() || PQenterPipelineMode(connection_) != 1) return Result(nullptr, ZY_LD_ERROR);
   std::vector<Sent> sent;
   bool queued = true;
+  Sending(false);
   for (std::size_t i = 0; i < steps.size() && queued; ++i) queued = Send(steps[i], i, sent);
   NoteRoundTrip(steps.size() == 1 && steps[0].name != nullptr ? steps[0].name : "batch");
-  warned_ = false;
   if (PQpipelineSync(connection_) != 1) queued = false;
   // Every answer is read, up to the end of the sync, also after a failure: one for each thing
   // sent, in order, each ended by a null result.
@@ -377,7 +385,7 @@ int Session::RunBatch(const std::vector<Batched>& statements, Result* last) {
 Result Session::Command(const std::string& sql) {
   if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
   NoteRoundTrip(sql.c_str());
-  warned_ = false;
+  Sending(sql.compare(0, 8, "ROLLBACK") == 0);
   if (PQsendQuery(connection_, sql.c_str()) != 1) return Result(nullptr, ZY_LD_ERROR);
   return Collect();
 }

@@ -150,6 +150,8 @@ class Session {
   bool AwaitSocket(bool writing) const;
   // Closes the connection: the session is lost.
   void GiveUp();
+  // Readies the warning watch for the next statement, a rollback or not.
+  void Sending(bool rollingBack);
   // A failure when the server warned since the last statement was sent, giving the session up.
   bool Warned();
   static void OnNotice(void* session, const PGresult* notice);
@@ -165,8 +167,9 @@ class Session {
 
   PGconn* connection_;
   std::set<std::string> prepared_;
-  PQnoticeReceiver shown_;  // where notices went before the session took them
-  bool warned_ = false;     // the server warned since the last statement was sent
+  PQnoticeReceiver shown_;    // where notices went before the session took them
+  bool warned_ = false;       // the server warned since the last statement was sent
+  bool rollingBack_ = false;  // that statement is a rollback
 };
 
 // The ZY_LD_STATUS of a server error class and code.

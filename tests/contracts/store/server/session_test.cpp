@@ -90,6 +90,17 @@ TEST_F(ClusterSessionTest, AWarningOfTheServerFailsTheStatementAndGivesTheSessio
   }
 }
 
+TEST_F(ClusterSessionTest, OnlyARollbackMayFindNoTransactionToEnd) {
+  // A commit without a transaction committed nothing that the caller may have meant.
+  for (const char* end : {"COMMIT", "ROLLBACK"}) {
+    std::unique_ptr<Session> session = Connected("60");
+    ASSERT_TRUE(session);
+    const bool rollback = end[0] == 'R';
+    EXPECT_EQ(session->Command(end).status(), rollback ? ZY_LD_OK : ZY_LD_ERROR) << end;
+    EXPECT_EQ(session->Alive(), rollback) << end;
+  }
+}
+
 }  // namespace
 }  // namespace server
 }  // namespace zystore
