@@ -18,19 +18,31 @@ namespace server {
 
 namespace {
 
-// libpq waits at least 2 s for a host to answer a connect, and at most this long here, so that
-// a host that does not answer leaves time for the next one of the mapping line.
+// libpq waits for each host of the line in turn, at least 2 s; at most this long here, so that a
+// host that does not answer leaves time for the next one.
 constexpr int kShortestConnectSeconds = 2;
 constexpr int kLongestConnectSeconds = 10;
 
 using Setting = std::pair<std::string, std::string>;
 
+// The hosts that the settings name (a list parted by commas), each of which a connect may try.
+int HostsOf(const std::vector<Setting>& settings) {
+  int hosts = 1;
+  for (const Setting& setting : settings) {
+    if (setting.first != "host" && setting.first != "hostaddr") continue;
+    hosts = std::max(
+        hosts, 1 + static_cast<int>(std::count(setting.second.begin(), setting.second.end(), ',')));
+  }
+  return hosts;
+}
+
 // The engine's own connection settings, used where the mapping's string does not set them:
-// every wait within the call's bound, and a lost peer noticed within about half a minute.
-std::vector<Setting> EngineSettings(int millisecondsLeft) {
+// every wait within the call's bound (the time left shared by the hosts to try), and a lost peer
+// noticed within about half a minute.
+std::vector<Setting> EngineSettings(int millisecondsLeft, int hosts) {
   const int bound = ServerTimeoutSeconds();
   const int connectSeconds = std::max(
-      kShortestConnectSeconds, std::min(kLongestConnectSeconds, (millisecondsLeft + 999) / 1000));
+      kShortestConnectSeconds, std::min(kLongestConnectSeconds, millisecondsLeft / hosts / 1000));
   return {
       {"connect_timeout", std::to_string(connectSeconds)},
       {"keepalives", "1"},
@@ -150,7 +162,7 @@ std::unique_ptr<Session> Session::Connect(const std::string& conninfo) {
     if (option->val != nullptr) settings.emplace_back(option->keyword, option->val);
   }
   PQconninfoFree(given);
-  for (Setting& engine : EngineSettings(left)) {
+  for (Setting& engine : EngineSettings(left, HostsOf(settings))) {
     const bool set = std::any_of(settings.begin(), settings.end(), [&](const Setting& setting) {
       return setting.first == engine.first;
     });

@@ -4,7 +4,10 @@
 #include "contracts/store/server/session.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -31,6 +34,45 @@ TEST(ServerNameTest, OnlyTheHostAndThePlainDatabaseNameAreShown) {
       {"host='unterminated", "the local socket"},
   };
   for (const Case& c : cases) EXPECT_EQ(ServerOf(c.conninfo), c.shown) << c.conninfo;
+}
+
+// A port on loopback whose kernel takes connections that nobody ever answers, as a stopped
+// server's does.
+class SilentPort {
+ public:
+  SilentPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(socket_, 8) != 0 ||
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentPort() { close(socket_); }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+TEST(ServerConnectTest, HostsThatDoNotAnswerShareTheBound) {
+  SilentPort silent;
+  ASSERT_NE(silent.port(), 0);
+  setenv("ZYBASE_SERVER_TIMEOUT", "4", 1);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Session::Connect("host=127.0.0.1,127.0.0.1 port=" + std::to_string(silent.port()) +
+                                " dbname=none user=none sslmode=disable gssencmode=disable"));
+  unsetenv("ZYBASE_SERVER_TIMEOUT");
+  // Two hosts of at least 2 s each.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5500));
 }
 
 // The tests' sessions, on the test cluster, under a bound of the test's own.
