@@ -205,10 +205,11 @@ void Session::OnNotice(void* session, const PGresult* notice) {
   const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
   // A rollback that finds no transaction left to end has done what it was sent for.
   if (self.rollingBack_ && state != nullptr && std::strcmp(state, "25P01") == 0) return;
+  // Told once libpq has returned: a message handler may call the store.
+  if (self.warned_) return;
   self.warned_ = true;
   const char* message = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
-  m_printf("zybase: the server warned, and the statement counts as failed: %s",
-           message != nullptr ? message : "");
+  self.warning_ = message != nullptr ? message : "";
 }
 
 std::string Session::ServerVersion() const {
@@ -278,6 +279,7 @@ bool Session::Warned() {
   if (!warned_) return false;
   warned_ = false;
   GiveUp();
+  m_printf("zybase: the server warned, and the statement counts as failed: %s", warning_.c_str());
   return true;
 }
 

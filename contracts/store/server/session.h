@@ -170,6 +170,7 @@ class Session {
   PQnoticeReceiver shown_;    // where notices went before the session took them
   bool warned_ = false;       // the server warned since the last statement was sent
   bool rollingBack_ = false;  // that statement is a rollback
+  std::string warning_;       // the server's first warning of it
 };
 
 // The ZY_LD_STATUS of a server error class and code.
