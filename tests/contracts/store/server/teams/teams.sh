@@ -162,7 +162,7 @@ expect_in() {
   teams_failures=$((teams_failures + 1))
 }
 
-# The postmaster first, so that a continued one finds its children continued after it.
+# The cluster's postmaster and its children, the server processes that serve the clients.
 team_signal() {
   local signal=$1 dir=${2:-$TEAM_PG_DIR} postmaster
   postmaster=$(head -n 1 "$dir/data/postmaster.pid" 2>/dev/null) || return 0
