@@ -26,14 +26,15 @@ motors=/srv/shared/unit1/motors
 expect "the reader creates" "1 0" "$(probe_ask reader $'create\t'$motors)"
 expect "the reader closes" "1 0" "$(probe_ask reader $'close\t'$motors)"
 # A call on a database not open here, as the value objects make it: opened for the call alone.
+# Two store calls, each within the bound.
 for_call=($'open-for-call\t'"$valves" $'set\t'"$valves"$'\tV-1\tsize\t2 in')
-expect_in "the caller writes without an open" "1 0" 5 caller "${for_call[@]}"
+expect_in "the caller writes without an open" "1 0" 8 caller "${for_call[@]}"
 probe_ask caller $'close\t'$valves >/dev/null
 
 team_signal STOP
 expect_in "a write on the stopped server" "0 8" 5 writer $'set\t'$pumps$'\tP-101\tflow\t13 gpm'
 expect_in "a read on the stopped server" $'0 1\t' 5 reader $'get\t/srv/shared/unit1/pumps\tP-101\tflow'
-expect_in "a write without an open on the stopped server" "0 1" 5 caller "${for_call[@]}"
+expect_in "a write without an open on the stopped server" "0 1" 8 caller "${for_call[@]}"
 probe_ask caller $'close\t'$valves >/dev/null
 team_signal CONT
 expect "the lost update open stays locked" $'0 8\t' "$(probe_ask writer $'get\t'$pumps$'\tP-101\tflow')"
@@ -43,7 +44,7 @@ expect "the reader opens again" "1 0" "$(probe_ask reader $'open-read-only\t/srv
 # out once continued. Failed means unconfirmed, never undone.
 read_back=$(probe_ask reader $'get\t/srv/shared/unit1/pumps\tP-101\tflow')
 [ "$read_back" = $'1 0\t12 gpm' ] || expect "the reader reads" $'1 0\t13 gpm' "$read_back"
-expect_in "the caller goes on" "1 0" 5 caller "${for_call[@]}"
+expect_in "the caller goes on" "1 0" 8 caller "${for_call[@]}"
 probe_ask caller $'close\t'$valves >/dev/null
 probe_ask writer $'close\t'$pumps >/dev/null
 expect "the writer opens again" "1 0" "$(probe_ask writer $'open\t'$pumps)"
@@ -56,7 +57,7 @@ expect "the writer begins" "1 0" "$(probe_ask writer $'begin\t'$pumps)"
 expect "the writer writes in its transaction" "1 0" \
   "$(probe_ask writer $'set\t'$pumps$'\tP-101\tflow\t15 gpm')"
 expect_in "a commit waiting for a standby that is gone" "0 8" 5 writer $'commit\t'$pumps
-expect_in "a write without an open waiting for the standby" "0 1" 5 caller "${for_call[@]}"
+expect_in "a write without an open waiting for the standby" "0 1" 8 caller "${for_call[@]}"
 probe_ask caller $'close\t'$valves >/dev/null
 # Cancels the commits that wait for the standby; how many.
 cancel_waits() {

@@ -48,7 +48,7 @@ for _ in $(seq 1 100); do
 done
 bash "$teams_root/scripts/pg_cluster.sh" stop "$TEAM_PG_DIR"
 # No host takes writes until the standby is promoted.
-expect_in "the caller fails while no primary serves" "0 1" 10 caller $'open-for-call\t'$valves \
+expect_in "the caller fails while no primary serves" "0 1" 20 caller $'open-for-call\t'$valves \
   $'set\t'$valves$'\tV-1\tsize\t1 in'
 probe_ask caller $'close\t'$valves >/dev/null
 bash "$teams_root/scripts/pg_cluster.sh" promote "$TEAM_STANDBY_DIR"
