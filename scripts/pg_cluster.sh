@@ -3,7 +3,8 @@
 # asked, on TCP at one address), gone when stopped.
 #
 #   pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]...
-#                       [--listen ADDRESS] [--tls CERTS] [--hba LINE]...
+#                       [--listen ADDRESS] [--tls CERTS] [--hba LINE]... [--standby-of CONNINFO]
+#   pg_cluster.sh promote DIR
 #   pg_cluster.sh stop DIR
 #
 # start makes the cluster in DIR (by default a new folder under /tmp, or under $TMPDIR for a
@@ -24,6 +25,11 @@
 # --listen serves TCP at ADDRESS too (a test's own namespace address; the cluster trusts only what
 # --hba lines let in over TCP, one pg_hba.conf line each, read before initdb's own). --tls CERTS
 # serves TLS with CERTS/server.crt and CERTS/server.key (scripts/test_ca.sh makes them).
+#
+# --standby-of makes the cluster a streaming standby of the server that CONNINFO reaches (a
+# pg_hba.conf line there must let its superuser in for replication): a base backup of it,
+# following it from then on, with the primary's settings and pg_hba.conf lines, and this start's
+# own after them. promote makes a standby the primary, waiting until it takes writes.
 #
 # fsync is off unless --fsync is given (crash trials need it on); -c passes any other server
 # setting. With --owner PID, a watcher stops the cluster once that process is gone, so a caller
@@ -207,6 +213,32 @@ wait_ready() {
   done
 }
 
+# The cluster's data: made new, or a base backup of the primary that CONNINFO reaches, which
+# the copy then follows (standby.signal and primary_conninfo).
+make_data() {
+  local dir=$1 bindir=$2 primary=$3
+  if [ -n "$primary" ]; then
+    as_server timeout 60 "$bindir/pg_basebackup" -D "$dir/data" -d "$primary" -R -X stream \
+      -c fast --no-sync >"$dir/initdb.log" 2>&1 || {
+      tail -n 20 "$dir/initdb.log" >&2
+      fail "pg_basebackup failed in $dir"
+    }
+    return
+  fi
+  as_server timeout 60 "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C \
+    --no-sync >"$dir/initdb.log" 2>&1 || {
+    tail -n 20 "$dir/initdb.log" >&2
+    fail "initdb failed in $dir"
+  }
+}
+
+promote() {
+  local dir=$1
+  [ -e "$dir/$marker" ] || fail "$dir was not made by pg_cluster.sh start"
+  as_server "$(find_bindir)/pg_ctl" -D "$dir/data" -w -t "$ready_seconds" promote >/dev/null 2>&1 ||
+    fail "the standby in $dir was not promoted"
+}
+
 watch_owner() {
   local dir=$1 owner=$2
   # Detached and with no inherited output, so that the caller's $(...) does not wait for it.
@@ -228,9 +260,10 @@ print_exports() {
 }
 
 start() {
-  local dir="" fsync=off owner="" port=5432 settings=() listen="" certs="" hba=()
+  local dir="" fsync=off owner="" port=5432 settings=() listen="" certs="" hba=() primary=""
   while [ $# -gt 0 ]; do
     case $1 in
+      --standby-of) primary=${2:?--standby-of needs a connection string}; shift ;;
       --listen) listen=${2:?--listen needs an address}; shift ;;
       --tls) certs=$(readlink -f "${2:?--tls needs a folder}"); shift ;;
       --hba) hba+=("${2:?--hba needs a line}"); shift ;;
@@ -254,11 +287,7 @@ start() {
   # A start that fails leaves nothing behind: its caller never learnt the folder.
   trap 'remove_cluster_dir "$dir"' EXIT
   cd /  # the server's user may not reach the caller's folder
-  as_server timeout 60 "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C \
-    --no-sync >"$dir/initdb.log" 2>&1 || {
-    tail -n 20 "$dir/initdb.log" >&2
-    fail "initdb failed in $dir"
-  }
+  make_data "$dir" "$bindir" "$primary"
   write_settings "$dir" "$port" "$fsync" "$listen" "${settings[@]}"
   write_hba "$dir" "${hba[@]}"
   install_tls "$dir" "$certs"
@@ -272,6 +301,7 @@ start() {
 
 case ${1:-} in
   start) shift; start "$@" ;;
+  promote) [ $# -eq 2 ] || fail "usage: pg_cluster.sh promote DIR"; promote "$(readlink -m "$2")" ;;
   stop) [ $# -eq 2 ] || fail "usage: pg_cluster.sh stop DIR"; remove_cluster_dir "$(readlink -m "$2")" ;;
-  *) fail "usage: pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]... [--listen ADDRESS] [--tls CERTS] [--hba LINE]... | stop DIR" ;;
+  *) fail "usage: pg_cluster.sh start [DIR] [--fsync] [--owner PID] [--port N] [-c NAME=VALUE]... [--listen ADDRESS] [--tls CERTS] [--hba LINE]... [--standby-of CONNINFO] | promote DIR | stop DIR" ;;
 esac

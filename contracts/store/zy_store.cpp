@@ -3,8 +3,9 @@
 ** dispatch to the open database. The work itself is in registry.h (which databases are open),
 ** the engine that keeps each database (engine.h), inherit.h, exchange.h and copy.h.
 **
-** Every entry point runs through Safely, which holds the store's lock for the call (serial.h)
-** and catches whatever the C++ library may throw (memory exhaustion), reporting it as
+** Every entry point runs through Safely, which holds the store's lock for the call (serial.h),
+** bounds its waits for a server (call_deadline.h) and catches whatever the C++ library may throw
+*(memory exhaustion), reporting it as
 ** ZY_LD_ERROR: nothing crosses the C boundary.
 */
 #include "contracts/store/zy_store.h"
@@ -18,6 +19,7 @@
 
 #include "contracts/store/buffer.h"
 #include "contracts/store/byte_order.h"
+#include "contracts/store/call_deadline.h"
 #include "contracts/store/change_counter.h"
 #include "contracts/store/copy.h"
 #include "contracts/store/exchange.h"
@@ -74,6 +76,7 @@ int Safely(const char* call, Work work) {
   if (call != nullptr && zybase_note_store_call != nullptr) zybase_note_store_call(call);
   try {
     zystore::SerialCall serial;
+    zystore::CallDeadline deadline;
     if (!zystore::EnginesUsable()) return Done(ZY_LD_ERROR);
     return Done(work());
   } catch (...) {

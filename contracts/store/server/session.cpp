@@ -1,9 +1,16 @@
 #include "contracts/store/server/session.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "contracts/platform/zy_utility.h"
+#include "contracts/store/call_deadline.h"
 #include "contracts/store/zy_status.h"
 
 namespace zystore {
@@ -11,13 +18,65 @@ namespace server {
 
 namespace {
 
+// libpq waits for each host of the line in turn, at least 2 s; at most this long here, so that a
+// host that does not answer leaves time for the next one.
+constexpr int kShortestConnectSeconds = 2;
+constexpr int kLongestConnectSeconds = 10;
+
+using Setting = std::pair<std::string, std::string>;
+
+// The hosts that the settings name (a list parted by commas), each of which a connect may try.
+int HostsOf(const std::vector<Setting>& settings) {
+  int hosts = 1;
+  for (const Setting& setting : settings) {
+    if (setting.first != "host" && setting.first != "hostaddr") continue;
+    hosts = std::max(
+        hosts, 1 + static_cast<int>(std::count(setting.second.begin(), setting.second.end(), ',')));
+  }
+  return hosts;
+}
+
 // The engine's own connection settings, used where the mapping's string does not set them:
-// every call bounded in time, and a lost peer noticed within about half a minute.
-const char* const kDefaults[][2] = {
-    {"connect_timeout", "10"},      {"keepalives", "1"},       {"keepalives_idle", "10"},
-    {"keepalives_interval", "5"},   {"keepalives_count", "3"}, {"tcp_user_timeout", "30000"},
-    {"application_name", "zybase"},
-};
+// every wait within the call's bound (the time left shared by the hosts to try), and a lost peer
+// noticed within about half a minute.
+std::vector<Setting> EngineSettings(int millisecondsLeft, int hosts) {
+  const int bound = ServerTimeoutSeconds();
+  const int connectSeconds = std::max(
+      kShortestConnectSeconds, std::min(kLongestConnectSeconds, millisecondsLeft / hosts / 1000));
+  return {
+      {"connect_timeout", std::to_string(connectSeconds)},
+      {"keepalives", "1"},
+      {"keepalives_idle", "10"},
+      {"keepalives_interval", "5"},
+      {"keepalives_count", "3"},
+      {"tcp_user_timeout", std::to_string(std::min(30, bound) * 1000)},
+      {"application_name", "zybase"},
+  };
+}
+
+// The server cancels a statement a tenth of the bound before the library would give it up, so
+// that it answers (and the session lives on) where it can.
+std::string StatementTimeout() {
+  return "-c statement_timeout=" + std::to_string(ServerTimeoutSeconds() * 900);
+}
+
+// The options of the mapping's string, with the statement timeout added unless they set one.
+void AddStatementTimeout(std::vector<Setting>& settings) {
+  for (Setting& setting : settings) {
+    if (setting.first != "options") continue;
+    if (setting.second.find("statement_timeout") == std::string::npos) {
+      setting.second += " " + StatementTimeout();
+    }
+    return;
+  }
+  settings.emplace_back("options", StatementTimeout());
+}
+
+int MillisecondsLeft() {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Deadline() - DeadlineClock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
 
 // Told of every wait for the server's answer (what was asked: a statement's name, "batch",
 // "connect" or a command); defined only by test programs that count round trips. The library
@@ -103,31 +162,37 @@ int StatusOfState(const std::string& state) {
 
 std::unique_ptr<Session> Session::Connect(const std::string& conninfo, ConnectFailure* failure) {
   *failure = ConnectFailure::kUnreachable;
+  const int left = MillisecondsLeft();
+  if (left == 0) return nullptr;
   char* parseError = nullptr;
   PQconninfoOption* given = PQconninfoParse(conninfo.c_str(), &parseError);
   if (parseError != nullptr) PQfreemem(parseError);
   if (given == nullptr) return nullptr;
+  std::vector<Setting> settings;
+  for (PQconninfoOption* option = given; option->keyword != nullptr; ++option) {
+    if (option->val != nullptr) settings.emplace_back(option->keyword, option->val);
+  }
+  PQconninfoFree(given);
+  for (Setting& engine : EngineSettings(left, HostsOf(settings))) {
+    const bool set = std::any_of(settings.begin(), settings.end(), [&](const Setting& setting) {
+      return setting.first == engine.first;
+    });
+    if (!set) settings.push_back(std::move(engine));
+  }
+  AddStatementTimeout(settings);
   std::vector<const char*> keywords;
   std::vector<const char*> values;
-  for (PQconninfoOption* option = given; option->keyword != nullptr; ++option) {
-    if (option->val == nullptr) continue;
-    keywords.push_back(option->keyword);
-    values.push_back(option->val);
-  }
-  for (const auto& setting : kDefaults) {
-    bool set = false;
-    for (const char* keyword : keywords) set = set || std::strcmp(keyword, setting[0]) == 0;
-    if (set) continue;
-    keywords.push_back(setting[0]);
-    values.push_back(setting[1]);
+  for (const Setting& setting : settings) {
+    keywords.push_back(setting.first.c_str());
+    values.push_back(setting.second.c_str());
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
   NoteRoundTrip("connect");
   PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
-  PQconninfoFree(given);
   if (connection == nullptr) return nullptr;
-  if (PQstatus(connection) != CONNECTION_OK) {
+  // Without blocking, so that every wait is the engine's own, bounded one.
+  if (PQstatus(connection) != CONNECTION_OK || PQsetnonblocking(connection, 1) != 0) {
     if (CertificateRefused(connection)) *failure = ConnectFailure::kCertificateRefused;
     PQfinish(connection);
     return nullptr;
@@ -135,8 +200,28 @@ std::unique_ptr<Session> Session::Connect(const std::string& conninfo, ConnectFa
   return std::unique_ptr<Session>(new Session(connection));
 }
 
+Session::Session(PGconn* connection)
+    : connection_(connection),
+      // libpq's own receiver, which takes no argument, goes on showing every notice.
+      shown_(PQsetNoticeReceiver(connection_, &Session::OnNotice, this)) {}
+
 Session::~Session() {
   if (connection_ != nullptr) PQfinish(connection_);
+}
+
+void Session::OnNotice(void* session, const PGresult* notice) {
+  Session& self = *static_cast<Session*>(session);
+  if (self.shown_ != nullptr) self.shown_(nullptr, notice);
+  const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+  if (severity == nullptr || std::strcmp(severity, "WARNING") != 0) return;
+  const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+  // A rollback that finds no transaction left to end has done what it was sent for.
+  if (self.rollingBack_ && state != nullptr && std::strcmp(state, "25P01") == 0) return;
+  // Told once libpq has returned: a message handler may call the store.
+  if (self.warned_) return;
+  self.warned_ = true;
+  const char* message = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+  self.warning_ = message != nullptr ? message : "";
 }
 
 std::string Session::ServerVersion() const {
@@ -157,6 +242,59 @@ Result Session::Finish(PGresult* result) {
   return Result(result, StatusOfState(state != nullptr ? state : ""));
 }
 
+bool Session::AwaitSocket(bool writing) const {
+  const int left = MillisecondsLeft();
+  if (left == 0) return false;
+  pollfd watched{PQsocket(connection_), static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
+  const int ready = poll(&watched, 1, left);
+  return ready > 0 || (ready < 0 && errno == EINTR);  // a signal: the caller looks again
+}
+
+bool Session::AwaitAnswer() {
+  for (;;) {
+    const int unsent = PQflush(connection_);
+    if (unsent == 0 && PQisBusy(connection_) == 0) return true;
+    if (unsent < 0 || !AwaitSocket(unsent == 1) || PQconsumeInput(connection_) != 1) {
+      GiveUp();
+      return false;
+    }
+  }
+}
+
+PGresult* Session::Next() { return AwaitAnswer() ? PQgetResult(connection_) : nullptr; }
+
+Result Session::Collect() {
+  PGresult* kept = nullptr;
+  for (PGresult* result = Next(); result != nullptr; result = Next()) {
+    const bool keptFailed = kept != nullptr && PQresultStatus(kept) == PGRES_FATAL_ERROR;
+    PQclear(keptFailed ? result : kept);
+    if (!keptFailed) kept = result;
+  }
+  if (!Alive() || Warned()) {
+    PQclear(kept);
+    return Result(nullptr, ZY_LD_ERROR);
+  }
+  return Finish(kept);
+}
+
+void Session::GiveUp() {
+  if (connection_ != nullptr) PQfinish(connection_);
+  connection_ = nullptr;
+}
+
+void Session::Sending(bool rollingBack) {
+  warned_ = false;
+  rollingBack_ = rollingBack;
+}
+
+bool Session::Warned() {
+  if (!warned_) return false;
+  warned_ = false;
+  GiveUp();
+  m_printf("zybase: the server warned, and the statement counts as failed: %s", warning_.c_str());
+  return true;
+}
+
 Result Session::Run(const char* name, const char* sql, std::initializer_list<Param> params) {
   if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
   if (prepared_.count(name) == 0) return Pipeline({{name, sql, params}}, 0);
@@ -169,8 +307,12 @@ Result Session::Run(const char* name, const char* sql, std::initializer_list<Par
     formats.push_back(param.binary ? 1 : 0);
   }
   NoteRoundTrip(name);
-  return Finish(PQexecPrepared(connection_, name, static_cast<int>(params.size()), values.data(),
-                               lengths.data(), formats.data(), 1));
+  Sending(false);
+  if (PQsendQueryPrepared(connection_, name, static_cast<int>(params.size()), values.data(),
+                          lengths.data(), formats.data(), 1) != 1) {
+    return Result(nullptr, ZY_LD_ERROR);
+  }
+  return Collect();
 }
 
 bool Session::Send(const Step& step, std::size_t index, std::vector<Sent>& sent) {
@@ -209,6 +351,7 @@ Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
   if (!Alive() || PQenterPipelineMode(connection_) != 1) return Result(nullptr, ZY_LD_ERROR);
   std::vector<Sent> sent;
   bool queued = true;
+  Sending(false);
   for (std::size_t i = 0; i < steps.size() && queued; ++i) queued = Send(steps[i], i, sent);
   NoteRoundTrip(steps.size() == 1 && steps[0].name != nullptr ? steps[0].name : "batch");
   if (PQpipelineSync(connection_) != 1) queued = false;
@@ -217,7 +360,7 @@ Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
   std::vector<Result> answers;
   bool answered = false;
   for (;;) {
-    PGresult* result = PQgetResult(connection_);
+    PGresult* result = Next();
     if (result == nullptr) {
       if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
       answered = false;
@@ -234,6 +377,7 @@ Result Session::Pipeline(const std::vector<Step>& steps, std::size_t kept) {
     answers.push_back(Finish(result));
     answered = true;
   }
+  if (Warned()) return Result(nullptr, ZY_LD_ERROR);
   if (PQexitPipelineMode(connection_) != 1 || answers.size() != sent.size()) queued = false;
   Result keptAnswer(nullptr, ZY_LD_ERROR);
   for (std::size_t i = 0; i < answers.size() && i < sent.size(); ++i) {
@@ -267,7 +411,9 @@ int Session::RunBatch(const std::vector<Batched>& statements, Result* last) {
 Result Session::Command(const std::string& sql) {
   if (!Alive()) return Result(nullptr, ZY_LD_ERROR);
   NoteRoundTrip(sql.c_str());
-  return Finish(PQexec(connection_, sql.c_str()));
+  Sending(sql.compare(0, 8, "ROLLBACK") == 0);
+  if (PQsendQuery(connection_, sql.c_str()) != 1) return Result(nullptr, ZY_LD_ERROR);
+  return Collect();
 }
 
 namespace {

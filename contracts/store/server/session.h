@@ -5,6 +5,15 @@
 ** binary form, and the server's errors mapped to the store's statuses. Nothing is ever put into
 ** an SQL text but the engine's own statements and identifiers made from numbers.
 **
+** Every wait for the server ends by the call's deadline (call_deadline.h): the statement is
+** sent without blocking and the socket watched until the answer is in. A session whose answer
+** does not come in time is given up (closed): the call fails, and the session is lost from then
+** on, as if the server had ended it. The server is told to cancel the library's statements a
+** little before the deadline (statement_timeout), so that it usually answers first. A warning of
+** the server's fails the statement too, and gives the session up: a commit whose wait for a
+** synchronous standby was cancelled is committed on the server alone and only warned of, and
+** what a warning leaves behind is not known.
+**
 ** A session that was inherited by a forked child is never used nor closed there: closing it
 ** would end the parent's connection, and with it the parent's locks.
 */
@@ -96,8 +105,9 @@ enum class ConnectFailure {
 class Session {
  public:
   // Connects with the mapping line's connection string and the engine's own settings (time
-  // limits, keepalives) where the string leaves them out. Null when the server cannot be
-  // reached, with *failure saying why.
+  // limits within the call's bound, keepalives, the statement timeout) where the string leaves
+  // them out. Null when the server cannot be reached, or the call's time is up, with *failure
+  // saying why.
   static std::unique_ptr<Session> Connect(const std::string& conninfo, ConnectFailure* failure);
   ~Session();
   Session(const Session&) = delete;
@@ -131,8 +141,27 @@ class Session {
   void Abandon() { connection_ = nullptr; }
 
  private:
-  explicit Session(PGconn* connection) : connection_(connection) {}
+  explicit Session(PGconn* connection);
   Result Finish(PGresult* result);
+  // The answer of the statement sent last: its first failure, else its last result; ZY_LD_ERROR
+  // when the session was given up.
+  Result Collect();
+  // The next result of what was sent, waiting for it until the deadline; null at the end of a
+  // statement's results, and when the session was given up (Alive then tells).
+  PGresult* Next();
+  // Sends what libpq holds and waits until a result can be read without blocking; false, with
+  // the session given up, when the deadline passes or the connection fails.
+  bool AwaitAnswer();
+  // Waits until the socket can be read (or written, when writing), at most until the deadline;
+  // false when it passes.
+  bool AwaitSocket(bool writing) const;
+  // Closes the connection: the session is lost.
+  void GiveUp();
+  // Readies the warning watch for the next statement, a rollback or not.
+  void Sending(bool rollingBack);
+  // A failure when the server warned since the last statement was sent, giving the session up.
+  bool Warned();
+  static void OnNotice(void* session, const PGresult* notice);
   // What a pipeline sent, in order: a step numbered index, or its preparing.
   struct Sent {
     std::string name;
@@ -145,6 +174,10 @@ class Session {
 
   PGconn* connection_;
   std::set<std::string> prepared_;
+  PQnoticeReceiver shown_;    // where notices went before the session took them
+  bool warned_ = false;       // the server warned since the last statement was sent
+  bool rollingBack_ = false;  // that statement is a rollback
+  std::string warning_;       // the server's first warning of it
 };
 
 // The ZY_LD_STATUS of a server error class and code.

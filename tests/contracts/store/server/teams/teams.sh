@@ -4,17 +4,23 @@
 # on the client hosts. Everything the test made goes when it exits, however it exits; a test
 # killed outright leaves nothing for long either, since the namespaces and the cluster watch it.
 #
-#   teams_up HOST... [-- CLUSTER_OPTION...]   server "srv" and the client hosts; sets TEAM_TAG,
+#   teams_up HOST... [-- CLUSTER_OPTION...]   server "srv" and the other hosts; sets TEAM_TAG,
 #                                             TEAM_DIR (scratch), TEAM_CA (the CA certificate),
 #                                             TEAM_SERVER (the server's address), TEAM_PG_DIR;
-#                                             hosts after --delay MS get links with that delay
+#                                             hosts after --delay MS get links with that delay.
+#                                             Hosts named srv2, srv3... may serve too: the
+#                                             server certificate names every srv* host
+#   team_standby HOST                         a streaming standby of the server on HOST (a srv*
+#                                             host); sets TEAM_STANDBY (its address) and
+#                                             TEAM_STANDBY_DIR
 #   team_certificate STEM                     the server serves the CA's STEM.crt from now on:
 #                                             "server" (its own, as at first) or "other" (the
 #                                             same CA's certificate for another name)
 #   team_line [FIELD=VALUE...]                the mapping line's connection string (TLS verified;
 #                                             a field given again replaces the line's own)
 #   team_map HOST PREFIX [FIELD=VALUE...]     writes HOST's mapping file: PREFIX on the server
-#   probe_start NAME HOST                     a probe on HOST under HOST's mapping file
+#   probe_start NAME HOST [VAR=VALUE...]      a probe on HOST under HOST's mapping file, with the
+#                                             environment variables given
 #   probe_ask NAME CALL [SECONDS]             sends one call (fields parted by tabs), prints the
 #                                             answer; fails when none comes in time
 #   probe_send NAME CALL                      sends one call without waiting for its answer
@@ -23,7 +29,12 @@
 #   expect WHAT WANTED GOT                    counts a failure, saying what differs
 #   expect_said NAME PART                     counts a failure unless the library's messages
 #                                             in probe NAME hold PART (none at all for "")
-#   team_sql SQL                              runs SQL on the server as its superuser
+#   expect_in WHAT WANTED SECONDS NAME CALL...  sends the calls to the probe in turn; counts a
+#                                             failure when the last one's answer differs or they
+#                                             took more than SECONDS
+#   team_signal SIGNAL [CLUSTER_DIR]          signals the server's processes (STOP, CONT)
+#   team_sql SQL [CLUSTER_DIR]                runs SQL on the server (or that cluster) as its
+#                                             superuser
 #   team_link cut|mend HOST                   takes HOST's link away, or gives it back
 #   team_throttle HOST RATE                   HOST sends at most RATE (tc's token bucket: 200kbit)
 #   finish                                    the test's exit: 0 when nothing failed and no
@@ -36,6 +47,7 @@
 teams_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../../.." && pwd)
 teams_failures=0
 declare -A teams_probe_pid teams_probe_in teams_probe_out
+teams_clusters=()
 
 teams_cleanup() {
   local name
@@ -43,7 +55,10 @@ teams_cleanup() {
     kill -KILL "${teams_probe_pid[$name]}" 2>/dev/null
     wait "${teams_probe_pid[$name]}" 2>/dev/null
   done
-  [ -z "${TEAM_PG_DIR:-}" ] || bash "$teams_root/scripts/pg_cluster.sh" stop "$TEAM_PG_DIR" >/dev/null 2>&1
+  for name in "${teams_clusters[@]}"; do
+    team_signal CONT "$name"
+    bash "$teams_root/scripts/pg_cluster.sh" stop "$name" >/dev/null 2>&1
+  done
   [ -z "${TEAM_TAG:-}" ] || bash "$teams_root/scripts/netns_hosts.sh" down "$TEAM_TAG" >/dev/null 2>&1
   [ -z "${TEAM_DIR:-}" ] || rm -rf "$TEAM_DIR"
 }
@@ -64,17 +79,38 @@ teams_up() {
     return 1
   TEAM_SERVER=$ZYBASE_HOST_SRV
   TEAM_CA=$TEAM_DIR/ca/ca.crt
-  bash "$teams_root/scripts/test_ca.sh" "$TEAM_DIR/ca" "$TEAM_SERVER" --other elsewhere.test ||
+  local host servers=()
+  for host in "${hosts[@]}"; do
+    [[ $host != srv* ]] || servers+=("$(bash "$teams_root/scripts/netns_hosts.sh" address "$TEAM_TAG" "$host")")
+  done
+  bash "$teams_root/scripts/test_ca.sh" "$TEAM_DIR/ca" "${servers[@]}" --other elsewhere.test ||
     return 1
   chmod 755 "$TEAM_DIR/ca"
-  local exports
-  exports=$(ip netns exec "$TEAM_TAG-srv" bash "$teams_root/scripts/pg_cluster.sh" start \
-    "$TEAM_DIR/pg" --owner $$ --listen "$TEAM_SERVER" --tls "$TEAM_DIR/ca" \
-    --hba "hostssl all all 10.213.0.0/24 trust" --hba "host all all 0.0.0.0/0 reject" \
+  TEAM_PG_DIR=$TEAM_DIR/pg
+  team_cluster srv "$TEAM_PG_DIR" "$TEAM_SERVER" "${options[@]}"
+}
+
+# Starts a cluster in the folder on the host, listening at the address with TLS, with the
+# settings the README gives IT and the options given.
+team_cluster() {
+  local host=$1 dir=$2 address=$3
+  shift 3
+  teams_clusters+=("$dir")
+  ip netns exec "$TEAM_TAG-$host" bash "$teams_root/scripts/pg_cluster.sh" start \
+    "$dir" --owner $$ --listen "$address" --tls "$TEAM_DIR/ca" \
+    --hba "hostssl all all 10.213.0.0/24 trust" --hba "hostssl replication all 10.213.0.0/24 trust" \
+    --hba "host all all 0.0.0.0/0 reject" \
     -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 \
-    -c tcp_user_timeout=30000 -c client_connection_check_interval=10000 "${options[@]}") ||
-    return 1
-  TEAM_PG_DIR=$(eval "$exports"; echo "$ZYBASE_PG_DIR")
+    -c tcp_user_timeout=30000 -c client_connection_check_interval=10000 "$@" >/dev/null
+}
+
+team_standby() {
+  local host=$1
+  TEAM_STANDBY=$(bash "$teams_root/scripts/netns_hosts.sh" address "$TEAM_TAG" "$host") || return 1
+  TEAM_STANDBY_DIR=$TEAM_DIR/pg-$host
+  # Promoted, it waits for no standby of its own.
+  team_cluster "$host" "$TEAM_STANDBY_DIR" "$TEAM_STANDBY" \
+    --standby-of "$(team_line application_name="$host")" -c synchronous_standby_names=
 }
 
 team_certificate() {
@@ -99,8 +135,9 @@ team_map() {
 probe_start() {
   local name=$1 host=$2
   : "${STORE_PROBE:?names the store probe program}"
+  shift 2
   mkfifo "$TEAM_DIR/$name.in" "$TEAM_DIR/$name.out"
-  ip netns exec "$TEAM_TAG-$host" env ZYBASE_SERVERS="$TEAM_DIR/$host.map" TMPDIR="$TEAM_DIR" \
+  ip netns exec "$TEAM_TAG-$host" env ZYBASE_SERVERS="$TEAM_DIR/$host.map" TMPDIR="$TEAM_DIR" "$@" \
     "$STORE_PROBE" <"$TEAM_DIR/$name.in" >"$TEAM_DIR/$name.out" 2>>"$TEAM_DIR/$name.err" &
   teams_probe_pid[$name]=$!
   local in out
@@ -152,8 +189,30 @@ expect_said() {
   fi
 }
 
+expect_in() {
+  local what=$1 wanted=$2 seconds=$3 name=$4 started answer took call
+  shift 4
+  started=$EPOCHREALTIME
+  for call in "$@"; do answer=$(probe_ask "$name" "$call" $((seconds + 60))); done
+  took=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.1f", to - from }')
+  expect "$what" "$wanted" "$answer"
+  awk -v took="$took" -v most="$seconds" 'BEGIN { exit !(took <= most) }' && return 0
+  echo "FAIL: $what: took ${took}s, more than ${seconds}s"
+  teams_failures=$((teams_failures + 1))
+}
+
+# The cluster's postmaster and its children, the server processes that serve the clients.
+team_signal() {
+  local signal=$1 dir=${2:-$TEAM_PG_DIR} postmaster
+  postmaster=$(head -n 1 "$dir/data/postmaster.pid" 2>/dev/null) || return 0
+  [ -n "$postmaster" ] || return 0
+  # shellcheck disable=SC2046 # one process id a word
+  kill "-$signal" "$postmaster" $(pgrep -P "$postmaster") 2>/dev/null
+  return 0
+}
+
 team_sql() {
-  psql "host=$TEAM_PG_DIR/socket port=5432 dbname=postgres user=postgres" -X -q -At -c "$1"
+  psql "host=${2:-$TEAM_PG_DIR}/socket port=5432 dbname=postgres user=postgres" -X -q -At -c "$1"
 }
 
 team_link() {
