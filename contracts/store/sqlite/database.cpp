@@ -64,12 +64,13 @@ constexpr const char* kStatements[] = {
     // The put made only while the slot ?4 is absent, the question and the write in one
     // statement: with ?4 present the new row's seq is null, which the NOT NULL constraint and
     // OR IGNORE skip (nothing else can fail that way: the other columns are bound texts, the key
-    // is the upsert's), and the upsert's update has the same condition.
+    // is the upsert's). The upsert's update keeps the same condition, read from the row it
+    // would write, so that it costs no second look-up of ?4.
     "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
     " CASE WHEN EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4) THEN NULL"
     " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END)"
     " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
-    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)",
+    " WHERE excluded.seq IS NOT NULL",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
     " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
