@@ -61,16 +61,17 @@ constexpr const char* kStatements[] = {
     " UNION ALL SELECT NULL FROM objects WHERE name = ?1 LIMIT 1",
     "SELECT value FROM slots WHERE object = ?1 AND name = ?2",
     INSERT_SLOT " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value",
-    // The put made only while the slot ?4 is absent, the question and the write in one
-    // statement: with ?4 present the new row's seq is null, which the NOT NULL constraint and
-    // OR IGNORE skip (nothing else can fail that way: the other columns are bound texts, the key
-    // is the upsert's). The upsert's update keeps the same condition, read from the row it
-    // would write, so that it costs no second look-up of ?4.
+    // The put made only while the slot ?4 is absent, the question going with each write: a
+    // slot that stands is rewritten in place, else the slot is added. Neither needs the
+    // statement journal that an upsert through the object trigger takes inside a transaction
+    // (its update may abort half-way through the trigger's work). With ?4 present the new
+    // row's seq is null, which the NOT NULL constraint and OR IGNORE skip (nothing else can
+    // fail that way: the other columns are bound texts, a slot that stands is the rewrite's).
+    "UPDATE slots SET value = ?3 WHERE object = ?1 AND name = ?2"
+    " AND NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)",
     "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
     " CASE WHEN EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4) THEN NULL"
-    " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END)"
-    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
-    " WHERE excluded.seq IS NOT NULL",
+    " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END)",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
     " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
@@ -621,11 +622,18 @@ int Database::SetSlot(const char* obj, const char* slot, const char* text) {
 
 int Database::SetSlotUnless(const char* obj, const char* slot, const char* text,
                             const char* blocker, int* put) {
-  Use use(*this, kPutSlotUnless);
-  use.Bind(1, obj).Bind(2, slot).Bind(3, text).Bind(4, blocker);
-  const int result = use.Step();
-  *put = result == SQLITE_DONE && sqlite3_changes(connection_) > 0 ? 1 : 0;
-  return StatusOf(result);
+  *put = 0;
+  for (const StatementId id : {kRewriteSlotUnless, kAddSlotUnless}) {
+    Use use(*this, id);
+    use.Bind(1, obj).Bind(2, slot).Bind(3, text).Bind(4, blocker);
+    const int result = use.Step();
+    if (result != SQLITE_DONE) return StatusOf(result);
+    if (sqlite3_changes(connection_) > 0) {
+      *put = 1;
+      break;
+    }
+  }
+  return ZY_LD_OK;
 }
 
 int Database::AppendSlot(const char* obj, const char* slot, const char* text) {
