@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "contracts/text/text_check.h"
 
@@ -22,16 +23,24 @@ void CopyText(const char* text, char* buffer) {
 int FitsPairTextForm(const char* text) {
   if (text == nullptr) return 0;
   // Both delimiters begin and end with '#' and have no longer border, so a text that holds a
-  // delimiter, or forms one with the delimiter beside it, shows one once framed by '#'.
-  std::string framed;
-  framed.reserve(std::strlen(text) + 2);
-  framed += '#';
-  framed += text;
-  framed += '#';
-  return framed.find(kNameDelimiter) == std::string::npos &&
-                 framed.find(kPairDelimiter) == std::string::npos
-             ? 1
-             : 0;
+  // delimiter, or forms one with the delimiter beside it, shows one once framed by '#'. The
+  // frame is looked for at the ends rather than built; in a text without a '#' of its own only
+  // the frame's can make one, around a text that is a delimiter's inside.
+  const std::string_view view(text);
+  const bool ownHash = view.find('#') != std::string_view::npos;
+  for (const std::string_view delimiter : {kNameDelimiter, kPairDelimiter}) {
+    if (view == delimiter.substr(1, delimiter.size() - 2)) return 0;
+    if (!ownHash) continue;
+    const std::string_view head = delimiter.substr(1);                        // after a '#'
+    const std::string_view tail = delimiter.substr(0, delimiter.size() - 1);  // before a '#'
+    const bool endsWithTail = view.size() >= tail.size() &&
+                              view.compare(view.size() - tail.size(), tail.size(), tail) == 0;
+    if (view.find(delimiter) != std::string_view::npos || view.substr(0, head.size()) == head ||
+        endsWithTail) {
+      return 0;
+    }
+  }
+  return 1;
 }
 
 int TypedFacetText(const CzyFacet& value, const CzyFacet* held, CzyString& out) {

@@ -14,6 +14,8 @@
 //   TemplateRead <-> RawTemplateRead: every attribute of every field, through GetSlotAttribute
 //     / by reading each field's row once and looking its pairs up.
 // Each round writes different values (the round number is in them), so both sides write pages.
+// Both builds report the SQL statements they step per entry (statements_per_item): the
+// library's as its file engine tells them, the twin's as it makes them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -34,6 +36,8 @@ using zybench::RawInput;
 using zybench::Template;
 
 const unsigned long kUser = 10001;
+
+std::uint64_t libraryStatements = 0;
 
 void DropMessage(const char*, void*) {}
 
@@ -68,11 +72,46 @@ bool LibraryBuild(const std::string& db, int round, RawInput& raw) {
   return form.CreateInfoFromRaw(raw.names, raw.entries) != 0;
 }
 
+// The statements per entry of the timed loop, as the counter "statements_per_item".
+void ReportStatements(benchmark::State& state, std::uint64_t statements, int n) {
+  state.counters["statements_per_item"] =
+      benchmark::Counter(static_cast<double>(statements) / n, benchmark::Counter::kAvgIterations);
+}
+
 // ---- the raw side ----
 
-// The rows of a build, written in one transaction of the file's.
-void RawBuild(zybench::RawStore& raw, int n, int round) {
-  zybench::WriteBuildRows(raw, n, round, [](int) {});
+// The twin's rows, each call one statement, counted.
+class CountedRows {
+ public:
+  explicit CountedRows(zybench::RawStore& raw) : raw_(raw) {}
+  void PutObject(const char* object) {
+    raw_.PutObject(object);
+    ++statements_;
+  }
+  void Put(const char* object, const char* slot, const char* value) {
+    raw_.Put(object, slot, value);
+    ++statements_;
+  }
+  void BeginWrite() {
+    raw_.BeginWrite();
+    ++statements_;
+  }
+  void Commit() {
+    raw_.Commit();
+    ++statements_;
+  }
+  std::uint64_t statements() const { return statements_; }
+
+ private:
+  zybench::RawStore& raw_;
+  std::uint64_t statements_ = 0;
+};
+
+// The rows of a build, written in one transaction of the file's; the statements it took.
+std::uint64_t RawBuild(zybench::RawStore& raw, int n, int round) {
+  CountedRows rows(raw);
+  zybench::WriteBuildRows(rows, n, round, [](int) {});
+  return rows.statements();
 }
 
 // Every object and slot row of the file, in id and in object and slot order.
@@ -139,6 +178,7 @@ void TemplateBuild(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Scratch scratch;
   int round = 0;
+  const std::uint64_t before = libraryStatements;
   for (auto _ : state) {
     state.PauseTiming();
     RawInput raw(n, ++round);
@@ -148,6 +188,7 @@ void TemplateBuild(benchmark::State& state) {
       break;
     }
   }
+  ReportStatements(state, libraryStatements - before, n);
   state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -160,7 +201,9 @@ void RawTemplateBuild(benchmark::State& state) {
   Scratch scratch;
   zybench::RawStore raw(scratch.file(), zybench::RawSchema::kStoreSlots);
   int round = 0;
-  for (auto _ : state) RawBuild(raw, n, ++round);
+  std::uint64_t statements = 0;
+  for (auto _ : state) statements += RawBuild(raw, n, ++round);
+  ReportStatements(state, statements, n);
   state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -207,6 +250,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 }  // namespace
+
+// The library's file engine calls this before it steps a statement.
+extern "C" void zybase_note_statement(const char*) { ++libraryStatements; }
 
 BENCHMARK(TemplateBuild)->Apply(Sizes);
 BENCHMARK(RawTemplateBuild)->Apply(Sizes);

@@ -32,6 +32,11 @@ std::string FolderOf(const std::string& file) {
   return slash == std::string::npos ? "." : file.substr(0, slash + 1);
 }
 
+std::string WorkingFolder() {
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string();
+}
+
 bool FileExists(const std::string& file) {
   struct stat info;
   return lstat(file.c_str(), &info) == 0;

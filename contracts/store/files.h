@@ -18,6 +18,9 @@ std::string CanonicalFile(const std::string& file);
 // The folder part of file, with its trailing '/'; "." for a bare name.
 std::string FolderOf(const std::string& file);
 
+// The working folder of the process; empty when it cannot be known (it was removed, say).
+std::string WorkingFolder();
+
 // True when the file exists (any kind of entry).
 bool FileExists(const std::string& file);
 

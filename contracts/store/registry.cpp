@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "contracts/store/files.h"
 #include "contracts/store/library_call.h"
 
 namespace zystore {
@@ -47,32 +48,40 @@ void Registry::ForgetInherited() {
   files_.clear();
   names_.clear();
   lastName_.clear();
-  lastEntry_ = nullptr;
+  last_ = nullptr;
 }
 
 Location Registry::Locate(const char* db) {
-  StoreFile* known = Known(db);
-  if (known != nullptr && known->IsOpen()) return {&known->engine_, known->key_};
+  KnownName* known = Known(db);
+  if (known != nullptr && known->entry->IsOpen()) {
+    return {&known->entry->engine_, known->entry->key_};
+  }
   Engine& engine = EngineFor(db);
   return {&engine, engine.Key(db)};
 }
 
-void Registry::Remember(const char* db, StoreFile* entry) {
+void Registry::Remember(const char* db, KnownName* known) {
   lastName_ = db;
-  lastEntry_ = entry;
+  last_ = known;
 }
 
-StoreFile* Registry::Known(const char* db) {
-  if (lastEntry_ != nullptr && lastName_ == db) return lastEntry_;
+Registry::KnownName* Registry::Known(const char* db) {
+  if (last_ != nullptr && lastName_ == db) return last_;
   auto name = names_.find(db);
   if (name == names_.end()) return nullptr;
-  Remember(db, name->second);
-  return name->second;
+  Remember(db, &name->second);
+  return &name->second;
 }
 
 StoreFile* Registry::Entry(const char* db, bool opening) {
-  StoreFile* known = Known(db);
-  if (known != nullptr && !(opening && known->engine_.NameFollowsWorkingFolder(db))) return known;
+  KnownName* known = Known(db);
+  if (known != nullptr && !(opening && known->entry->engine_.NameFollowsWorkingFolder(db))) {
+    return known->entry;
+  }
+  // Located in this working folder, the name reaches what it reached then: only the working
+  // folder completes it.
+  const std::string folder = WorkingFolder();
+  if (known != nullptr && !folder.empty() && folder == known->folder) return known->entry;
   Engine& engine = EngineFor(db);
   std::string key = engine.Key(db);
   if (key.empty()) return nullptr;
@@ -86,8 +95,12 @@ StoreFile* Registry::Entry(const char* db, bool opening) {
     entry = made.get();
     files_.emplace(std::make_pair(&engine, std::move(key)), std::move(made));
   }
-  names_[db] = entry;
-  Remember(db, entry);
+  KnownName& remembered = names_[db];
+  remembered.entry = entry;
+  // A folder that changed while the name was located is not the one that completed it.
+  const bool followsFolder = engine.NameFollowsWorkingFolder(db);
+  remembered.folder = followsFolder && WorkingFolder() == folder ? folder : std::string();
+  Remember(db, &remembered);
   return entry;
 }
 
@@ -201,12 +214,12 @@ OpenMode Registry::Drop(const Location& location) {
   if (found == files_.end()) return OpenMode::kClosed;
   StoreFile* entry = found->second.get();
   OpenMode was = entry->mode_;
-  for (auto name = names_.begin(); name != names_.end();) {
-    name = name->second == entry ? names_.erase(name) : std::next(name);
-  }
-  if (lastEntry_ == entry) {
-    lastEntry_ = nullptr;
+  if (last_ != nullptr && last_->entry == entry) {
+    last_ = nullptr;
     lastName_.clear();
+  }
+  for (auto name = names_.begin(); name != names_.end();) {
+    name = name->second.entry == entry ? names_.erase(name) : std::next(name);
   }
   files_.erase(found);
   return was;
@@ -215,7 +228,7 @@ OpenMode Registry::Drop(const Location& location) {
 void Registry::CloseAll() {
   names_.clear();
   lastName_.clear();
-  lastEntry_ = nullptr;
+  last_ = nullptr;
   files_.clear();
 }
 

@@ -14,8 +14,10 @@
 **
 ** Each name given is remembered with the entry it reached, and the last name used is checked
 ** first, so that a call on an open database costs no locating. A name that the working folder
-** completes is located afresh by every open (the working folder may have changed since), and by
-** the whole-database operations unless the database it reached is still open.
+** completes is remembered with the working folder it was located in too: an open from another
+** working folder locates it afresh, and so do the whole-database operations unless the
+** database it reached is still open. Whether the database is still there, or another one under
+** the name, every open asks the engine, as for any name.
 **
 ** A child made by fork() must not use the parent's connections, nor keep its copy of the update
 ** lock: the first call in the child forgets every entry it inherited and abandons its copies of
@@ -98,22 +100,29 @@ class Registry {
 
  private:
   Registry();
-  // The entry remembered for the name; null when the name was not given before.
-  StoreFile* Known(const char* db);
+  // A name given: the entry it reached and, for a name that the working folder completes, the
+  // working folder it was located in (empty when that is not known).
+  struct KnownName {
+    StoreFile* entry = nullptr;
+    std::string folder;
+  };
+
+  // What is remembered for the name; null when the name was not given before.
+  KnownName* Known(const char* db);
   // The entry the name reaches; null when no database can be there, or when the entry is
   // missing and this is no open. An open makes a missing entry and locates a name that the
   // working folder completes afresh.
   StoreFile* Entry(const char* db, bool opening);
   int OpenEntry(const char* db, OpenMode mode, bool forCall);
-  void Remember(const char* db, StoreFile* entry);
+  void Remember(const char* db, KnownName* known);
   void ForgetInherited();
   static void OnForkChild();
 
   // By engine and key.
   std::map<std::pair<const Engine*, std::string>, std::unique_ptr<StoreFile>> files_;
-  std::map<std::string, StoreFile*, std::less<>> names_;  // every name given
+  std::map<std::string, KnownName, std::less<>> names_;  // every name given
   std::string lastName_;
-  StoreFile* lastEntry_ = nullptr;
+  KnownName* last_ = nullptr;
   static bool forked_;
 };
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -34,10 +33,13 @@ bool IsTypedFacetText(std::string_view value) {
 
 bool ChunkName(const char* slot, int index, std::string& out) {
   if (index < 0 || !zytext::HasText(slot)) return false;
-  char name[kChunkNameSize];
-  const int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kChunkMarker, slot, index);
-  if (length < 0 || length >= kChunkNameSize) return false;
-  out.assign(name, static_cast<std::size_t>(length));
+  // Built by appending: every short write asks for its slot's first chunk name.
+  const std::string number = std::to_string(index);
+  const std::size_t slotLength = std::strlen(slot);
+  const std::size_t length = kChunkMarkerLength + slotLength + 3 + number.size() + 1;
+  if (length >= static_cast<std::size_t>(kChunkNameSize)) return false;
+  out.assign(kChunkMarker, kChunkMarkerLength).append(slot, slotLength).append("__#");
+  out.append(number).append(1, '_');
   return true;
 }
 

@@ -113,6 +113,60 @@ TEST_F(ValueObjectSplitTest, RewritingAThreeChunkValueLeavesNoOldChunk) {
   EXPECT_EQ(notes, 1);
 }
 
+// A short write leaves the same rows alone and inside the caller's transaction, whatever stood
+// under the slot's name: nothing, a value, a long value, or a value beside a chunk that another
+// program left.
+TEST_F(ValueObjectSplitTest, AShortWriteLeavesTheSameRowsAloneOrInTheCallersTransaction) {
+  const std::string longText = Text(2 * kChunk, 'a');
+  const struct {
+    const char* slot;
+    const char* before;  // null: nothing
+    bool chunkLeft;
+  } cases[] = {
+      {"Missing", nullptr, false},
+      {"Value", "old", false},
+      {"Long", longText.c_str(), false},
+      {"Beside", "old", true},
+  };
+  ASSERT_EQ(_zy_ld_32(db_.c_str()), 1);
+  auto rows = [&](const char* object) {
+    CStrList* names = nullptr;
+    CStrList* values = nullptr;
+    if (lo_load_list2_all(db_.c_str(), object, &names, &values) != 1) return std::string("<none>");
+    std::string listed = Joined(*names) + "\n" + Joined(*values);
+    list2_delete(names);
+    list2_delete(values);
+    return listed;
+  };
+  for (const char* object : {"Alone", "Grouped"}) {
+    SCOPED_TRACE(object);
+    Probe probe(db_, object);
+    ASSERT_EQ(probe.SetValue("First", "1", 0), 1);
+    for (const auto& c : cases) {
+      if (c.before != nullptr) {
+        ASSERT_EQ(probe.SetValue(c.slot, c.before, 0), 1) << c.slot;
+      }
+      if (c.chunkLeft) {
+        ASSERT_EQ(_zy_ld_13(db_.c_str(), object, Chunk(c.slot, 1).c_str(), "x"), 1);
+      }
+    }
+    const bool grouped = std::string(object) == "Grouped";
+    if (grouped) {
+      ASSERT_EQ(zy_store_begin(db_.c_str()), 1);
+    }
+    for (const auto& c : cases) EXPECT_EQ(probe.SetValue(c.slot, "new", 0), 1) << c.slot;
+    if (grouped) {
+      ASSERT_EQ(zy_store_commit(db_.c_str()), 1);
+    }
+    for (const auto& c : cases) {
+      EXPECT_EQ(Stored(object, c.slot), "new") << c.slot;
+      EXPECT_EQ(Stored(object, Chunk(c.slot, 1)), "<absent>") << c.slot;
+    }
+  }
+  EXPECT_EQ(rows("Grouped"), rows("Alone"));
+  EXPECT_EQ(rows("Alone"), "First|Value|Beside|Missing|Long\n1|new|new|new|new");
+}
+
 TEST_F(ValueObjectSplitTest, ListingShowsALongValueOnceWhereItsFirstChunkStands) {
   pump_->SetValue("A", "1", 0);
   pump_->SetValue("Notes", Text(3 * kChunk - 1, 'a').c_str(), 0);

@@ -159,8 +159,9 @@ TEST_F(ValueSlotPairsTest, PairsTheTextFormCannotCarryAreRefused) {
     const char* value;
   };
   const Case cases[] = {
-      {"a#@!@#b", "v"}, {"a#$!$#b", "v"}, {"tail#@!@", "v"}, {"tail#$!$", "v"},
-      {"n", "x#@!@#y"}, {"n", "x#$!$#y"}, {"n", "$!$#head"}, {"n", "tail#$!$"},
+      {"a#@!@#b", "v"},  {"a#$!$#b", "v"}, {"tail#@!@", "v"}, {"tail#$!$", "v"},
+      {"n", "x#@!@#y"},  {"n", "x#$!$#y"}, {"n", "$!$#head"}, {"n", "tail#$!$"},
+      {"@!@#head", "v"}, {"n", "@!@"},     {"$!$", "v"},
   };
   Put(kSlot, "Keep#@!@#1");
   Probe slot(db_);

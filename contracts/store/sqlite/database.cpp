@@ -47,6 +47,11 @@ constexpr const char* kIntegrityCheck = "PRAGMA integrity_check";
   "INSERT INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3," \
   " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1))"
 
+// The place of a new slot, or null while the slot ?4 stands.
+#define SEQ_UNLESS_BLOCKED                                                           \
+  "CASE WHEN EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4) THEN NULL" \
+  " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END"
+
 // A slot's object comes into being with its first slot, in the same statement: so that a put
 // is one statement whether or not the slot or its object exists. The trigger belongs to the
 // connection, not to the file.
@@ -64,12 +69,18 @@ constexpr const char* kStatements[] = {
     // The put made only while the slot ?4 is absent, the question and the write in one
     // statement: with ?4 present the new row's seq is null, which the NOT NULL constraint and
     // OR IGNORE skip (nothing else can fail that way: the other columns are bound texts, the key
-    // is the upsert's), and the upsert's update has the same condition.
-    "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3,"
-    " CASE WHEN EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4) THEN NULL"
-    " ELSE (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = ?1) END)"
-    " ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
-    " WHERE NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)",
+    // is the upsert's). The upsert's update keeps the same condition, read from the row it
+    // would write, so that it costs no second look-up of ?4.
+    "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3, " SEQ_UNLESS_BLOCKED
+    ") ON CONFLICT(object, name) DO UPDATE SET value = excluded.value"
+    " WHERE excluded.seq IS NOT NULL",
+    // The same put in two steps, for inside a transaction: there the upsert, whose update may
+    // abort half-way through the object trigger's work, takes a statement journal at every
+    // step, and these take none. A slot that stands is rewritten in place, else it is added.
+    "UPDATE slots SET value = ?3 WHERE object = ?1 AND name = ?2"
+    " AND NOT EXISTS (SELECT 1 FROM slots WHERE object = ?1 AND name = ?4)",
+    "INSERT OR IGNORE INTO slots(object, name, value, seq) VALUES(?1, ?2, ?3, " SEQ_UNLESS_BLOCKED
+    ")",
     INSERT_SLOT
     " ON CONFLICT(object, name) DO UPDATE SET value ="
     " CASE value WHEN '' THEN excluded.value ELSE value || char(10) || excluded.value END",
@@ -618,13 +629,24 @@ int Database::SetSlot(const char* obj, const char* slot, const char* text) {
   return Change(kPutSlot, obj, slot, text, nullptr);
 }
 
-int Database::SetSlotUnless(const char* obj, const char* slot, const char* text,
-                            const char* blocker, int* put) {
-  Use use(*this, kPutSlotUnless);
+int Database::PutUnless(StatementId id, const char* obj, const char* slot, const char* text,
+                        const char* blocker, int* put) {
+  Use use(*this, id);
   use.Bind(1, obj).Bind(2, slot).Bind(3, text).Bind(4, blocker);
   const int result = use.Step();
   *put = result == SQLITE_DONE && sqlite3_changes(connection_) > 0 ? 1 : 0;
   return StatusOf(result);
+}
+
+int Database::SetSlotUnless(const char* obj, const char* slot, const char* text,
+                            const char* blocker, int* put) {
+  if (sqlite3_get_autocommit(connection_) != 0) {
+    return PutUnless(kPutSlotUnless, obj, slot, text, blocker, put);
+  }
+  int status = PutUnless(kRewriteSlotUnless, obj, slot, text, blocker, put);
+  if (status == ZY_LD_OK && *put == 0)
+    status = PutUnless(kAddSlotUnless, obj, slot, text, blocker, put);
+  return status;
 }
 
 int Database::AppendSlot(const char* obj, const char* slot, const char* text) {

@@ -131,6 +131,8 @@ class Database : public Connection {
     kReadSlotOnly,
     kPutSlot,
     kPutSlotUnless,
+    kRewriteSlotUnless,
+    kAddSlotUnless,
     kAppendSlot,
     kInsertSlot,
     kDeleteSlot,
@@ -175,6 +177,9 @@ class Database : public Connection {
   // Runs a write with up to three bound texts (null ones left unbound); *changed (when given)
   // receives the number of rows it changed.
   int Change(StatementId id, const char* a, const char* b, const char* c, int* changed);
+  // One statement of SetSlotUnless; *put becomes 1 when it changed a row.
+  int PutUnless(StatementId id, const char* obj, const char* slot, const char* text,
+                const char* blocker, int* put);
   int WriteObjectIn(const ObjectRecord& record);
   void NoteAutocommit();
   // The transaction and snapshot flags change only here. The caller's transaction, running or

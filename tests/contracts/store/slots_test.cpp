@@ -447,6 +447,11 @@ TEST_F(StoreSlotsTest, ARewriteOfASlotAndItsSeriesIsOneStep) {
   EXPECT_EQ(SlotNames("Pump"), (std::vector<std::string>{"s4", "s1", "s5"}));
   ASSERT_EQ(zystore::RewriteSlots(db(), "Fresh", nullptr, series, {{"base", "made"}}), 1);
   EXPECT_EQ(Read("Fresh", "base"), "made");
+  // One text over a slot that stands beside a series: the series goes, the text is set.
+  for (const char* name : {"base", "s1"}) ASSERT_EQ(_zy_ld_13(db(), "Both", name, "old"), 1);
+  ASSERT_EQ(zystore::RewriteSlots(db(), "Both", nullptr, series, {{"base", "new"}}), 1);
+  EXPECT_EQ(Read("Both", "base"), "new");
+  EXPECT_EQ(Read("Both", "s1"), "<none>");
 
   // A text named with a line feed is refused before anything is deleted.
   EXPECT_EQ(zystore::RewriteSlots(db(), "Pump", nullptr, series, {{"s2", "x"}, {"a\nb", "y"}}), 0);

@@ -35,6 +35,33 @@ TEST(StoredFormsTest, AChunkIsReadOnlyUnderTheNameItsSlotAndIndexGive) {
   }
 }
 
+// A chunk name has at most 255 characters: a cut one would name another slot's chunk.
+TEST(StoredFormsTest, AChunkNameIsMadeWholeOrNotAtAll) {
+  const std::string longest(241, 's');  // with "_#SPLIT__", "__#1_": 255 characters
+  const struct {
+    const char* slot;
+    int index;
+    const char* name;
+  } cases[] = {
+      {"Notes", 1, "_#SPLIT__Notes__#1_"},
+      {"Notes", 0, "_#SPLIT__Notes__#0_"},
+      {"a b", 2147483647, "_#SPLIT__a b__#2147483647_"},
+      {"Notes", -1, nullptr},
+      {"", 1, nullptr},
+      {nullptr, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string name = "untouched";
+    EXPECT_EQ(ChunkName(c.slot, c.index, name), c.name != nullptr) << c.index;
+    EXPECT_EQ(name, c.name != nullptr ? c.name : "untouched") << c.index;
+  }
+  std::string name;
+  ASSERT_TRUE(ChunkName(longest.c_str(), 1, name));
+  EXPECT_EQ(name.size(), 255u);
+  EXPECT_FALSE(ChunkName((longest + "s").c_str(), 1, name));
+  EXPECT_FALSE(ChunkName(longest.c_str(), 10, name));
+}
+
 TEST(StoredFormsTest, AFacetHolderParsesWhenEachPairIsANamedTypedFacet) {
   const std::pair<const char*, const char*> cases[] = {
       {"Currency#@!@#_$_F_TYPE__TEUR", ""},

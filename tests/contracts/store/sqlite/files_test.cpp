@@ -616,6 +616,41 @@ TEST_F(StoreFilesTest, ARelativeNameIsResolvedInTheFolderOfEachOpen) {
   EXPECT_EQ(SizeOf(b + "/plant.obx") > 0, true);
 }
 
+// A relative name used again in the same working folder still sees its database come, be
+// replaced and move away with the folder.
+TEST_F(StoreFilesTest, ARelativeNameSeesWhatItsFolderHoldsAtEachOpen) {
+  const std::string here = scratch_.file("here"), there = scratch_.file("there");
+  ASSERT_EQ(mkdir(here.c_str(), 0755), 0);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  auto make = [](const std::string& db, const char* price) {
+    ASSERT_EQ(_zy_ld_22(db.c_str()), 1);
+    ASSERT_EQ(_zy_ld_13(db.c_str(), "Pump", "Price", price), 1);
+    ASSERT_EQ(_zy_ld_34(db.c_str()), 1);
+  };
+  auto price = [] {
+    if (_zy_ld_31("plant") != 1) return std::string("<none>");
+    char buffer[16];
+    const int read = _zy_ld_10("plant", "Pump", "Price", buffer, "");
+    _zy_ld_33("plant");
+    return read == 1 ? std::string(buffer) : std::string("<unread>");
+  };
+  EXPECT_EQ(price(), "<none>");
+  make(here + "/plant", "1");
+  EXPECT_EQ(price(), "1");
+  make(here + "/other", "2");
+  ASSERT_EQ(rename((here + "/other.obx").c_str(), (here + "/plant.obx").c_str()), 0);
+  EXPECT_EQ(price(), "2");
+  ASSERT_EQ(rename(here.c_str(), there.c_str()), 0);  // the working folder moves along
+  ASSERT_EQ(mkdir(here.c_str(), 0755), 0);
+  make(here + "/plant", "3");
+  EXPECT_EQ(price(), "2");
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  EXPECT_EQ(price(), "3");
+  ASSERT_EQ(chdir(previous), 0);
+}
+
 TEST_F(StoreFilesTest, ACopyThatFailsLeavesNothingBehind) {
   // A copy on a full disk left a 0-byte target that refused every later copy.
   std::string value(1000, 'v');
