@@ -15,8 +15,6 @@ const char kMakeCatalog[] =
     "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
     "INSERT INTO zybase.meta VALUES ('catalog', 2) ON CONFLICT (name) DO UPDATE"
     " SET value = greatest(zybase.meta.value, EXCLUDED.value);"
-    "CREATE OR REPLACE FUNCTION zybase.note_change() RETURNS trigger LANGUAGE plpgsql AS"
-    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$;"
     // A database's update lock for one transaction, taken without waiting; not granted, the
     // transaction fails as a lock that is not available does, and with the database gone as a
     // missing schema does, so that nothing after it runs.
@@ -49,8 +47,8 @@ int InCatalogTransaction(Session& session, Work work) {
 // take the keys for point reads from the first statement on. The index of the slots' order is
 // partial, so that only a statement that asks for the order ("seq > 0", which every slot meets)
 // can take it: a young table's statistics rate it as good as the primary key for a point read,
-// which then scans an object's slots. Every write statement moves the database's change
-// counter, a sequence of its own, which rollbacks do not take back.
+// which then scans an object's slots. The database's change counter is a sequence of its own,
+// which the engine's write statements move themselves (connection.cpp).
 #define STATISTICS "ANALYZE @.objects;ANALYZE @.slots"
 const char kMakeTables[] =
     "CREATE SCHEMA @;"
@@ -58,11 +56,7 @@ const char kMakeTables[] =
     "CREATE TABLE @.slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
     " seq bigint NOT NULL CHECK (seq > 0), PRIMARY KEY(object, name));"
     "CREATE INDEX ON @.slots(object, seq, name) WHERE seq > 0;"
-    "CREATE SEQUENCE @.changes;"
-    "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.objects"
-    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"
-    "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.slots"
-    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();" STATISTICS;
+    "CREATE SEQUENCE @.changes;" STATISTICS;
 
 // The rows of the database ^ copied into the new database @, its object numbers kept.
 const char kCopyRows[] =

@@ -18,10 +18,16 @@ namespace server {
 
 namespace {
 
+// Every write statement moves the database's change counter (a sequence, which rollbacks do not
+// take back) itself, once: each row it changes comes through the one row of bump, which a
+// statement that changes nothing may leave unread. A counter of the statement's own costs far
+// less than a trigger on every table it touches.
+#define WITH_BUMP "WITH bump AS (SELECT nextval('changes')) "
 // A new slot takes the place after its object's last one; its object comes with it. A statement
 // that follows the slots' order says "seq > 0", which the order's index needs (catalog.cpp).
 #define MAKE_OBJECT \
-  "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING) "
+  WITH_BUMP         \
+  ", made AS (INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING) "
 #define NEXT_SEQ \
   "(SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0)"
 
@@ -70,12 +76,12 @@ const char kPut[] = MAKE_OBJECT
     "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
     ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 // With the slot $4 present nothing is written, the object included.
-const char kPutUnless[] =
-    "WITH free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
-    " $4::bytea) AS ok), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM free WHERE ok"
-    " ON CONFLICT DO NOTHING) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea,"
-    " $2::bytea, $3::bytea, " NEXT_SEQ
-    " FROM free WHERE ok"
+const char kPutUnless[] = WITH_BUMP
+    ", free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
+    " $4::bytea) AS ok), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM free, bump"
+    " WHERE ok ON CONFLICT DO NOTHING) INSERT INTO slots(object, name, value, seq) SELECT"
+    " $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    " FROM free, bump WHERE ok"
     " ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 const char kAppend[] = MAKE_OBJECT
     "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
@@ -84,17 +90,20 @@ const char kAppend[] = MAKE_OBJECT
 const char kAdd[] = MAKE_OBJECT
     "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, ''::bytea, " NEXT_SEQ
     ") ON CONFLICT (object, name) DO NOTHING";
-const char kDelete[] = "DELETE FROM slots WHERE object = $1::bytea AND name = $2::bytea";
-const char kCreateObject[] =
-    "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING"
+const char kDelete[] =
+    WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea AND name = $2::bytea";
+const char kCreateObject[] = WITH_BUMP
+    ", made AS (INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING"
     " RETURNING 1) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, 'type'::bytea,"
     " $2::bytea, 1 FROM made WHERE length($2::bytea) > 0";
-const char kDeleteObject[] =
-    "WITH gone AS (DELETE FROM objects WHERE name = $1::bytea RETURNING 1), emptied AS (DELETE"
+const char kDeleteObject[] = WITH_BUMP
+    ", gone AS (DELETE FROM objects USING bump WHERE name = $1::bytea RETURNING 1), emptied AS "
+    "(DELETE"
     " FROM slots WHERE object = $1::bytea AND EXISTS (SELECT 1 FROM gone)) SELECT count(*) FROM"
     " gone";
-const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
-const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
+const char kEnsureObject[] =
+    WITH_BUMP "INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING";
+const char kDeleteSlots[] = WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea";
 // The slot $2 (its name null) with whether the object exists and, only when the slot has no
 // value, the slots named from $3 up to (not including) $4, no bound for a null: one range of the
 // key.
@@ -107,21 +116,23 @@ const char kReadSeries[] =
 // The names of the series in the array parameter, each with whether the object has it, and the
 // index of the first it has not: each looked up by the key, and only the first when the object
 // has not that one.
-#define SERIES_GAP(array)                                                                       \
-  "WITH first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array              \
-  "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = $1::bytea AND" \
-  " s.name = t.name) AS there FROM first, unnest(" array                                        \
-  "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), 2147483647) AS i" \
-  " FROM n WHERE there IS NULL) "
-#define SERIES_GONE                                                                                \
-  "DELETE FROM slots WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < " \
-  "gap.i)"
+#define SERIES_GAP(array)                                                                    \
+  WITH_BUMP ", first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array    \
+            "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = " \
+            "$1::bytea AND"                                                                  \
+            " s.name = t.name) AS there FROM first, unnest(" array                           \
+            "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), "    \
+            "2147483647) AS i"                                                               \
+            " FROM n WHERE there IS NULL) "
+#define SERIES_GONE                                                                              \
+  "DELETE FROM slots USING bump WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap" \
+  " WHERE n.i < gap.i)"
 // The slots of the series $2 up to the first that is not there.
 const char kDeleteSeries[] = SERIES_GAP("$2") SERIES_GONE;
 // kPut of a slot that is none of the series $4, which goes up to its first gap in the same step.
 const char kPutClearing[] = SERIES_GAP(
     "$4") ", gone AS (" SERIES_GONE
-          "), made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING)"
+          "), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING)"
           " INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, "
           "$3::bytea, " NEXT_SEQ
           ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
@@ -137,6 +148,7 @@ const char kCommit[] = "COMMIT";
 const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
+#undef WITH_BUMP
 
 // The begin of the caller's transaction, sent with its first statement.
 const char kBegin[] = "BEGIN";

@@ -140,9 +140,11 @@ void ServerLongValueWrite(benchmark::State& state) {
 BENCHMARK(ServerLongValueWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The value of the slot $2 of the object $1, whole or in chunks (named from $3 up to $4), gone.
-const Statement kRawDeleteValue{"delete_value",
-                                "DELETE FROM slots WHERE object = $1::bytea AND (name = $2::bytea"
-                                " OR (name >= $3::bytea AND name < $4::bytea))"};
+const Statement kRawDeleteValue{
+    "delete_value",
+    zybench::kRawBump +
+        "DELETE FROM slots USING bump WHERE object = $1::bytea AND (name = $2::bytea"
+        " OR (name >= $3::bytea AND name < $4::bytea))"};
 
 void RawLongValueWrite(benchmark::State& state) {
   if (!ServerGiven(state)) return;
