@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -32,12 +31,15 @@ bool IsTypedFacetText(std::string_view value) {
 
 // ---- chunk slots of long values ----
 
+// Put together piece by piece: a long value's read and write name each of its chunks, and a
+// formatted print of every name would cost more than the reading of their texts.
 bool ChunkName(const char* slot, int index, std::string& out) {
   if (index < 0 || !zytext::HasText(slot)) return false;
-  char name[kChunkNameSize];
-  const int length = std::snprintf(name, sizeof name, "%s%s__#%d_", kChunkMarker, slot, index);
-  if (length < 0 || length >= kChunkNameSize) return false;
-  out.assign(name, static_cast<std::size_t>(length));
+  const std::string number = std::to_string(index);
+  const std::size_t length = std::strlen(kChunkMarker) + std::strlen(slot) + 3 + number.size() + 1;
+  if (length >= static_cast<std::size_t>(kChunkNameSize)) return false;
+  out.assign(kChunkMarker);
+  out.append(slot).append("__#").append(number).push_back('_');
   return true;
 }
 

@@ -104,15 +104,13 @@ const char kDeleteObject[] = WITH_BUMP
 const char kEnsureObject[] =
     WITH_BUMP "INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING";
 const char kDeleteSlots[] = WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea";
-// The slot $2 (its name null) with whether the object exists and, only when the slot has no
-// value, the slots named from $3 up to (not including) $4, no bound for a null: one range of the
-// key.
+// The slot $2, the slots named from $3 up to (not including) $4, and a row without a name when
+// the object exists: each bounded by the keys, and all asked whatever the slot holds, which
+// costs less than asking first whether the chunks are needed.
 const char kReadSeries[] =
-    "SELECT NULL::bytea, (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
-    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) UNION ALL SELECT name, value, NULL"
-    " FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND ($4::bytea IS NULL OR name <"
-    " $4::bytea) AND NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea"
-    " AND length(value) > 0)";
+    "SELECT name, value FROM slots WHERE object = $1::bytea AND name = $2::bytea UNION ALL"
+    " SELECT name, value FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND name <"
+    " $4::bytea UNION ALL SELECT NULL, NULL FROM objects WHERE name = $1::bytea";
 // The names of the series in the array parameter, each with whether the object has it, and the
 // index of the first it has not: each looked up by the key, and only the first when the object
 // has not that one.
@@ -234,25 +232,26 @@ class ServerConnection : public Connection {
                        std::vector<std::string>& texts) override {
     texts.clear();
     const std::string end = PrefixEnd(prefix);
-    Result rows = Run("zy_read_series", kReadSeries,
-                      {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix),
-                       end.empty() ? Param::Bytes(nullptr) : Param::Bytes(end)});
+    // A prefix without an end in byte order holds no key range: read as every engine may.
+    if (end.empty()) return Connection::ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
+    Result rows =
+        Run("zy_read_series", kReadSeries,
+            {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix), Param::Bytes(end)});
     if (rows.status() != ZY_LD_OK) return rows.status();
-    // The base slot's row is the one without a name.
-    int base = -1;
+    bool objectFound = false;
     std::unordered_map<std::string, int> found;
     for (int row = 0; row < rows.Rows(); ++row) {
       if (rows.IsNull(row, 0)) {
-        base = row;
+        objectFound = true;
       } else {
         found.emplace(rows.Bytes(row, 0), row);
       }
     }
-    if (base < 0) return ZY_LD_ERROR;
-    if (!rows.IsNull(base, 1) && rows.Length(base, 1) > 0) {
-      return sink.Take(rows.Data(base, 1), rows.Length(base, 1));
+    const auto base = found.find(slot);
+    if (base != found.end() && rows.Length(base->second, 1) > 0) {
+      return sink.Take(rows.Data(base->second, 1), rows.Length(base->second, 1));
     }
-    if (!rows.Number(base, 2)) return ZY_LD_NO_OBJECT;
+    if (!objectFound) return ZY_LD_NO_OBJECT;
     for (const std::string& name : AllNames(series)) {
       const auto row = found.find(name);
       if (row == found.end() || rows.Length(row->second, 1) == 0) break;

@@ -2,9 +2,11 @@
 // (ZYBASE_SERVERS) once: it makes the store calls that it reads, one a line, and answers each
 // with one line. A call's fields are parted by tabs:
 //   start | end | create DB | open DB | open-read-only DB | close DB | delete DB | exists DB
-//   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | objects DB | copy DB NEW_DB
-// The answer is the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for get and
-// objects a tab and the text, its line feeds shown as "|"; "? CALL" for a call it does not
+//   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | get-value DB OBJECT SLOT | objects DB
+//   copy DB NEW_DB
+// get-value reads as a value object does (a long value's chunks asked for too). The answer is
+// the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for the reads and objects a
+// tab and the text, its line feeds shown as "|"; "? CALL" for a call it does not
 // know. The library's messages go to standard error, as an application's do.
 #include <cstdio>
 #include <functional>
@@ -71,6 +73,15 @@ const std::map<std::string, Call>& Calls() {
           text = value;
           return result;
         }}},
+      {"get-value",
+       {3,
+        [](const Fields& f, std::string& text) {
+          CzyGenericObject object(1, f[1].c_str(), f[2].c_str(), 0, nullptr, 0);
+          static char value[CzyValueObject::kValueBufferSize];
+          const int result = object.GetValue(f[3].c_str(), value);
+          text = result ? value : "";
+          return result;
+        }}},
       {"objects",
        {1,
         [](const Fields& f, std::string& text) {
@@ -98,7 +109,8 @@ int main() {
     std::string text;
     const int result = call->second.run(fields, text);
     std::cout << result << " " << _zy_ld_55();
-    if (fields[0] == "get" || fields[0] == "objects") std::cout << "\t" << Shown(text);
+    if (fields[0] == "get" || fields[0] == "get-value" || fields[0] == "objects")
+      std::cout << "\t" << Shown(text);
     std::cout << std::endl;
   }
   return 0;
