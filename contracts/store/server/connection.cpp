@@ -38,25 +38,27 @@ const char kReadOnly[] = "SELECT value FROM slots WHERE object = $1::bytea AND n
 // The search through parents (inherit.h) in one statement: each step takes the next object off
 // the stack of pending ones and, unless visited already, ends the search when it has a value,
 // else pushes its parents (the lines of its "type" slot, the first on top). Names are bytes:
-// the parent lines are split in the escape form, where only a line feed is a line feed.
-const char kReadInherited[] =
-    "WITH RECURSIVE walk(pending, visited, found) AS ("
-    " SELECT ARRAY[$1::bytea], ARRAY[]::bytea[], NULL::bytea"
-    " UNION ALL"
-    " SELECT CASE WHEN seen THEN rest ELSE rest || parents END,"
-    " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"
-    " CASE WHEN seen THEN NULL ELSE own END"
-    " FROM walk w,"
-    " LATERAL (SELECT w.pending[cardinality(w.pending)] AS top,"
-    " w.pending[1:cardinality(w.pending) - 1] AS rest) step,"
-    " LATERAL (SELECT top = ANY (w.visited) AS seen,"
-    " nullif((SELECT value FROM slots WHERE object = top AND name = $2::bytea), ''::bytea) AS own,"
-    " coalesce((SELECT array_agg(decode(line, 'escape') ORDER BY n DESC) FROM slots,"
-    " unnest(string_to_array(encode(value, 'escape'), E'\\n')) WITH ORDINALITY AS l(line, n)"
-    " WHERE object = top AND name = 'type'::bytea AND line <> ''), ARRAY[]::bytea[]) AS parents)"
-    " visit"
-    " WHERE w.found IS NULL AND cardinality(w.pending) > 0)"
-    " SELECT (SELECT found FROM walk WHERE found IS NOT NULL),"
+// the parent lines are split in the escape form, where only a line feed is a line feed. The
+// search begins where start (a condition on the object $1) holds.
+#define WALK(start)                                                                               \
+  "WITH RECURSIVE walk(pending, visited, found) AS ("                                             \
+  " SELECT ARRAY[$1::bytea], ARRAY[]::bytea[], NULL::bytea WHERE " start                          \
+  " UNION ALL"                                                                                    \
+  " SELECT CASE WHEN seen THEN rest ELSE rest || parents END,"                                    \
+  " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"                                     \
+  " CASE WHEN seen THEN NULL ELSE own END"                                                        \
+  " FROM walk w,"                                                                                 \
+  " LATERAL (SELECT w.pending[cardinality(w.pending)] AS top,"                                    \
+  " w.pending[1:cardinality(w.pending) - 1] AS rest) step,"                                       \
+  " LATERAL (SELECT top = ANY (w.visited) AS seen,"                                               \
+  " nullif((SELECT value FROM slots WHERE object = top AND name = $2::bytea), ''::bytea) AS own," \
+  " coalesce((SELECT array_agg(decode(line, 'escape') ORDER BY n DESC) FROM slots,"               \
+  " unnest(string_to_array(encode(value, 'escape'), E'\\n')) WITH ORDINALITY AS l(line, n)"       \
+  " WHERE object = top AND name = 'type'::bytea AND line <> ''), ARRAY[]::bytea[]) AS parents)"   \
+  " visit"                                                                                        \
+  " WHERE w.found IS NULL AND cardinality(w.pending) > 0) "
+const char kReadInherited[] = WALK("true")
+    "SELECT (SELECT found FROM walk WHERE found IS NOT NULL),"
     " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kObjectExists[] = "SELECT 1 FROM objects WHERE name = $1::bytea";
 const char kSlotExists[] = "SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea";
@@ -111,6 +113,15 @@ const char kReadSeries[] =
     "SELECT name, value FROM slots WHERE object = $1::bytea AND name = $2::bytea UNION ALL"
     " SELECT name, value FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND name <"
     " $4::bytea UNION ALL SELECT NULL, NULL FROM objects WHERE name = $1::bytea";
+// kReadSeries, and when the slot $2 has no value, the value that the search through the parents
+// finds, in a row without a name (which a series of the object's own, when it has one, hides).
+const char kReadSeriesOrInherited[] = WALK(
+    "NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea AND"
+    " length(value) > 0)") "SELECT name, value FROM slots WHERE object = $1::bytea AND name ="
+    " $2::bytea UNION ALL SELECT name, value FROM slots WHERE object = $1::bytea AND name >="
+    " $3::bytea AND name < $4::bytea UNION ALL SELECT NULL, NULL FROM objects WHERE name ="
+    " $1::bytea UNION ALL SELECT NULL, found FROM walk WHERE found IS NOT NULL";
+#undef WALK
 // The names of the series in the array parameter, each with whether the object has it, and the
 // index of the first it has not: each looked up by the key, and only the first when the object
 // has not that one.
@@ -230,34 +241,21 @@ class ServerConnection : public Connection {
   int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
                        const SeriesNames& series, TextSink& sink,
                        std::vector<std::string>& texts) override {
-    texts.clear();
-    const std::string end = PrefixEnd(prefix);
     // A prefix without an end in byte order holds no key range: read as every engine may.
-    if (end.empty()) return Connection::ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
-    Result rows =
-        Run("zy_read_series", kReadSeries,
-            {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix), Param::Bytes(end)});
-    if (rows.status() != ZY_LD_OK) return rows.status();
-    bool objectFound = false;
-    std::unordered_map<std::string, int> found;
-    for (int row = 0; row < rows.Rows(); ++row) {
-      if (rows.IsNull(row, 0)) {
-        objectFound = true;
-      } else {
-        found.emplace(rows.Bytes(row, 0), row);
-      }
+    if (PrefixEnd(prefix).empty()) {
+      return Connection::ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
     }
-    const auto base = found.find(slot);
-    if (base != found.end() && rows.Length(base->second, 1) > 0) {
-      return sink.Take(rows.Data(base->second, 1), rows.Length(base->second, 1));
+    bool inherited = false;
+    return ReadSeries(false, obj, slot, prefix, series, sink, texts, inherited);
+  }
+  int ReadSlotSeriesOrInherited(const char* obj, const char* slot, const char* prefix,
+                                const SeriesNames& series, TextSink& sink,
+                                std::vector<std::string>& texts, bool* inherited) override {
+    if (PrefixEnd(prefix).empty()) {
+      return Connection::ReadSlotSeriesOrInherited(obj, slot, prefix, series, sink, texts,
+                                                   inherited);
     }
-    if (!objectFound) return ZY_LD_NO_OBJECT;
-    for (const std::string& name : AllNames(series)) {
-      const auto row = found.find(name);
-      if (row == found.end() || rows.Length(row->second, 1) == 0) break;
-      texts.push_back(rows.Bytes(row->second, 1));
-    }
-    return ZY_LD_NO_SLOT;
+    return ReadSeries(true, obj, slot, prefix, series, sink, texts, *inherited);
   }
 
   int ListObjects(const std::function<void(const char*)>& each) override {
@@ -611,6 +609,45 @@ class ServerConnection : public Connection {
       return row.Number(0, 1) ? ZY_LD_NO_SLOT : ZY_LD_NO_OBJECT;
     }
     return sink.Take(row.Data(0, 0), row.Length(0, 0));
+  }
+  // ReadSlotOrSeries, or ReadSlotSeriesOrInherited through the parents, in one statement.
+  int ReadSeries(bool throughParents, const char* obj, const char* slot, const char* prefix,
+                 const SeriesNames& series, TextSink& sink, std::vector<std::string>& texts,
+                 bool& inherited) {
+    texts.clear();
+    inherited = false;
+    const std::string end = PrefixEnd(prefix);
+    Result rows =
+        Run(throughParents ? "zy_read_series_or_inherited" : "zy_read_series",
+            throughParents ? kReadSeriesOrInherited : kReadSeries,
+            {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix), Param::Bytes(end)});
+    if (rows.status() != ZY_LD_OK) return rows.status();
+    // Rows without a name: the object's (no value) and the parents' find (a value).
+    bool objectFound = false;
+    int fromParent = -1;
+    std::unordered_map<std::string, int> found;
+    for (int row = 0; row < rows.Rows(); ++row) {
+      if (!rows.IsNull(row, 0)) {
+        found.emplace(rows.Bytes(row, 0), row);
+      } else if (rows.IsNull(row, 1)) {
+        objectFound = true;
+      } else {
+        fromParent = row;
+      }
+    }
+    const auto base = found.find(slot);
+    if (base != found.end() && rows.Length(base->second, 1) > 0) {
+      return sink.Take(rows.Data(base->second, 1), rows.Length(base->second, 1));
+    }
+    if (!objectFound) return ZY_LD_NO_OBJECT;
+    for (const std::string& name : AllNames(series)) {
+      const auto row = found.find(name);
+      if (row == found.end() || rows.Length(row->second, 1) == 0) break;
+      texts.push_back(rows.Bytes(row->second, 1));
+    }
+    if (!texts.empty() || fromParent < 0) return ZY_LD_NO_SLOT;
+    inherited = true;
+    return sink.Take(rows.Data(fromParent, 1), rows.Length(fromParent, 1));
   }
   // Held back inside the caller's transaction, a write whose answer is its status alone goes to
   // the server with the next statement that needs an answer, or with the commit, in the same
