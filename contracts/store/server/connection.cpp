@@ -36,26 +36,27 @@ const char kRead[] =
     " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kReadOnly[] = "SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea";
 // The search through parents (inherit.h) in one statement: each step takes the next object off
-// the stack of pending ones and, unless visited already, ends the search when it has a value,
-// else pushes its parents (the lines of its "type" slot, the first on top). Names are bytes:
-// the parent lines are split in the escape form, where only a line feed is a line feed. The
-// search begins where start (a condition on the object $1) holds.
-#define WALK(start)                                                                               \
-  "WITH RECURSIVE walk(pending, visited, found) AS ("                                             \
-  " SELECT ARRAY[$1::bytea], ARRAY[]::bytea[], NULL::bytea WHERE " start                          \
-  " UNION ALL"                                                                                    \
-  " SELECT CASE WHEN seen THEN rest ELSE rest || parents END,"                                    \
-  " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"                                     \
-  " CASE WHEN seen THEN NULL ELSE own END"                                                        \
-  " FROM walk w,"                                                                                 \
-  " LATERAL (SELECT w.pending[cardinality(w.pending)] AS top,"                                    \
-  " w.pending[1:cardinality(w.pending) - 1] AS rest) step,"                                       \
-  " LATERAL (SELECT top = ANY (w.visited) AS seen,"                                               \
-  " nullif((SELECT value FROM slots WHERE object = top AND name = $2::bytea), ''::bytea) AS own," \
-  " coalesce((SELECT array_agg(decode(line, 'escape') ORDER BY n DESC) FROM slots,"               \
-  " unnest(string_to_array(encode(value, 'escape'), E'\\n')) WITH ORDINALITY AS l(line, n)"       \
-  " WHERE object = top AND name = 'type'::bytea AND line <> ''), ARRAY[]::bytea[]) AS parents)"   \
-  " visit"                                                                                        \
+// the front of the stack of pending ones and, unless visited already, ends the search when it
+// has a value, else puts its parents (the lines of its "type" slot) in front, in their order.
+// Names are bytes: the stack holds them in the escape form, one form for each name, in which
+// only a line feed is a line feed, so that a parent list splits into the forms of its names.
+// The search begins where start (a condition on the object $1) holds.
+#define WALK(start)                                                                           \
+  "WITH RECURSIVE walk(pending, visited, found) AS ("                                         \
+  " SELECT ARRAY[encode($1::bytea, 'escape')], ARRAY[]::text[], NULL::bytea WHERE " start     \
+  " UNION ALL SELECT CASE WHEN seen THEN rest ELSE parents || rest END,"                      \
+  " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"                                 \
+  " CASE WHEN seen THEN NULL ELSE own END"                                                    \
+  " FROM walk w,"                                                                             \
+  " LATERAL (SELECT w.pending[1] AS top, w.pending[2:] AS rest,"                              \
+  " decode(w.pending[1], 'escape') AS object) step,"                                          \
+  " LATERAL (SELECT top = ANY (w.visited) AS seen,"                                           \
+  " nullif((SELECT value FROM slots WHERE slots.object = step.object AND name = $2::bytea),"  \
+  " ''::bytea) AS own,"                                                                       \
+  " coalesce((SELECT array_remove(string_to_array(encode(value, 'escape'), E'\\n'), '') FROM" \
+  " slots WHERE slots.object = step.object AND name = 'type'::bytea), ARRAY[]::text[]) AS "   \
+  "parents)"                                                                                  \
+  " visit"                                                                                    \
   " WHERE w.found IS NULL AND cardinality(w.pending) > 0) "
 const char kReadInherited[] = WALK("true")
     "SELECT (SELECT found FROM walk WHERE found IS NOT NULL),"

@@ -63,12 +63,14 @@ std::string ReadSeriesOrInherited(const std::string& db, const std::string& obj,
   return shown;
 }
 
-// A random graph of objects N0..N7 whose parents may also be M0 and M1, which are never made;
-// some objects are never made either. Written into db.
+// A random graph of objects N0..N7 (two with bytes to escape) whose parents may also be M0 and M1,
+// which are never made; some objects are never made either. Written into db.
 class Graph {
  public:
   explicit Graph(unsigned seed) : random_(seed) {
-    for (int i = 0; i < 8; ++i) names_.push_back("N" + std::to_string(i));
+    for (int i = 0; i < 6; ++i) names_.push_back("N" + std::to_string(i));
+    // Names whose bytes a server's text forms escape: a backslash, and bytes past ASCII.
+    names_.insert(names_.end(), {"N\\6", "N7\xc3\xa9"});
     for (const std::string& name : names_) {
       if (Chance(8)) continue;  // never made: a missing parent, or a read of a missing object
       std::string parents;
