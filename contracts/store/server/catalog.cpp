@@ -13,19 +13,20 @@ const char kMakeCatalog[] =
     " name bytea NOT NULL UNIQUE, generation bigint NOT NULL, format integer NOT NULL);"
     "CREATE SEQUENCE IF NOT EXISTS zybase.generations;"
     "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
-    "INSERT INTO zybase.meta VALUES ('catalog', 2) ON CONFLICT (name) DO UPDATE"
+    "INSERT INTO zybase.meta VALUES ('catalog', 3) ON CONFLICT (name) DO UPDATE"
     " SET value = greatest(zybase.meta.value, EXCLUDED.value);"
     // A database's update lock for one transaction, taken without waiting; not granted, the
-    // transaction fails as a lock that is not available does, and with the database gone as a
-    // missing schema does, so that nothing after it runs.
+    // transaction fails as a lock that is not available does, so that nothing after it runs.
+    // A database gone meanwhile fails the statements after it, whose tables went with it.
     "CREATE OR REPLACE FUNCTION zybase.take_update_lock(lock_class integer, database integer)"
     " RETURNS void LANGUAGE plpgsql AS $$BEGIN"
-    " IF NOT EXISTS (SELECT 1 FROM zybase.catalog WHERE id = database) THEN RAISE EXCEPTION"
-    " 'the database is gone' USING ERRCODE = '3F000'; END IF;"
     " IF NOT pg_try_advisory_xact_lock(lock_class, database) THEN RAISE EXCEPTION"
     " 'the database is open for update elsewhere' USING ERRCODE = '55P03'; END IF; END$$";
 
-static_assert(kCatalogVersion == 2, "the catalog's text spells its version");
+// The catalog's versions: 2 brought the lock for one transaction; 3 left the change counters
+// to the library's writes (no trigger moves them: a library that would not move them must not
+// write) and the lock's look into the catalog to the statements after it.
+static_assert(kCatalogVersion == 3, "the catalog's text spells its version");
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
 // The server's notices of routine ("drop cascades to ...", "already exists, skipping") would

@@ -150,9 +150,12 @@ const char kPutClearing[] = SERIES_GAP(
 #undef SERIES_GONE
 const char kChanges[] = "SELECT last_value FROM changes";
 // A write of an open for one call runs in a transaction of its own that takes the update lock
-// first (catalog.cpp), each in the same round trip.
+// first (catalog.cpp), each in the same round trip. The lock's statement names the database's
+// table, so that with the database gone it fails as the database's own statements do, before
+// the transaction reaches it.
 const char kBeginWrite[] = "BEGIN READ WRITE";
-const char kTakeLock[] = "SELECT zybase.take_update_lock($1::integer, $2::integer)";
+const char kTakeLock[] =
+    "SELECT zybase.take_update_lock($1::integer, $2::integer), 'slots'::regclass";
 const char kCommit[] = "COMMIT";
 // A read snapshot's begin, sent with its first statement.
 const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
