@@ -89,6 +89,25 @@ TEST_F(ClusterPlanTest, AValueObjectsReadTouchesNoSlotItDoesNotAnswerWith) {
   }
 }
 
+// A listing of an object's slots comes in the order's index, also when the object grew after the
+// database's last statistics: sorting what a scan found would cost more, and more as it grows.
+TEST_F(ClusterPlanTest, AListingTakesTheOrdersIndexWhateverTheStatisticsSay) {
+  const std::string db = Db("plant");
+  ProbeProcess probe(mapping_);
+  ASSERT_EQ(probe.Call("start"), "1 0");
+  ASSERT_EQ(probe.Call("create\t" + db), "1 0");
+  ASSERT_EQ(probe.Call("begin\t" + db), "1 0");
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(probe.Call("set\t" + db + "\tPump\tS" + std::to_string(i) + "\tx"), "1 0");
+  }
+  ASSERT_EQ(probe.Call("commit\t" + db), "1 0");
+  const std::string plans = PlansOf(probe, "slots\t" + db + "\tPump");
+  const std::vector<std::string> slots = ScansOf(plans, "slots");
+  ASSERT_EQ(slots.size(), 1u) << plans;
+  EXPECT_NE(slots[0].find("using slots_object_seq_name_idx"), std::string::npos) << plans;
+  EXPECT_EQ(plans.find("Sort"), std::string::npos) << plans;
+}
+
 using ClusterStatisticsTest = ClusterTest;
 
 TEST_F(ClusterStatisticsTest, ADatabaseHasStatisticsWhenMadeAndWhenFilled) {

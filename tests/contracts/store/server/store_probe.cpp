@@ -3,9 +3,9 @@
 // with one line. A call's fields are parted by tabs:
 //   start | end | create DB | open DB | open-read-only DB | close DB | delete DB | exists DB
 //   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | get-value DB OBJECT SLOT | objects DB
-//   copy DB NEW_DB
+//   slots DB OBJECT | copy DB NEW_DB
 // get-value reads as a value object does (a long value's chunks asked for too). The answer is
-// the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for the reads and objects a
+// the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for the reads and listings a
 // tab and the text, its line feeds shown as "|"; "? CALL" for a call it does not
 // know. The library's messages go to standard error, as an application's do.
 #include <cstdio>
@@ -82,6 +82,17 @@ const std::map<std::string, Call>& Calls() {
           text = result ? value : "";
           return result;
         }}},
+      {"slots",
+       {2,
+        [](const Fields& f, std::string& text) {
+          CStrList* names = lo_load_list2(f[1].c_str(), f[2].c_str());
+          const int result = names != nullptr ? 1 : 0;
+          for (int i = 0; i < list2_length(names); ++i) {
+            text += std::string(i > 0 ? "\n" : "") + list2_get_item(names, i, nullptr);
+          }
+          list2_delete(names);
+          return result;
+        }}},
       {"objects",
        {1,
         [](const Fields& f, std::string& text) {
@@ -109,7 +120,8 @@ int main() {
     std::string text;
     const int result = call->second.run(fields, text);
     std::cout << result << " " << _zy_ld_55();
-    if (fields[0] == "get" || fields[0] == "get-value" || fields[0] == "objects")
+    if (fields[0] == "get" || fields[0] == "get-value" || fields[0] == "slots" ||
+        fields[0] == "objects")
       std::cout << "\t" << Shown(text);
     std::cout << std::endl;
   }
