@@ -19,15 +19,20 @@ namespace server {
 namespace {
 
 // Every write statement moves the database's change counter (a sequence, which rollbacks do not
-// take back) itself, once: each row it changes comes through the one row of bump, which a
-// statement that changes nothing may leave unread. A counter of the statement's own costs far
-// less than a trigger on every table it touches.
+// take back) itself, once: each row it changes comes from (or, for a delete, joins) the one row
+// of bump, which a statement that changes nothing may leave unread. A counter of the statement's
+// own costs far less than a trigger on every table it touches.
 #define WITH_BUMP "WITH bump AS (SELECT nextval('changes')) "
+// The object $1's row, where it has none (rows from the given FROM list and WHERE condition):
+// asked first, so that a present object costs one look rather than an insert that conflicts.
+#define OBJECT_ROW(rows)                                  \
+  "INSERT INTO objects(name) SELECT $1::bytea FROM " rows \
+  " NOT EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) ON CONFLICT DO NOTHING"
 // A new slot takes the place after its object's last one; its object comes with it. A statement
 // that follows the slots' order says "seq > 0", which the order's index needs (catalog.cpp).
 #define MAKE_OBJECT \
   WITH_BUMP         \
-  ", made AS (INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING) "
+  ", made AS (" OBJECT_ROW("bump WHERE") ") "
 #define NEXT_SEQ \
   "(SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0)"
 
@@ -76,36 +81,33 @@ const char kListRange[] =
 const char kListSlots[] =
     "SELECT name, value FROM slots WHERE object = $1::bytea AND seq > 0 ORDER BY seq, name";
 const char kPut[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
-    ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+    "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 // With the slot $4 present nothing is written, the object included.
 const char kPutUnless[] = WITH_BUMP
     ", free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
-    " $4::bytea) AS ok), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM free, bump"
-    " WHERE ok ON CONFLICT DO NOTHING) INSERT INTO slots(object, name, value, seq) SELECT"
+    " $4::bytea) AS ok), made AS (" OBJECT_ROW("free, bump WHERE ok AND") ") INSERT INTO slots(object, name, value, seq) SELECT"
     " $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
     " FROM free, bump WHERE ok"
     " ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 const char kAppend[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
-    ") ON CONFLICT (object, name) DO UPDATE SET value = CASE WHEN slots.value = ''::bytea"
+    "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = CASE WHEN slots.value = ''::bytea"
     " THEN EXCLUDED.value ELSE slots.value || '\\x0a'::bytea || EXCLUDED.value END";
 const char kAdd[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, ''::bytea, " NEXT_SEQ
-    ") ON CONFLICT (object, name) DO NOTHING";
+    "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, ''::bytea, " NEXT_SEQ
+    " FROM bump ON CONFLICT (object, name) DO NOTHING";
 const char kDelete[] =
     WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea AND name = $2::bytea";
 const char kCreateObject[] = WITH_BUMP
-    ", made AS (INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING"
-    " RETURNING 1) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, 'type'::bytea,"
+    ", made AS (" OBJECT_ROW("bump WHERE") " RETURNING 1) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, 'type'::bytea,"
     " $2::bytea, 1 FROM made WHERE length($2::bytea) > 0";
 const char kDeleteObject[] = WITH_BUMP
     ", gone AS (DELETE FROM objects USING bump WHERE name = $1::bytea RETURNING 1), emptied AS "
     "(DELETE"
     " FROM slots WHERE object = $1::bytea AND EXISTS (SELECT 1 FROM gone)) SELECT count(*) FROM"
     " gone";
-const char kEnsureObject[] =
-    WITH_BUMP "INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING";
+const char kEnsureObject[] = WITH_BUMP OBJECT_ROW("bump WHERE");
 const char kDeleteSlots[] = WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea";
 // The slot $2, the slots named from $3 up to (not including) $4, and a row without a name when
 // the object exists: each bounded by the keys, and all asked whatever the slot holds, which
@@ -142,10 +144,10 @@ const char kDeleteSeries[] = SERIES_GAP("$2") SERIES_GONE;
 // kPut of a slot that is none of the series $4, which goes up to its first gap in the same step.
 const char kPutClearing[] = SERIES_GAP(
     "$4") ", gone AS (" SERIES_GONE
-          "), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING)"
-          " INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, "
+          "), made AS (" OBJECT_ROW("bump WHERE") ")"
+          " INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, "
           "$3::bytea, " NEXT_SEQ
-          ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+          " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 #undef SERIES_GAP
 #undef SERIES_GONE
 const char kChanges[] = "SELECT last_value FROM changes";
@@ -162,6 +164,7 @@ const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
 #undef WITH_BUMP
+#undef OBJECT_ROW
 
 // The begin of the caller's transaction, sent with its first statement.
 const char kBegin[] = "BEGIN";
