@@ -61,8 +61,7 @@ RawServer::RawServer(const std::string& conninfo,
   // set-up (a schema dropped with its tables) would only crowd the output.
   made_ = Command("SET enable_seqscan = off; SET client_min_messages = warning; CREATE SCHEMA " +
                   schema + "; SET search_path TO " + schema + "; " + kTables);
-  ready_ = made_ && Analyze() &&
-           Prepare({&kRawPut, &kRawPutObject, &kRawRead, &kRawBegin, &kRawCommit}) &&
+  ready_ = made_ && Analyze() && Prepare({&kRawPut, &kRawPutObject, &kRawBegin, &kRawCommit}) &&
            Prepare(statements);
 }
 

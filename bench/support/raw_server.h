@@ -25,7 +25,7 @@ struct Statement {
 };
 
 // The statements that most twins use: the store's upsert of a slot (a new one goes last in its
-// object's order), an object's row, a point read, and a transaction's ends. Each write moves the
+// object's order), an object's row, and a transaction's ends. Each write moves the
 // change counter, as every write of the store must, so that other connections see the change.
 inline const std::string kRawBump = "WITH bump AS (SELECT nextval('changes')) ";
 inline const Statement kRawPut{
@@ -36,8 +36,6 @@ inline const Statement kRawPut{
 inline const Statement kRawPutObject{
     "put_object",
     kRawBump + "INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING"};
-inline const Statement kRawRead{
-    "read", "SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea"};
 inline const Statement kRawBegin{"begin", "BEGIN"};
 inline const Statement kRawCommit{"commit", "COMMIT"};
 

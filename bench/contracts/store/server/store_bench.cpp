@@ -7,7 +7,8 @@
 //
 // In this file, on an object Pump of a database on the server, through a value object (the
 // listing through the store's lo_load_list2):
-//   - a point read of a short slot on an open database (raw: one prepared select);
+//   - a point read of a short slot on an open database (raw: one prepared select of the slot and
+//     of a long value's chunks, which a value object's read must find as well);
 //   - a slot write on an open database (raw: one upsert that makes the object's row where it
 //     is missing and writes nothing over a long value's first chunk, as the store must);
 //   - a slot write on a database that no process has open (the value object's call bracket
@@ -98,16 +99,28 @@ void ServerPointRead(benchmark::State& state) {
 }
 BENCHMARK(ServerPointRead)->UseRealTime();
 
+// A value read as a value object must read it in one round trip, not knowing whether it is long:
+// the slot $2 and the chunks of a long value of it (named from $3 up to $4), which the value is
+// when the slot has none (it always has one here).
+const Statement kRawReadValue{
+    "read_value",
+    "SELECT name, value FROM slots WHERE object = $1::bytea AND name = $2::bytea UNION ALL"
+    " SELECT name, value FROM slots WHERE object = $1::bytea AND name >= $3::bytea"
+    " AND name < $4::bytea"};
+
 void RawPointRead(benchmark::State& state) {
   if (!ServerGiven(state)) return;
   RawPump raw;
-  if (!raw.ok()) return state.SkipWithError("the twin's tables");
+  if (!raw.ok() || !raw.Prepare({&kRawReadValue})) return state.SkipWithError("the twin's tables");
   std::string out;
   const auto before = raw.round_trips();
   for (auto _ : state) {
-    Answer row = raw.Run(zybench::kRawRead, {"Pump", "Price"});
-    if (!row || PQntuples(row.get()) != 1) state.SkipWithError("read");
-    if (row) out = Bytes(row.get(), 0, 0);
+    Answer rows =
+        raw.Run(kRawReadValue, {"Pump", "Price", "_#SPLIT__Price__#", "_#SPLIT__Price__$"});
+    if (!rows || PQntuples(rows.get()) != 1 || Bytes(rows.get(), 0, 0) != "Price") {
+      state.SkipWithError("read");
+    }
+    if (rows) out = Bytes(rows.get(), 0, 1);
     benchmark::DoNotOptimize(out.data());
   }
   ReportRoundTrips(state, raw.round_trips() - before);
