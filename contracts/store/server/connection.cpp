@@ -80,9 +80,13 @@ const char kListRange[] =
     " ORDER BY name";
 const char kListSlots[] =
     "SELECT name, value FROM slots WHERE object = $1::bytea AND seq > 0 ORDER BY seq, name";
-const char kPut[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
-    " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+#define PUT_SLOT                                                                                  \
+  "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ \
+  " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value"
+const char kPut[] = MAKE_OBJECT PUT_SLOT;
+// kPut into an object that an earlier statement of the same step gave its row.
+const char kPutInObject[] = WITH_BUMP PUT_SLOT;
+#undef PUT_SLOT
 // With the slot $4 present nothing is written, the object included.
 const char kPutUnless[] = WITH_BUMP
     ", free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
@@ -363,8 +367,10 @@ class ServerConnection : public Connection {
     std::vector<Batched> batch;
     if (gone != nullptr) batch.push_back({"zy_delete", kDelete, {obj, gone}});
     batch.push_back({"zy_delete_series", kDeleteSeries, {obj, array}});
-    for (const auto& text : texts)
-      batch.push_back({"zy_put", kPut, {obj, text.first, text.second}});
+    if (!texts.empty()) batch.push_back({"zy_ensure_object", kEnsureObject, {obj}});
+    for (const auto& text : texts) {
+      batch.push_back({"zy_put_in_object", kPutInObject, {obj, text.first, text.second}});
+    }
     if (inTransaction_) return Defer(std::move(batch));
     return WriteInOneStep(std::move(batch));
   }
@@ -751,7 +757,7 @@ std::vector<Batched> WritesOf(const std::vector<ObjectRecord>& records) {
     batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
     batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
     for (const auto& slot : record.slots) {
-      batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
+      batch.push_back({"zy_put_in_object", kPutInObject, {record.name, slot.first, slot.second}});
     }
   }
   return batch;

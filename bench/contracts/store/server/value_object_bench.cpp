@@ -4,8 +4,9 @@
 //     recursive query that makes the store's search through parent lists, depth first and
 //     ending at cycles, until an object holds the slot);
 //   - a 150,000-character value written, which the library splits over 25 chunk slots (raw: the
-//     base slot and the chunks of the value before deleted and the 25 chunks put, in one
-//     transaction pipelined in one round trip), and read (raw: the chunks in one select).
+//     base slot and the chunks of the value before deleted, the object's row made where it is
+//     missing and the 25 chunks put, in one transaction pipelined in one round trip), and read
+//     (raw: the chunks in one select).
 // The long writes alternate between two texts that differ in every chunk.
 #include <benchmark/benchmark.h>
 
@@ -165,6 +166,7 @@ void RawLongValueWrite(benchmark::State& state) {
     const std::string_view text = texts[++round % 2];
     raw.Add(zybench::kRawBegin, {});
     raw.Add(kRawDeleteValue, {"Pump", "Notes", kChunksFrom, kChunksTo});
+    raw.Add(zybench::kRawPutObject, {"Pump"});
     for (int i = 0; i < kChunks; ++i) {
       raw.Add(zybench::kRawPut,
               {"Pump", names[static_cast<std::size_t>(i)],
