@@ -17,6 +17,7 @@ class ClusterPlanTest : public ClusterProbeTest {
  protected:
   void SetUp() override {
     ClusterProbeTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     admin_->Column("ALTER DATABASE " + server_->name() +
                    " SET session_preload_libraries = 'auto_explain'");
     for (const char* setting :
