@@ -40,7 +40,7 @@ int AppendText(CzyValueObject& object, const char* slot, const char* text) {
   std::string present;
   char type = 0;
   double number = 0;
-  if (ReadStoreText(object, slot, "", 0, present, type, number)) {
+  if (ReadStoreText(object, slot, 0, present, type, number)) {
     // The stored value must stay readable: the reader takes at most the long-value limit.
     if (present.size() + 1 + std::strlen(text) > kLongValueLimit) return 0;
     return _zy_ld_14(object.FnWithPath(), object.ObjectName(), slot, text) ? 1 : 0;
@@ -55,6 +55,23 @@ int AppendText(CzyValueObject& object, const char* slot, const char* text) {
     return StoreText(object, slot, present.c_str(), 0);
   }
   return _zy_ld_14(object.FnWithPath(), object.ObjectName(), slot, text) ? 1 : 0;
+}
+
+// Every chunk name of the slot begins with the marker and the slot's name.
+std::string ChunkPrefix(const char* slot) { return std::string(kChunkMarker) + slot; }
+
+// The chunks that a series read gave, joined as JoinChunks joins them; 1 when at least one was.
+int JoinPieces(const char* slot, std::vector<std::string>& pieces, std::string& text) {
+  std::size_t next = 0;
+  return JoinChunks(
+      slot,
+      [&](const char*, std::string& piece) {
+        // A chunk that the chunk reader's buffer would not hold ends the join, as a read would.
+        if (next >= pieces.size() || pieces[next].size() >= kChunkBufferSize) return 0;
+        piece.swap(pieces[next++]);
+        return 1;
+      },
+      text);
 }
 
 }  // namespace
@@ -84,15 +101,15 @@ int JoinChunks(const char* slot, const ChunkReader& read, std::string& out) {
 
 // ---- an object's store work ----
 
-int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, int typed,
-                  std::string& text, char& type, double& number) {
+int ReadStoreText(CzyValueObject& object, const char* slot, int typed, std::string& text,
+                  char& type, double& number) {
   const char* db = object.FnWithPath();
   const char* obj = object.ObjectName();
   char typeBuffer[kTypeBufferSize] = {0};
   double stored = 0;
   auto read = [&](char* buffer, int size) {
-    return typed ? _zy_ld_8(db, obj, slot, buffer, typeBuffer, &stored, mode, size, kTypeBufferSize)
-                 : _zy_ld_10(db, obj, slot, buffer, mode, size);
+    return typed ? _zy_ld_8(db, obj, slot, buffer, typeBuffer, &stored, "", size, kTypeBufferSize)
+                 : _zy_ld_10(db, obj, slot, buffer, "", size);
   };
   char buffer[CzyValueObject::kValueBufferSize];
   int found = read(buffer, CzyValueObject::kValueBufferSize);
@@ -111,24 +128,26 @@ int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, in
 
 int ReadOwnText(CzyValueObject& object, const char* slot, std::string& text) {
   std::vector<std::string> pieces;
-  // Every chunk name of the slot begins with the marker and the slot's name.
-  const std::string prefix = std::string(kChunkMarker) + slot;
+  const std::string prefix = ChunkPrefix(slot);
   if (zystore::ReadSlotOrSeries(object.FnWithPath(), object.ObjectName(), slot,
                                 CzyValueObject::kLongValueBufferSize, prefix.c_str(),
                                 ChunkSeries(slot), text, pieces)) {
     return 1;
   }
-  if (_zy_ld_55() != ZY_LD_NO_SLOT) return 0;
-  std::size_t next = 0;
-  return JoinChunks(
-      slot,
-      [&](const char*, std::string& piece) {
-        // A chunk that the chunk reader's buffer would not hold ends the join, as a read would.
-        if (next >= pieces.size() || pieces[next].size() >= kChunkBufferSize) return 0;
-        piece.swap(pieces[next++]);
-        return 1;
-      },
-      text);
+  return _zy_ld_55() == ZY_LD_NO_SLOT ? JoinPieces(slot, pieces, text) : 0;
+}
+
+int ReadOwnOrInheritedText(CzyValueObject& object, const char* slot, bool withChunks,
+                           std::string& text, int& inherited) {
+  std::vector<std::string> pieces;
+  const std::string prefix = ChunkPrefix(slot);
+  const zystore::SeriesNames none = [](int, std::string&) { return false; };
+  if (zystore::ReadSlotSeriesOrInherited(
+          object.FnWithPath(), object.ObjectName(), slot, CzyValueObject::kLongValueBufferSize,
+          prefix.c_str(), withChunks ? ChunkSeries(slot) : none, text, pieces, inherited)) {
+    return 1;
+  }
+  return _zy_ld_55() == ZY_LD_NO_SLOT ? JoinPieces(slot, pieces, text) : 0;
 }
 
 int ReadSplitText(CzyValueObject& object, const char* slot, std::string& out) {
@@ -149,8 +168,7 @@ int ReadSplitText(CzyValueObject& object, const char* slot, std::string& out) {
 }
 
 int HasFirstChunk(CzyValueObject& object, const char* slot) {
-  // Every chunk name this library writes begins with the marker and the slot's name.
-  const std::string prefix = std::string(kChunkMarker) + slot;
+  const std::string prefix = ChunkPrefix(slot);
   int found = 0;
   zystore::ListSlotNamesWithPrefix(
       object.FnWithPath(), object.ObjectName(), prefix.c_str(), [&](const char* name) {

@@ -55,14 +55,19 @@ int JoinChunks(const char* slot, const ChunkReader& read, std::string& out);
 
 // ---- an object's store work ----
 
-// The store text of the object's slot read in mode ("" or "inherit") into text, with its type
-// letter and number when typed. 0 when absent; a value longer than one slot's buffer is read
+// The store text of the object's own slot into text, with its type letter and number when
+// typed. 0 when absent; a value longer than one slot's buffer is read
 // whole up to the long-value limit.
-int ReadStoreText(CzyValueObject& object, const char* slot, const char* mode, int typed,
-                  std::string& text, char& type, double& number);
+int ReadStoreText(CzyValueObject& object, const char* slot, int typed, std::string& text,
+                  char& type, double& number);
 // The object's own value of slot into text: the base slot's, or when it has none and the store
 // says so, its chunks joined; one store call either way. 1 when found.
 int ReadOwnText(CzyValueObject& object, const char* slot, std::string& text);
+// The object's own value of slot as ReadOwnText reads it (its chunks only when withChunks) or,
+// when it has none, the value that the store's search through the parents finds, with
+// inherited 1 (else 0); one store call either way. 1 when found.
+int ReadOwnOrInheritedText(CzyValueObject& object, const char* slot, bool withChunks,
+                           std::string& text, int& inherited);
 // Joins the chunk slots 1, 2, ... of the object's own slot into out; 1 when at least one chunk
 // was read.
 int ReadSplitText(CzyValueObject& object, const char* slot, std::string& out);

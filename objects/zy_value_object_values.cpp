@@ -13,7 +13,6 @@
 ** cut, and a value split over chunk slots is joined.
 */
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 #include "objects/call_bracket.h"
 #include "objects/long_value.h"
 #include "objects/slot_text_rule.h"
-#include "objects/store_snapshot.h"
 #include "objects/value_object_access.h"
 #include "objects/zy_value_object.h"
 
@@ -31,32 +29,27 @@ using zyvalue::ValueObjectAccess;
 
 namespace {
 
-// The own read, then the read with inheritance when asked; the common part of the readers.
+// The own read, or with inheritance the own read and then the parents' in one store call; the
+// common part of the readers.
 int ReadSlotText(CzyValueObject& object, const char* slot, int inherit, int* inherited, int typed,
                  int splitFallback, std::string& text, char& type, double& number) {
   zyvalue::CallBracket bracket(object);
-  // The reads through the parents in one snapshot: the engine takes its read lock once for
-  // them all instead of once per read.
-  std::optional<zyvalue::StoreSnapshot> snapshot;
-  if (inherit) snapshot.emplace(object.FnWithPath());
   // A split value is the object's own and is never inherited; it is looked for only when the
   // base slot is plainly absent, and before the parents, so that a parent's value does not
   // hide the object's own long value.
   int found = 0;
-  if (splitFallback) {
-    found = zyvalue::ReadOwnText(object, slot, text);
-    // The store keeps texts only: a typed read finds the type 'x' and no number.
-    if (found) {
-      type = 'x';
-      number = 0;
-    }
-  } else {
-    found = zyvalue::ReadStoreText(object, slot, "", typed, text, type, number);
-  }
   int fromParent = 0;
-  if (!found && inherit) {
-    found = zyvalue::ReadStoreText(object, slot, "inherit", typed, text, type, number);
-    fromParent = found;
+  if (inherit) {
+    found = zyvalue::ReadOwnOrInheritedText(object, slot, splitFallback != 0, text, fromParent);
+  } else if (splitFallback) {
+    found = zyvalue::ReadOwnText(object, slot, text);
+  } else {
+    found = zyvalue::ReadStoreText(object, slot, typed, text, type, number);
+  }
+  // The store keeps texts only: a typed read finds the type 'x' and no number.
+  if (found && (inherit || splitFallback)) {
+    type = 'x';
+    number = 0;
   }
   if (inherited) *inherited = fromParent;
   return found;

@@ -30,12 +30,13 @@ struct Bound {
   std::vector<int> formats;
 };
 
-// The tables of the store's shape, in the schema first on the search path.
+// The tables of the store's shape and its change counter, in the schema first on the search path.
 const char kTables[] =
     "CREATE TABLE objects(id bigserial PRIMARY KEY, name bytea NOT NULL UNIQUE);"
     "CREATE TABLE slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
     " seq bigint NOT NULL CHECK (seq > 0), PRIMARY KEY(object, name));"
-    "CREATE INDEX ON slots(object, seq, name) WHERE seq > 0";
+    "CREATE INDEX ON slots(object, seq, name) WHERE seq > 0;"
+    "CREATE SEQUENCE changes";
 
 // A connection with the given string, its wait bounded as the store bounds its own.
 PGconn* Connect(const std::string& conninfo) {
@@ -60,8 +61,7 @@ RawServer::RawServer(const std::string& conninfo,
   // set-up (a schema dropped with its tables) would only crowd the output.
   made_ = Command("SET enable_seqscan = off; SET client_min_messages = warning; CREATE SCHEMA " +
                   schema + "; SET search_path TO " + schema + "; " + kTables);
-  ready_ = made_ && Analyze() &&
-           Prepare({&kRawPut, &kRawPutObject, &kRawRead, &kRawBegin, &kRawCommit}) &&
+  ready_ = made_ && Analyze() && Prepare({&kRawPut, &kRawPutObject, &kRawBegin, &kRawCommit}) &&
            Prepare(statements);
 }
 

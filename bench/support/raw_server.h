@@ -25,16 +25,17 @@ struct Statement {
 };
 
 // The statements that most twins use: the store's upsert of a slot (a new one goes last in its
-// object's order), an object's row, a point read, and a transaction's ends.
+// object's order), an object's row, and a transaction's ends. Each write moves the
+// change counter, as every write of the store must, so that other connections see the change.
+inline const std::string kRawBump = "WITH bump AS (SELECT nextval('changes')) ";
 inline const Statement kRawPut{
-    "put",
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea,"
-    " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0))"
-    " ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value"};
+    "put", kRawBump +
+               "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea,"
+               " (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0)"
+               " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value"};
 inline const Statement kRawPutObject{
-    "put_object", "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING"};
-inline const Statement kRawRead{
-    "read", "SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea"};
+    "put_object",
+    kRawBump + "INSERT INTO objects(name) SELECT $1::bytea FROM bump ON CONFLICT DO NOTHING"};
 inline const Statement kRawBegin{"begin", "BEGIN"};
 inline const Statement kRawCommit{"commit", "COMMIT"};
 

@@ -37,6 +37,21 @@ int Connection::ReadSlotOrSeries(const char* obj, const char* slot, const char* 
   return ended != ZY_LD_OK ? ended : ZY_LD_NO_SLOT;
 }
 
+int Connection::ReadSlotSeriesOrInherited(const char* obj, const char* slot, const char* prefix,
+                                          const SeriesNames& series, TextSink& sink,
+                                          std::vector<std::string>& texts, bool* inherited) {
+  *inherited = false;
+  int status = BeginRead();
+  if (status != ZY_LD_OK) return status;
+  status = ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
+  if (status == ZY_LD_NO_SLOT && texts.empty()) {
+    status = ReadInherited(obj, slot, sink);
+    *inherited = status == ZY_LD_OK;
+  }
+  const int ended = EndRead();
+  return status != ZY_LD_OK ? status : ended;
+}
+
 int Connection::ReadObject(const char* obj, ObjectRecord& record) {
   record.name = obj;
   record.slots.clear();

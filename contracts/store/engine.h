@@ -124,6 +124,13 @@ class Connection {
   virtual int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
                                const SeriesNames& series, TextSink& sink,
                                std::vector<std::string>& texts);
+  // As ReadSlotOrSeries; when neither the slot nor the series has a value of obj's own
+  // (ZY_LD_NO_SLOT, texts empty), the value that ReadInherited's search through obj's parents
+  // finds, into sink, with *inherited true (false in every other case). Seen from one snapshot.
+  // The default reads with the calls above.
+  virtual int ReadSlotSeriesOrInherited(const char* obj, const char* slot, const char* prefix,
+                                        const SeriesNames& series, TextSink& sink,
+                                        std::vector<std::string>& texts, bool* inherited);
 
   // ---- listings: each text is valid during the call only ----
   // Objects and an object's slots in creation order; ListSlotNamesBetween gives obj's slot

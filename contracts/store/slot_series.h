@@ -26,6 +26,12 @@ namespace zystore {
 int ReadSlotOrSeries(const char* db, const char* obj, const char* slot, int size,
                      const char* prefix, const SeriesNames& series, std::string& text,
                      std::vector<std::string>& texts);
+// As ReadSlotOrSeries; when neither the slot nor the series has a value, nonzero with the value
+// that the search through obj's parents finds (as _zy_ld_10 reads in mode "inherit") in text
+// and inherited 1. inherited is 0 in every other case.
+int ReadSlotSeriesOrInherited(const char* db, const char* obj, const char* slot, int size,
+                              const char* prefix, const SeriesNames& series, std::string& text,
+                              std::vector<std::string>& texts, int& inherited);
 // In one step, all or nothing: deletes obj's slot gone when it has one (null: none), then the
 // slots named in series in order up to the first that obj has not, then sets each of texts
 // (slot name, text) in order as _zy_ld_13 does. Inside the caller's transaction the steps join

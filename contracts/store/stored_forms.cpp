@@ -31,9 +31,10 @@ bool IsTypedFacetText(std::string_view value) {
 
 // ---- chunk slots of long values ----
 
+// Put together piece by piece: a long value's read and write name each of its chunks, and a
+// formatted print of every name would cost more than the reading of their texts.
 bool ChunkName(const char* slot, int index, std::string& out) {
   if (index < 0 || !zytext::HasText(slot)) return false;
-  // Built by appending: every short write asks for its slot's first chunk name.
   const std::string number = std::to_string(index);
   const std::size_t slotLength = std::strlen(slot);
   const std::size_t length = kChunkMarkerLength + slotLength + 3 + number.size() + 1;

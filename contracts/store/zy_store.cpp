@@ -265,20 +265,48 @@ int ReadSlotText(const char* db, const char* obj, const char* slot, const char* 
                   });
 }
 
+namespace {
+
+// A read of a slot or its series as the call named call, by read(database, sink).
+template <typename Read>
+int ReadSeriesCall(const char* call, const char* db, const char* obj, const char* slot, int size,
+                   const char* prefix, std::string& text, std::vector<std::string>& texts,
+                   Read read) {
+  text.clear();
+  texts.clear();
+  return ReadFrom(call, db,
+                  zytext::HasText(obj) && zytext::HasText(slot) && size > 0 && prefix != nullptr,
+                  [&](Connection& database) {
+                    StringSink sink(text, size);
+                    const int status = read(database, sink);
+                    if (status != ZY_LD_OK) text.clear();
+                    if (status != ZY_LD_NO_SLOT) texts.clear();
+                    return status;
+                  });
+}
+
+}  // namespace
+
 int ReadSlotOrSeries(const char* db, const char* obj, const char* slot, int size,
                      const char* prefix, const SeriesNames& series, std::string& text,
                      std::vector<std::string>& texts) {
-  text.clear();
-  texts.clear();
-  return ReadFrom(
-      __func__, db, zytext::HasText(obj) && zytext::HasText(slot) && size > 0 && prefix != nullptr,
-      [&](Connection& database) {
-        StringSink sink(text, size);
-        const int status = database.ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
-        if (status != ZY_LD_OK) text.clear();
-        if (status != ZY_LD_NO_SLOT) texts.clear();
-        return status;
-      });
+  return ReadSeriesCall(__func__, db, obj, slot, size, prefix, text, texts,
+                        [&](Connection& database, zystore::TextSink& sink) {
+                          return database.ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
+                        });
+}
+
+int ReadSlotSeriesOrInherited(const char* db, const char* obj, const char* slot, int size,
+                              const char* prefix, const SeriesNames& series, std::string& text,
+                              std::vector<std::string>& texts, int& inherited) {
+  bool fromParent = false;
+  const int result = ReadSeriesCall(__func__, db, obj, slot, size, prefix, text, texts,
+                                    [&](Connection& database, zystore::TextSink& sink) {
+                                      return database.ReadSlotSeriesOrInherited(
+                                          obj, slot, prefix, series, sink, texts, &fromParent);
+                                    });
+  inherited = result && fromParent ? 1 : 0;
+  return result;
 }
 
 int RewriteSlots(const char* db, const char* obj, const char* gone, const SeriesNames& series,

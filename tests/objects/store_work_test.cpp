@@ -1,7 +1,8 @@
 // How much store work the value objects' operations make, counted in calls of the store's
 // contract (each a round trip to a server): facet calls cost the same whatever the object's slot
 // count, a short write is one call, listings are one call at any length, and facet presence
-// answers as the listing does without listing.
+// answers as the listing does without listing, a read through parents is one call at any depth.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,44 @@ TEST_F(StoreWorkTest, AReadAndAWriteAreOneRoundTripOnAnOpenDatabaseAndOnAClosedO
     EXPECT_STREQ(text, "12");
   }
   EXPECT_EQ(_zy_ld_57(db_.c_str()), 0) << "the closed database was closed again";
+}
+
+// Every kind of read through a chain of ten parents asks the store once: on a server one round
+// trip, open or closed.
+TEST_F(StoreWorkTest, AReadThroughTenParentsIsOneRoundTrip) {
+  ASSERT_TRUE(_zy_ld_22(db_.c_str()));
+  Probe root(db_, "Level0");
+  ASSERT_EQ(root.SetValue("Weight", 12.5, "kg", 0), 1);
+  for (int level = 1; level <= 10; ++level) {
+    Probe child(db_, ("Level" + std::to_string(level)).c_str(), 1,
+                ("Level" + std::to_string(level - 1)).c_str());
+  }
+  Probe leaf(db_, "Level10", 0);
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    if (!open) {
+      ASSERT_TRUE(_zy_ld_34(db_.c_str()));
+    }
+    char text[CzyValueObject::kValueBufferSize] = "";
+    double number = 0;
+    char units[32] = "";
+    CzySlot slot;
+    int inherited = 0;
+    const std::function<int()> reads[] = {
+        [&] { return leaf.GetValueWithInheritance("Weight", text, &inherited); },
+        [&] { return leaf.GetValueWithInheritance("Weight", number, units, &inherited); },
+        [&] { return leaf.GetValueWithInheritance("Weight", slot, &inherited); },
+    };
+    for (const auto& read : reads) {
+      inherited = 0;
+      const auto work =
+          StoreCallsOf([&] { zytest::ExpectRoundTrips(db_, 1, [&] { EXPECT_EQ(read(), 1); }); });
+      EXPECT_EQ(CountOf(work, "ReadSlotSeriesOrInherited"), 1) << Listed(work);
+      EXPECT_EQ(inherited, 1);
+    }
+    EXPECT_STREQ(text, "12.5\nkg");
+    EXPECT_DOUBLE_EQ(number, 12.5);
+  }
 }
 
 }  // namespace

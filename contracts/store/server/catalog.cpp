@@ -13,21 +13,20 @@ const char kMakeCatalog[] =
     " name bytea NOT NULL UNIQUE, generation bigint NOT NULL, format integer NOT NULL);"
     "CREATE SEQUENCE IF NOT EXISTS zybase.generations;"
     "CREATE TABLE IF NOT EXISTS zybase.meta(name text PRIMARY KEY, value integer NOT NULL);"
-    "INSERT INTO zybase.meta VALUES ('catalog', 2) ON CONFLICT (name) DO UPDATE"
+    "INSERT INTO zybase.meta VALUES ('catalog', 3) ON CONFLICT (name) DO UPDATE"
     " SET value = greatest(zybase.meta.value, EXCLUDED.value);"
-    "CREATE OR REPLACE FUNCTION zybase.note_change() RETURNS trigger LANGUAGE plpgsql AS"
-    " $$BEGIN PERFORM nextval(format('%I.changes', TG_TABLE_SCHEMA)); RETURN NULL; END$$;"
     // A database's update lock for one transaction, taken without waiting; not granted, the
-    // transaction fails as a lock that is not available does, and with the database gone as a
-    // missing schema does, so that nothing after it runs.
+    // transaction fails as a lock that is not available does, so that nothing after it runs.
+    // A database gone meanwhile fails the statements after it, whose tables went with it.
     "CREATE OR REPLACE FUNCTION zybase.take_update_lock(lock_class integer, database integer)"
     " RETURNS void LANGUAGE plpgsql AS $$BEGIN"
-    " IF NOT EXISTS (SELECT 1 FROM zybase.catalog WHERE id = database) THEN RAISE EXCEPTION"
-    " 'the database is gone' USING ERRCODE = '3F000'; END IF;"
     " IF NOT pg_try_advisory_xact_lock(lock_class, database) THEN RAISE EXCEPTION"
     " 'the database is open for update elsewhere' USING ERRCODE = '55P03'; END IF; END$$";
 
-static_assert(kCatalogVersion == 2, "the catalog's text spells its version");
+// The catalog's versions: 2 brought the lock for one transaction; 3 left the change counters
+// to the library's writes (no trigger moves them: a library that would not move them must not
+// write) and the lock's look into the catalog to the statements after it.
+static_assert(kCatalogVersion == 3, "the catalog's text spells its version");
 
 // Runs work inside one transaction that holds the catalog's lock; a failed step rolls it back.
 // The server's notices of routine ("drop cascades to ...", "already exists, skipping") would
@@ -49,8 +48,8 @@ int InCatalogTransaction(Session& session, Work work) {
 // take the keys for point reads from the first statement on. The index of the slots' order is
 // partial, so that only a statement that asks for the order ("seq > 0", which every slot meets)
 // can take it: a young table's statistics rate it as good as the primary key for a point read,
-// which then scans an object's slots. Every write statement moves the database's change
-// counter, a sequence of its own, which rollbacks do not take back.
+// which then scans an object's slots. The database's change counter is a sequence of its own,
+// which the engine's write statements move themselves (connection.cpp).
 #define STATISTICS "ANALYZE @.objects;ANALYZE @.slots"
 const char kMakeTables[] =
     "CREATE SCHEMA @;"
@@ -58,11 +57,7 @@ const char kMakeTables[] =
     "CREATE TABLE @.slots(object bytea NOT NULL, name bytea NOT NULL, value bytea NOT NULL,"
     " seq bigint NOT NULL CHECK (seq > 0), PRIMARY KEY(object, name));"
     "CREATE INDEX ON @.slots(object, seq, name) WHERE seq > 0;"
-    "CREATE SEQUENCE @.changes;"
-    "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.objects"
-    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();"
-    "CREATE TRIGGER changes AFTER INSERT OR UPDATE OR DELETE ON @.slots"
-    " FOR EACH STATEMENT EXECUTE FUNCTION zybase.note_change();" STATISTICS;
+    "CREATE SEQUENCE @.changes;" STATISTICS;
 
 // The rows of the database ^ copied into the new database @, its object numbers kept.
 const char kCopyRows[] =

@@ -20,7 +20,7 @@ namespace zystore {
 namespace server {
 
 // The versions this library knows: of the catalog and of a database's layout.
-constexpr int kCatalogVersion = 2;
+constexpr int kCatalogVersion = 3;
 constexpr int kFormatVersion = 1;
 // The columns of the tables of a database of that format, as the check reads them from the
 // server (table.column type, in the tables' order by name and then the columns' own).

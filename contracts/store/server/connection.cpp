@@ -18,10 +18,21 @@ namespace server {
 
 namespace {
 
+// Every write statement moves the database's change counter (a sequence, which rollbacks do not
+// take back) itself, once: each row it changes comes from (or, for a delete, joins) the one row
+// of bump, which a statement that changes nothing may leave unread. A counter of the statement's
+// own costs far less than a trigger on every table it touches.
+#define WITH_BUMP "WITH bump AS (SELECT nextval('changes')) "
+// The object $1's row, where it has none (rows from the given FROM list and WHERE condition):
+// asked first, so that a present object costs one look rather than an insert that conflicts.
+#define OBJECT_ROW(rows)                                  \
+  "INSERT INTO objects(name) SELECT $1::bytea FROM " rows \
+  " NOT EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) ON CONFLICT DO NOTHING"
 // A new slot takes the place after its object's last one; its object comes with it. A statement
 // that follows the slots' order says "seq > 0", which the order's index needs (catalog.cpp).
 #define MAKE_OBJECT \
-  "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING) "
+  WITH_BUMP         \
+  ", made AS (" OBJECT_ROW("bump WHERE") ") "
 #define NEXT_SEQ \
   "(SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND seq > 0)"
 
@@ -30,27 +41,30 @@ const char kRead[] =
     " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kReadOnly[] = "SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea";
 // The search through parents (inherit.h) in one statement: each step takes the next object off
-// the stack of pending ones and, unless visited already, ends the search when it has a value,
-// else pushes its parents (the lines of its "type" slot, the first on top). Names are bytes:
-// the parent lines are split in the escape form, where only a line feed is a line feed.
-const char kReadInherited[] =
-    "WITH RECURSIVE walk(pending, visited, found) AS ("
-    " SELECT ARRAY[$1::bytea], ARRAY[]::bytea[], NULL::bytea"
-    " UNION ALL"
-    " SELECT CASE WHEN seen THEN rest ELSE rest || parents END,"
-    " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"
-    " CASE WHEN seen THEN NULL ELSE own END"
-    " FROM walk w,"
-    " LATERAL (SELECT w.pending[cardinality(w.pending)] AS top,"
-    " w.pending[1:cardinality(w.pending) - 1] AS rest) step,"
-    " LATERAL (SELECT top = ANY (w.visited) AS seen,"
-    " nullif((SELECT value FROM slots WHERE object = top AND name = $2::bytea), ''::bytea) AS own,"
-    " coalesce((SELECT array_agg(decode(line, 'escape') ORDER BY n DESC) FROM slots,"
-    " unnest(string_to_array(encode(value, 'escape'), E'\\n')) WITH ORDINALITY AS l(line, n)"
-    " WHERE object = top AND name = 'type'::bytea AND line <> ''), ARRAY[]::bytea[]) AS parents)"
-    " visit"
-    " WHERE w.found IS NULL AND cardinality(w.pending) > 0)"
-    " SELECT (SELECT found FROM walk WHERE found IS NOT NULL),"
+// the front of the stack of pending ones and, unless visited already, ends the search when it
+// has a value, else puts its parents (the lines of its "type" slot) in front, in their order.
+// Names are bytes: the stack holds them in the escape form, one form for each name, in which
+// only a line feed is a line feed, so that a parent list splits into the forms of its names.
+// The search begins where start (a condition on the object $1) holds.
+#define WALK(start)                                                                           \
+  "WITH RECURSIVE walk(pending, visited, found) AS ("                                         \
+  " SELECT ARRAY[encode($1::bytea, 'escape')], ARRAY[]::text[], NULL::bytea WHERE " start     \
+  " UNION ALL SELECT CASE WHEN seen THEN rest ELSE parents || rest END,"                      \
+  " CASE WHEN seen THEN w.visited ELSE w.visited || top END,"                                 \
+  " CASE WHEN seen THEN NULL ELSE own END"                                                    \
+  " FROM walk w,"                                                                             \
+  " LATERAL (SELECT w.pending[1] AS top, w.pending[2:] AS rest,"                              \
+  " decode(w.pending[1], 'escape') AS object) step,"                                          \
+  " LATERAL (SELECT top = ANY (w.visited) AS seen,"                                           \
+  " nullif((SELECT value FROM slots WHERE slots.object = step.object AND name = $2::bytea),"  \
+  " ''::bytea) AS own,"                                                                       \
+  " coalesce((SELECT array_remove(string_to_array(encode(value, 'escape'), E'\\n'), '') FROM" \
+  " slots WHERE slots.object = step.object AND name = 'type'::bytea), ARRAY[]::text[]) AS "   \
+  "parents)"                                                                                  \
+  " visit"                                                                                    \
+  " WHERE w.found IS NULL AND cardinality(w.pending) > 0) "
+const char kReadInherited[] = WALK("true")
+    "SELECT (SELECT found FROM walk WHERE found IS NOT NULL),"
     " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea)";
 const char kObjectExists[] = "SELECT 1 FROM objects WHERE name = $1::bytea";
 const char kSlotExists[] = "SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea";
@@ -66,77 +80,95 @@ const char kListRange[] =
     " ORDER BY name";
 const char kListSlots[] =
     "SELECT name, value FROM slots WHERE object = $1::bytea AND seq > 0 ORDER BY seq, name";
-const char kPut[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
-    ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+#define PUT_SLOT                                                                                  \
+  "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ \
+  " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value"
+const char kPut[] = MAKE_OBJECT PUT_SLOT;
+// kPut into an object that an earlier statement of the same step gave its row.
+const char kPutInObject[] = WITH_BUMP PUT_SLOT;
+#undef PUT_SLOT
 // With the slot $4 present nothing is written, the object included.
-const char kPutUnless[] =
-    "WITH free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
-    " $4::bytea) AS ok), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM free WHERE ok"
-    " ON CONFLICT DO NOTHING) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea,"
-    " $2::bytea, $3::bytea, " NEXT_SEQ
-    " FROM free WHERE ok"
+const char kPutUnless[] = WITH_BUMP
+    ", free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
+    " $4::bytea) AS ok), made AS (" OBJECT_ROW("free, bump WHERE ok AND") ") INSERT INTO slots(object, name, value, seq) SELECT"
+    " $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    " FROM free, bump WHERE ok"
     " ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 const char kAppend[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
-    ") ON CONFLICT (object, name) DO UPDATE SET value = CASE WHEN slots.value = ''::bytea"
+    "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, $3::bytea, " NEXT_SEQ
+    " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = CASE WHEN slots.value = ''::bytea"
     " THEN EXCLUDED.value ELSE slots.value || '\\x0a'::bytea || EXCLUDED.value END";
 const char kAdd[] = MAKE_OBJECT
-    "INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, ''::bytea, " NEXT_SEQ
-    ") ON CONFLICT (object, name) DO NOTHING";
-const char kDelete[] = "DELETE FROM slots WHERE object = $1::bytea AND name = $2::bytea";
-const char kCreateObject[] =
-    "WITH made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING"
-    " RETURNING 1) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, 'type'::bytea,"
+    "INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, ''::bytea, " NEXT_SEQ
+    " FROM bump ON CONFLICT (object, name) DO NOTHING";
+const char kDelete[] =
+    WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea AND name = $2::bytea";
+const char kCreateObject[] = WITH_BUMP
+    ", made AS (" OBJECT_ROW("bump WHERE") " RETURNING 1) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, 'type'::bytea,"
     " $2::bytea, 1 FROM made WHERE length($2::bytea) > 0";
-const char kDeleteObject[] =
-    "WITH gone AS (DELETE FROM objects WHERE name = $1::bytea RETURNING 1), emptied AS (DELETE"
+const char kDeleteObject[] = WITH_BUMP
+    ", gone AS (DELETE FROM objects USING bump WHERE name = $1::bytea RETURNING 1), emptied AS "
+    "(DELETE"
     " FROM slots WHERE object = $1::bytea AND EXISTS (SELECT 1 FROM gone)) SELECT count(*) FROM"
     " gone";
-const char kEnsureObject[] = "INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING";
-const char kDeleteSlots[] = "DELETE FROM slots WHERE object = $1::bytea";
-// The slot $2 (its name null) with whether the object exists and, only when the slot has no
-// value, the slots named from $3 up to (not including) $4, no bound for a null: one range of the
-// key.
+const char kEnsureObject[] = WITH_BUMP OBJECT_ROW("bump WHERE");
+const char kDeleteSlots[] = WITH_BUMP "DELETE FROM slots USING bump WHERE object = $1::bytea";
+// The slot $2, the slots named from $3 up to (not including) $4, and a row without a name when
+// the object exists: each bounded by the keys, and all asked whatever the slot holds, which
+// costs less than asking first whether the chunks are needed.
 const char kReadSeries[] =
-    "SELECT NULL::bytea, (SELECT value FROM slots WHERE object = $1::bytea AND name = $2::bytea),"
-    " EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) UNION ALL SELECT name, value, NULL"
-    " FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND ($4::bytea IS NULL OR name <"
-    " $4::bytea) AND NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea"
-    " AND length(value) > 0)";
+    "SELECT name, value FROM slots WHERE object = $1::bytea AND name = $2::bytea UNION ALL"
+    " SELECT name, value FROM slots WHERE object = $1::bytea AND name >= $3::bytea AND name <"
+    " $4::bytea UNION ALL SELECT NULL, NULL FROM objects WHERE name = $1::bytea";
+// kReadSeries, and when the slot $2 has no value, the value that the search through the parents
+// finds, in a row without a name (which a series of the object's own, when it has one, hides).
+const char kReadSeriesOrInherited[] = WALK(
+    "NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = $2::bytea AND"
+    " length(value) > 0)") "SELECT name, value FROM slots WHERE object = $1::bytea AND name ="
+    " $2::bytea UNION ALL SELECT name, value FROM slots WHERE object = $1::bytea AND name >="
+    " $3::bytea AND name < $4::bytea UNION ALL SELECT NULL, NULL FROM objects WHERE name ="
+    " $1::bytea UNION ALL SELECT NULL, found FROM walk WHERE found IS NOT NULL";
+#undef WALK
 // The names of the series in the array parameter, each with whether the object has it, and the
 // index of the first it has not: each looked up by the key, and only the first when the object
 // has not that one.
-#define SERIES_GAP(array)                                                                       \
-  "WITH first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array              \
-  "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = $1::bytea AND" \
-  " s.name = t.name) AS there FROM first, unnest(" array                                        \
-  "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), 2147483647) AS i" \
-  " FROM n WHERE there IS NULL) "
-#define SERIES_GONE                                                                                \
-  "DELETE FROM slots WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap WHERE n.i < " \
-  "gap.i)"
+#define SERIES_GAP(array)                                                                    \
+  WITH_BUMP ", first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array    \
+            "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = " \
+            "$1::bytea AND"                                                                  \
+            " s.name = t.name) AS there FROM first, unnest(" array                           \
+            "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), "    \
+            "2147483647) AS i"                                                               \
+            " FROM n WHERE there IS NULL) "
+#define SERIES_GONE                                                                              \
+  "DELETE FROM slots USING bump WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap" \
+  " WHERE n.i < gap.i)"
 // The slots of the series $2 up to the first that is not there.
 const char kDeleteSeries[] = SERIES_GAP("$2") SERIES_GONE;
 // kPut of a slot that is none of the series $4, which goes up to its first gap in the same step.
 const char kPutClearing[] = SERIES_GAP(
     "$4") ", gone AS (" SERIES_GONE
-          "), made AS (INSERT INTO objects(name) VALUES ($1::bytea) ON CONFLICT DO NOTHING)"
-          " INSERT INTO slots(object, name, value, seq) VALUES ($1::bytea, $2::bytea, "
+          "), made AS (" OBJECT_ROW("bump WHERE") ")"
+          " INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, "
           "$3::bytea, " NEXT_SEQ
-          ") ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
+          " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 #undef SERIES_GAP
 #undef SERIES_GONE
 const char kChanges[] = "SELECT last_value FROM changes";
 // A write of an open for one call runs in a transaction of its own that takes the update lock
-// first (catalog.cpp), each in the same round trip.
+// first (catalog.cpp), each in the same round trip. The lock's statement names the database's
+// table, so that with the database gone it fails as the database's own statements do, before
+// the transaction reaches it.
 const char kBeginWrite[] = "BEGIN READ WRITE";
-const char kTakeLock[] = "SELECT zybase.take_update_lock($1::integer, $2::integer)";
+const char kTakeLock[] =
+    "SELECT zybase.take_update_lock($1::integer, $2::integer), 'slots'::regclass";
 const char kCommit[] = "COMMIT";
 // A read snapshot's begin, sent with its first statement.
 const char kBeginSnapshot[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 #undef MAKE_OBJECT
 #undef NEXT_SEQ
+#undef WITH_BUMP
+#undef OBJECT_ROW
 
 // The begin of the caller's transaction, sent with its first statement.
 const char kBegin[] = "BEGIN";
@@ -222,33 +254,21 @@ class ServerConnection : public Connection {
   int ReadSlotOrSeries(const char* obj, const char* slot, const char* prefix,
                        const SeriesNames& series, TextSink& sink,
                        std::vector<std::string>& texts) override {
-    texts.clear();
-    const std::string end = PrefixEnd(prefix);
-    Result rows = Run("zy_read_series", kReadSeries,
-                      {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix),
-                       end.empty() ? Param::Bytes(nullptr) : Param::Bytes(end)});
-    if (rows.status() != ZY_LD_OK) return rows.status();
-    // The base slot's row is the one without a name.
-    int base = -1;
-    std::unordered_map<std::string, int> found;
-    for (int row = 0; row < rows.Rows(); ++row) {
-      if (rows.IsNull(row, 0)) {
-        base = row;
-      } else {
-        found.emplace(rows.Bytes(row, 0), row);
-      }
+    // A prefix without an end in byte order holds no key range: read as every engine may.
+    if (PrefixEnd(prefix).empty()) {
+      return Connection::ReadSlotOrSeries(obj, slot, prefix, series, sink, texts);
     }
-    if (base < 0) return ZY_LD_ERROR;
-    if (!rows.IsNull(base, 1) && rows.Length(base, 1) > 0) {
-      return sink.Take(rows.Data(base, 1), rows.Length(base, 1));
+    bool inherited = false;
+    return ReadSeries(false, obj, slot, prefix, series, sink, texts, inherited);
+  }
+  int ReadSlotSeriesOrInherited(const char* obj, const char* slot, const char* prefix,
+                                const SeriesNames& series, TextSink& sink,
+                                std::vector<std::string>& texts, bool* inherited) override {
+    if (PrefixEnd(prefix).empty()) {
+      return Connection::ReadSlotSeriesOrInherited(obj, slot, prefix, series, sink, texts,
+                                                   inherited);
     }
-    if (!rows.Number(base, 2)) return ZY_LD_NO_OBJECT;
-    for (const std::string& name : AllNames(series)) {
-      const auto row = found.find(name);
-      if (row == found.end() || rows.Length(row->second, 1) == 0) break;
-      texts.push_back(rows.Bytes(row->second, 1));
-    }
-    return ZY_LD_NO_SLOT;
+    return ReadSeries(true, obj, slot, prefix, series, sink, texts, *inherited);
   }
 
   int ListObjects(const std::function<void(const char*)>& each) override {
@@ -349,8 +369,10 @@ class ServerConnection : public Connection {
     std::vector<Batched> batch;
     if (gone != nullptr) batch.push_back({"zy_delete", kDelete, {obj, gone}});
     batch.push_back({"zy_delete_series", kDeleteSeries, {obj, array}});
-    for (const auto& text : texts)
-      batch.push_back({"zy_put", kPut, {obj, text.first, text.second}});
+    if (!texts.empty()) batch.push_back({"zy_ensure_object", kEnsureObject, {obj}});
+    for (const auto& text : texts) {
+      batch.push_back({"zy_put_in_object", kPutInObject, {obj, text.first, text.second}});
+    }
     if (inTransaction_) return Defer(std::move(batch));
     return WriteInOneStep(std::move(batch));
   }
@@ -626,6 +648,45 @@ class ServerConnection : public Connection {
     }
     return sink.Take(row.Data(0, 0), row.Length(0, 0));
   }
+  // ReadSlotOrSeries, or ReadSlotSeriesOrInherited through the parents, in one statement.
+  int ReadSeries(bool throughParents, const char* obj, const char* slot, const char* prefix,
+                 const SeriesNames& series, TextSink& sink, std::vector<std::string>& texts,
+                 bool& inherited) {
+    texts.clear();
+    inherited = false;
+    const std::string end = PrefixEnd(prefix);
+    Result rows =
+        Run(throughParents ? "zy_read_series_or_inherited" : "zy_read_series",
+            throughParents ? kReadSeriesOrInherited : kReadSeries,
+            {Param::Bytes(obj), Param::Bytes(slot), Param::Bytes(prefix), Param::Bytes(end)});
+    if (rows.status() != ZY_LD_OK) return rows.status();
+    // Rows without a name: the object's (no value) and the parents' find (a value).
+    bool objectFound = false;
+    int fromParent = -1;
+    std::unordered_map<std::string, int> found;
+    for (int row = 0; row < rows.Rows(); ++row) {
+      if (!rows.IsNull(row, 0)) {
+        found.emplace(rows.Bytes(row, 0), row);
+      } else if (rows.IsNull(row, 1)) {
+        objectFound = true;
+      } else {
+        fromParent = row;
+      }
+    }
+    const auto base = found.find(slot);
+    if (base != found.end() && rows.Length(base->second, 1) > 0) {
+      return sink.Take(rows.Data(base->second, 1), rows.Length(base->second, 1));
+    }
+    if (!objectFound) return ZY_LD_NO_OBJECT;
+    for (const std::string& name : AllNames(series)) {
+      const auto row = found.find(name);
+      if (row == found.end() || rows.Length(row->second, 1) == 0) break;
+      texts.push_back(rows.Bytes(row->second, 1));
+    }
+    if (!texts.empty() || fromParent < 0) return ZY_LD_NO_SLOT;
+    inherited = true;
+    return sink.Take(rows.Data(fromParent, 1), rows.Length(fromParent, 1));
+  }
   // Held back inside the caller's transaction, a write whose answer is its status alone goes to
   // the server with the next statement that needs an answer, or with the commit, in the same
   // round trip: a failure shows there, and the transaction then commits nothing.
@@ -723,7 +784,7 @@ std::vector<Batched> WritesOf(const std::vector<ObjectRecord>& records) {
     batch.push_back({"zy_ensure_object", kEnsureObject, {record.name}});
     batch.push_back({"zy_delete_slots", kDeleteSlots, {record.name}});
     for (const auto& slot : record.slots) {
-      batch.push_back({"zy_put", kPut, {record.name, slot.first, slot.second}});
+      batch.push_back({"zy_put_in_object", kPutInObject, {record.name, slot.first, slot.second}});
     }
   }
   return batch;

@@ -263,12 +263,13 @@ class Server : public Engine, public TieSource {
       *status = ZY_LD_ERROR;
       return nullptr;
     }
-    // Every statement of the engine reads by key: a plan that scans a table (which statistics of
-    // a young table may suggest) would make each call cost the whole table.
-    *status =
-        tie->session
-            ->Command("SET search_path TO " + SchemaOf(entry.id) + ";SET enable_seqscan = off")
-            .status();
+    // Every statement of the engine reads by key, and a listing in the key's order: a plan that
+    // scans a table, or gathers a bitmap of rows to sort them (which statistics of a young or
+    // grown table may suggest), would make each call cost the whole table or a sort of it.
+    *status = tie->session
+                  ->Command("SET search_path TO " + SchemaOf(entry.id) +
+                            ";SET enable_seqscan = off;SET enable_bitmapscan = off")
+                  .status();
     if (*status != ZY_LD_OK) return nullptr;
     Result may = tie->session->Run(
         "zy_may_write", "SELECT has_table_privilege('slots', 'INSERT, UPDATE, DELETE')", {});

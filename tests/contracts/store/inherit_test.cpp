@@ -1,6 +1,7 @@
 // The search through parents, the same whichever engine answers it: random parent graphs (with
-// cycles, missing parents, empty and repeated lines, values and empty slots at random levels)
-// written to a database file and to the suite's database, and every inherited read compared.
+// cycles, missing parents, empty and repeated lines, values, empty slots and series at random
+// levels) written to a database file and to the suite's database, and every inherited read, and
+// every read of a slot, its series or else through the parents, compared.
 // In the server runs the suite's database lives on the server, which answers the search in one
 // statement; the file walks it a level at a time.
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/store/slot_series.h"
 #include "tests/contracts/store/fixture.h"
 #include "tests/support/file_only.h"
 #include "tests/support/scratch_folder.h"
@@ -38,12 +40,37 @@ Answer ReadInherited(const std::string& db, const std::string& obj, const char* 
   return {result, _zy_ld_55(), result ? buffer : "", zy_store_needed_size()};
 }
 
-// A random graph of objects N0..N7 whose parents may also be M0 and M1, which are never made;
-// some objects are never made either. Written into db.
+// The series of slot: "slot#1", "slot#2", ...
+zystore::SeriesNames SeriesOf(const std::string& slot) {
+  return [slot](int index, std::string& name) {
+    name = slot + "#" + std::to_string(index);
+    return index <= 3;
+  };
+}
+
+// The answer of one read of the slot, else its series, else through the parents, shown whole.
+std::string ReadSeriesOrInherited(const std::string& db, const std::string& obj,
+                                  const std::string& slot, int size) {
+  std::string text;
+  std::vector<std::string> texts;
+  int inherited = 7;
+  const int result = zystore::ReadSlotSeriesOrInherited(db.c_str(), obj.c_str(), slot.c_str(), size,
+                                                        (slot + "#").c_str(), SeriesOf(slot), text,
+                                                        texts, inherited);
+  std::string shown = std::to_string(result) + " status " + std::to_string(_zy_ld_55()) + " \"" +
+                      text + "\" inherited " + std::to_string(inherited);
+  for (const std::string& piece : texts) shown += " [" + piece + "]";
+  return shown;
+}
+
+// A random graph of objects N0..N7 (two with bytes to escape) whose parents may also be M0 and M1,
+// which are never made; some objects are never made either. Written into db.
 class Graph {
  public:
   explicit Graph(unsigned seed) : random_(seed) {
-    for (int i = 0; i < 8; ++i) names_.push_back("N" + std::to_string(i));
+    for (int i = 0; i < 6; ++i) names_.push_back("N" + std::to_string(i));
+    // Names whose bytes a server's text forms escape: a backslash, and bytes past ASCII.
+    names_.insert(names_.end(), {"N\\6", "N7\xc3\xa9"});
     for (const std::string& name : names_) {
       if (Chance(8)) continue;  // never made: a missing parent, or a read of a missing object
       std::string parents;
@@ -56,6 +83,9 @@ class Graph {
       if (Chance(3)) slots.emplace_back("Price", Chance(4) ? "" : "price of " + name);
       if (Chance(4))
         slots.emplace_back("Tag", std::string(Pick(40) + 1, static_cast<char>('a' + Pick(26))));
+      for (int index = 1; Chance(3) && index <= 3; ++index) {
+        slots.emplace_back("Price#" + std::to_string(index), Chance(4) ? "" : "piece of " + name);
+      }
       objects_.push_back({name, parents, slots});
     }
   }
@@ -121,6 +151,8 @@ TEST_F(StoreInheritSearchTest, EveryEngineAnswersTheSearchOfRandomParentGraphsAl
         for (int size : {64, 8}) {
           SCOPED_TRACE(obj + " " + slot + " size " + std::to_string(size));
           EXPECT_EQ(ReadInherited(other, obj, slot, size), ReadInherited(file, obj, slot, size));
+          EXPECT_EQ(ReadSeriesOrInherited(other, obj, slot, size),
+                    ReadSeriesOrInherited(file, obj, slot, size));
         }
       }
     }

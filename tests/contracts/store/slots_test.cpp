@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/store/change_counter.h"
 #include "contracts/store/slot_series.h"
 #include "tests/contracts/store/fixture.h"
 
@@ -469,6 +470,47 @@ TEST_F(StoreSlotsTest, ARewriteOfASlotAndItsSeriesIsOneStep) {
   EXPECT_EQ(zystore::RewriteSlots(db(), "Pump", "s1", series, {}), 0);
   EXPECT_EQ(_zy_ld_55(), ZY_LD_READ_ONLY);
   EXPECT_EQ(Read("Pump", "s1"), "new1");
+}
+
+// Every kind of write moves the change counter, whatever it touches: the slots, the objects
+// alone, a series, or a copy; a write that changes nothing may leave it.
+TEST_F(StoreSlotsTest, EveryWriteMovesTheChangeCounter) {
+  const zystore::SeriesNames series = Series({"s1", "s2"});
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "Price", "1"), 1);
+  ASSERT_EQ(_zy_ld_13(db(), "Pump", "s1", "a"), 1);
+  ASSERT_EQ(_zy_ld_20(db(), "Bare", ""), 1);
+  struct Case {
+    const char* what;
+    std::function<int()> write;
+  } cases[] = {
+      {"set", [&] { return _zy_ld_13(db(), "Pump", "Price", "2"); }},
+      {"append", [&] { return _zy_ld_14(db(), "Pump", "Price", "3"); }},
+      {"add", [&] { return _zy_ld_21(db(), "Pump", "Empty"); }},
+      {"delete slot", [&] { return _zy_ld_24(db(), "Pump", "Empty"); }},
+      {"create object", [&] { return _zy_ld_20(db(), "Motor", ""); }},
+      {"create object with parents", [&] { return _zy_ld_20(db(), "Fan", "Motor"); }},
+      {"delete object of no slot", [&] { return _zy_ld_25(db(), "Bare"); }},
+      {"delete object", [&] { return _zy_ld_25(db(), "Fan"); }},
+      {"rewrite series",
+       [&] {
+         return zystore::RewriteSlots(db(), "Pump", "Price", series, {{"s1", "b"}, {"s2", "c"}});
+       }},
+      {"clear series",
+       [&] {
+         return zystore::RewriteSlots(db(), "Pump", nullptr, series, {{"Price", "4"}});
+       }},
+      {"copy object", [&] { return _zy_ld_38(db(), "Pump", db(), "Copy"); }},
+  };
+  std::uint64_t counter = 0;
+  ASSERT_EQ(zystore::ReadChangeCounter(db(), &counter), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.write(), 1);
+    std::uint64_t now = 0;
+    ASSERT_EQ(zystore::ReadChangeCounter(db(), &now), 1);
+    EXPECT_NE(now, counter);
+    counter = now;
+  }
 }
 
 }  // namespace

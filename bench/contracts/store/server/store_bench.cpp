@@ -7,11 +7,13 @@
 //
 // In this file, on an object Pump of a database on the server, through a value object (the
 // listing through the store's lo_load_list2):
-//   - a point read of a short slot on an open database (raw: one prepared select);
-//   - a slot write on an open database (raw: one upsert);
+//   - a point read of a short slot on an open database (raw: one prepared select of the slot and
+//     of a long value's chunks, which a value object's read must find as well);
+//   - a slot write on an open database (raw: one upsert that makes the object's row where it
+//     is missing and writes nothing over a long value's first chunk, as the store must);
 //   - a slot write on a database that no process has open (the value object's call bracket
-//     opens it for the call; raw: begin, the database's transaction try-lock, the upsert and the
-//     commit, pipelined in one round trip);
+//     opens it for the call; raw: begin, the database's transaction try-lock, that upsert and
+//     the commit, pipelined in one round trip);
 //   - a listing of its 10,000 slot names into a list (raw: one select in the slots' order).
 // Every write writes bytes that differ from the round before.
 #include <benchmark/benchmark.h>
@@ -38,6 +40,27 @@ const unsigned long kUser = 10001;
 const int kListLength = 10000;
 
 std::string Price(long round) { return "centrifugal pump, " + std::to_string(round) + " stages"; }
+
+// A short value written as the store must write one whatever the slot held before: the object's
+// row made where it has none, the change counter moved, and nothing written while the first
+// chunk of a long value of the slot ($4) is there, which would then go first (it never is here:
+// the twin checks that its row was written).
+const Statement kRawPutShort{
+    "put_short",
+    zybench::kRawBump +
+        ", free AS (SELECT NOT EXISTS (SELECT 1 FROM slots WHERE object = $1::bytea AND name ="
+        " $4::bytea) AS ok), made AS (INSERT INTO objects(name) SELECT $1::bytea FROM free, bump"
+        " WHERE ok AND NOT EXISTS (SELECT 1 FROM objects WHERE name = $1::bytea) ON CONFLICT DO"
+        " NOTHING) INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea,"
+        " $3::bytea, (SELECT coalesce(max(seq), 0) + 1 FROM slots WHERE object = $1::bytea AND"
+        " seq > 0) FROM free, bump WHERE ok ON CONFLICT (object, name) DO UPDATE SET value ="
+        " EXCLUDED.value"};
+const char kPriceFirstChunk[] = "_#SPLIT__Price__#1_";
+
+// True when the answer of kRawPutShort wrote its row.
+bool Written(const zybench::Answer& answer) {
+  return answer && std::string(PQcmdTuples(answer.get())) == "1";
+}
 
 // A database on the server with the object Pump and its slot Price, open for update.
 class PumpDatabase : public ServerDatabase {
@@ -76,16 +99,28 @@ void ServerPointRead(benchmark::State& state) {
 }
 BENCHMARK(ServerPointRead)->UseRealTime();
 
+// A value read as a value object must read it in one round trip, not knowing whether it is long:
+// the slot $2 and the chunks of a long value of it (named from $3 up to $4), which the value is
+// when the slot has none (it always has one here).
+const Statement kRawReadValue{
+    "read_value",
+    "SELECT name, value FROM slots WHERE object = $1::bytea AND name = $2::bytea UNION ALL"
+    " SELECT name, value FROM slots WHERE object = $1::bytea AND name >= $3::bytea"
+    " AND name < $4::bytea"};
+
 void RawPointRead(benchmark::State& state) {
   if (!ServerGiven(state)) return;
   RawPump raw;
-  if (!raw.ok()) return state.SkipWithError("the twin's tables");
+  if (!raw.ok() || !raw.Prepare({&kRawReadValue})) return state.SkipWithError("the twin's tables");
   std::string out;
   const auto before = raw.round_trips();
   for (auto _ : state) {
-    Answer row = raw.Run(zybench::kRawRead, {"Pump", "Price"});
-    if (!row || PQntuples(row.get()) != 1) state.SkipWithError("read");
-    if (row) out = Bytes(row.get(), 0, 0);
+    Answer rows =
+        raw.Run(kRawReadValue, {"Pump", "Price", "_#SPLIT__Price__#", "_#SPLIT__Price__$"});
+    if (!rows || PQntuples(rows.get()) != 1 || Bytes(rows.get(), 0, 0) != "Price") {
+      state.SkipWithError("read");
+    }
+    if (rows) out = Bytes(rows.get(), 0, 1);
     benchmark::DoNotOptimize(out.data());
   }
   ReportRoundTrips(state, raw.round_trips() - before);
@@ -110,11 +145,11 @@ BENCHMARK(ServerWriteOpen)->UseRealTime();
 void RawWriteOpen(benchmark::State& state) {
   if (!ServerGiven(state)) return;
   RawPump raw;
-  if (!raw.ok()) return state.SkipWithError("the twin's tables");
+  if (!raw.ok() || !raw.Prepare({&kRawPutShort})) return state.SkipWithError("the twin's tables");
   long round = 0;
   const auto before = raw.round_trips();
   for (auto _ : state) {
-    if (!raw.Run(zybench::kRawPut, {"Pump", "Price", Price(++round)})) {
+    if (!Written(raw.Run(kRawPutShort, {"Pump", "Price", Price(++round), kPriceFirstChunk}))) {
       state.SkipWithError("write");
     }
   }
@@ -149,7 +184,9 @@ void RawWriteNotOpen(benchmark::State& state) {
   if (!ServerGiven(state)) return;
   RawPump raw;
   const Statement tryLock = TryLock(raw);
-  if (!raw.ok() || !raw.Prepare({&tryLock})) return state.SkipWithError("the twin's tables");
+  if (!raw.ok() || !raw.Prepare({&tryLock, &kRawPutShort})) {
+    return state.SkipWithError("the twin's tables");
+  }
   long round = 0;
   std::vector<Answer> answers;
   const auto before = raw.round_trips();
@@ -157,9 +194,10 @@ void RawWriteNotOpen(benchmark::State& state) {
     answers.clear();
     raw.Add(zybench::kRawBegin, {});
     raw.Add(tryLock, {});
-    raw.Add(zybench::kRawPut, {"Pump", "Price", Price(++round)});
+    raw.Add(kRawPutShort, {"Pump", "Price", Price(++round), kPriceFirstChunk});
     raw.Add(zybench::kRawCommit, {});
-    if (!raw.Send(&answers) || answers.size() != 4 || Bytes(answers[1].get(), 0, 0) != "\x01") {
+    if (!raw.Send(&answers) || answers.size() != 4 || Bytes(answers[1].get(), 0, 0) != "\x01" ||
+        !Written(answers[2])) {
       state.SkipWithError("write");
     }
   }

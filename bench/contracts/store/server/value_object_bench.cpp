@@ -1,10 +1,12 @@
 // Value object figures on a server database, each beside its raw libpq twin (see store_bench.cpp
 // for the pairs, their round-trip counters and scripts/server_bench.sh):
 //   - a read through a chain of 10 parents, each naming the next in its slot "type" (raw: one
-//     recursive query that walks the chain until an object holds the slot);
+//     recursive query that makes the store's search through parent lists, depth first and
+//     ending at cycles, until an object holds the slot);
 //   - a 150,000-character value written, which the library splits over 25 chunk slots (raw: the
-//     base slot and the chunks of the value before deleted and the 25 chunks put, in one
-//     transaction pipelined in one round trip), and read (raw: the chunks in one select).
+//     base slot and the chunks of the value before deleted, the object's row made where it is
+//     missing and the 25 chunks put, in one transaction pipelined in one round trip), and read
+//     (raw: the chunks in one select).
 // The long writes alternate between two texts that differ in every chunk.
 #include <benchmark/benchmark.h>
 
@@ -70,17 +72,20 @@ void ServerInheritedRead(benchmark::State& state) {
 }
 BENCHMARK(ServerInheritedRead)->UseRealTime();
 
-// The chain from $1 up through each object's one parent, to the first object that holds the slot
-// $2; that slot's value.
+// The search that the store defines, which a raw client must make as well: from $1 through each
+// object's parents (the lines of its slot "type", in their order, the bytes of each name kept),
+// depth first, each object's own value first, a cycle ending where it closes; the first value
+// of the slot $2 in that order.
 const Statement kRawInherited{
     "inherited",
-    "WITH RECURSIVE chain(object, depth) AS (SELECT $1::bytea, 0 UNION ALL"
-    " SELECT parent.value, chain.depth + 1 FROM chain JOIN slots parent"
-    " ON parent.object = chain.object AND parent.name = 'type'::bytea"
-    " WHERE chain.depth < 100 AND NOT EXISTS (SELECT 1 FROM slots own"
-    " WHERE own.object = chain.object AND own.name = $2::bytea))"
-    " SELECT found.value FROM chain JOIN slots found"
-    " ON found.object = chain.object AND found.name = $2::bytea ORDER BY chain.depth LIMIT 1"};
+    "WITH RECURSIVE tree(object, path) AS (SELECT $1::bytea, ARRAY[]::bigint[] UNION ALL"
+    " SELECT decode(l.line, 'escape'), tree.path || l.n FROM tree JOIN slots parent"
+    " ON parent.object = tree.object AND parent.name = 'type'::bytea CROSS JOIN LATERAL"
+    " unnest(string_to_array(encode(parent.value, 'escape'), E'\\n')) WITH ORDINALITY AS l(line, n)"
+    " WHERE l.line <> '' AND NOT EXISTS (SELECT 1 FROM slots own WHERE own.object = tree.object"
+    " AND own.name = $2::bytea AND length(own.value) > 0)) CYCLE object SET cycle USING trail"
+    " SELECT found.value FROM tree JOIN slots found ON found.object = tree.object"
+    " AND found.name = $2::bytea AND length(found.value) > 0 ORDER BY tree.path LIMIT 1"};
 
 void RawInheritedRead(benchmark::State& state) {
   if (!ServerGiven(state)) return;
@@ -140,9 +145,11 @@ void ServerLongValueWrite(benchmark::State& state) {
 BENCHMARK(ServerLongValueWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The value of the slot $2 of the object $1, whole or in chunks (named from $3 up to $4), gone.
-const Statement kRawDeleteValue{"delete_value",
-                                "DELETE FROM slots WHERE object = $1::bytea AND (name = $2::bytea"
-                                " OR (name >= $3::bytea AND name < $4::bytea))"};
+const Statement kRawDeleteValue{
+    "delete_value",
+    zybench::kRawBump +
+        "DELETE FROM slots USING bump WHERE object = $1::bytea AND (name = $2::bytea"
+        " OR (name >= $3::bytea AND name < $4::bytea))"};
 
 void RawLongValueWrite(benchmark::State& state) {
   if (!ServerGiven(state)) return;
@@ -159,6 +166,7 @@ void RawLongValueWrite(benchmark::State& state) {
     const std::string_view text = texts[++round % 2];
     raw.Add(zybench::kRawBegin, {});
     raw.Add(kRawDeleteValue, {"Pump", "Notes", kChunksFrom, kChunksTo});
+    raw.Add(zybench::kRawPutObject, {"Pump"});
     for (int i = 0; i < kChunks; ++i) {
       raw.Add(zybench::kRawPut,
               {"Pump", names[static_cast<std::size_t>(i)],

@@ -2,14 +2,15 @@
 // (ZYBASE_SERVERS) once: it makes the store calls that it reads, one a line, and answers each
 // with one line. A call's fields are parted by tabs:
 //   start | end | create DB | open DB | open-read-only DB | close DB | delete DB | exists DB
-//   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | objects DB | copy DB NEW_DB
+//   set DB OBJECT SLOT TEXT | get DB OBJECT SLOT | get-value DB OBJECT SLOT | objects DB
+//   slots DB OBJECT | copy DB NEW_DB
 //   rollback DB | set-long DB OBJECT SLOT CHARACTER LENGTH (the value objects' write of a long
 //   value: LENGTH copies of CHARACTER, its chunks in one pipelined step) | get-long DB OBJECT SLOT
-// The answer is the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for get and
-// objects a tab and the text, its line feeds shown as "|"; for get-long a tab, the value's
-// length and its characters, each once in the order they first come ("150000 A"); "? CALL"
-// for a call it does not know. The library's messages go to standard error, as an
-// application's do.
+// get-value reads as a value object does (a long value's chunks asked for too). The answer is
+// the call's result and _zy_ld_55() after it ("1 0", "0 8"), and for the reads and listings a
+// tab and the text, its line feeds shown as "|"; for get-long a tab, the value's length and its
+// characters, each once in the order they first come ("150000 A"); "? CALL" for a call it does
+// not know. The library's messages go to standard error, as an application's do.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -88,6 +89,26 @@ const std::map<std::string, Call>& Calls() {
           text = value;
           return result;
         }}},
+      {"get-value",
+       {3,
+        [](const Fields& f, std::string& text) {
+          CzyGenericObject object(1, f[1].c_str(), f[2].c_str(), 0, nullptr, 0);
+          static char value[CzyValueObject::kValueBufferSize];
+          const int result = object.GetValue(f[3].c_str(), value);
+          text = result ? value : "";
+          return result;
+        }}},
+      {"slots",
+       {2,
+        [](const Fields& f, std::string& text) {
+          CStrList* names = lo_load_list2(f[1].c_str(), f[2].c_str());
+          const int result = names != nullptr ? 1 : 0;
+          for (int i = 0; i < list2_length(names); ++i) {
+            text += std::string(i > 0 ? "\n" : "") + list2_get_item(names, i, nullptr);
+          }
+          list2_delete(names);
+          return result;
+        }}},
       {"objects",
        {1,
         [](const Fields& f, std::string& text) {
@@ -134,7 +155,8 @@ int main() {
     std::string text;
     const int result = call->second.run(fields, text);
     std::cout << result << " " << _zy_ld_55();
-    if (fields[0] == "get" || fields[0] == "objects" || fields[0] == "get-long")
+    if (fields[0] == "get" || fields[0] == "get-value" || fields[0] == "slots" ||
+        fields[0] == "objects" || fields[0] == "get-long")
       std::cout << "\t" << Shown(text);
     std::cout << std::endl;
   }

@@ -29,9 +29,9 @@ TEST_F(ClusterVersionTest, ANewerVersionIsRefusedNamingBoth) {
   } cases[] = {
       {"UPDATE zybase.catalog SET format = 2", "is of format 2, and this library knows format 1",
        "UPDATE zybase.catalog SET format = 1"},
-      {"UPDATE zybase.meta SET value = 3 WHERE name = 'catalog'",
-       "catalog is of version 3, and this library knows version 2",
-       "UPDATE zybase.meta SET value = 2 WHERE name = 'catalog'"},
+      {"UPDATE zybase.meta SET value = 4 WHERE name = 'catalog'",
+       "catalog is of version 4, and this library knows version 3",
+       "UPDATE zybase.meta SET value = 3 WHERE name = 'catalog'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raise);
@@ -76,7 +76,7 @@ TEST_F(ClusterVersionTest, AnOlderCatalogIsBroughtForwardByTheFirstLibraryThatMe
   EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t12"), "1 0");
   EXPECT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t12");
   EXPECT_EQ(writer.Finish(), "");
-  EXPECT_EQ(admin_->Value("SELECT value FROM zybase.meta WHERE name = 'catalog'"), "2");
+  EXPECT_EQ(admin_->Value("SELECT value FROM zybase.meta WHERE name = 'catalog'"), "3");
 }
 
 }  // namespace
