@@ -10,7 +10,11 @@
 namespace zytest {
 namespace {
 
-using ClusterLifeTest = ClusterProbeTest;
+class ClusterLifeTest : public ClusterProbeTest {
+ protected:
+  void LoseTheSessionOfATransaction(ProbeProcess& writer, const std::string& db,
+                                    const std::string& open);
+};
 
 // Polls until ready() holds, for a few seconds at most (a server frees what a lost connection
 // held a moment after it went); whether it held.
@@ -121,17 +125,24 @@ void MakeWithAPrice(ProbeProcess& probe, const std::string& db) {
   ASSERT_EQ(probe.Call("close\t" + db), "1 0");
 }
 
+// MakeWithAPrice, then the writer opens db with the open call given, begins a transaction that
+// sets the Price to 2 and sends it to the server (with a read), and every session is ended.
+void ClusterLifeTest::LoseTheSessionOfATransaction(ProbeProcess& writer, const std::string& db,
+                                                   const std::string& open) {
+  ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(writer, db));
+  ASSERT_EQ(writer.Call(open + "\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
+  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
+  ASSERT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t2");  // sent with the read
+  ASSERT_GT(TerminateConnections(), 0);
+}
+
 TEST_F(ClusterLifeTest, ATransactionWhoseConnectionIsLostCommitsNothingAndSaysSo) {
   // An open for one call holds no lock of its session's: after the session was lost, the next
   // writes and the commit went to a new one, outside any transaction, and the commit answered 1.
   const std::string db = Db("plant");
   ProbeProcess writer(mapping_);
-  ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(writer, db));
-  ASSERT_EQ(writer.Call("open-for-call\t" + db), "1 0");
-  ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
-  ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
-  ASSERT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t2");  // sent with the read
-  ASSERT_GT(TerminateConnections(), 0);
+  ASSERT_NO_FATAL_FAILURE(LoseTheSessionOfATransaction(writer, db, "open-for-call"));
   EXPECT_EQ(writer.Call("get\t" + db + "\tPump\tPrice").substr(0, 1), "0");
   EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tWeight\t3").substr(0, 1), "0");
   EXPECT_EQ(writer.Call("commit\t" + db), "0 1");
@@ -152,12 +163,7 @@ TEST_F(ClusterLifeTest, AWriterWhoseTransactionEndsWithItsLostLockWritesOnceOpen
     SCOPED_TRACE(end);
     const std::string db = Db(std::string("plant-") + end);
     ProbeProcess writer(mapping_);
-    ASSERT_NO_FATAL_FAILURE(MakeWithAPrice(writer, db));
-    ASSERT_EQ(writer.Call("open\t" + db), "1 0");
-    ASSERT_EQ(writer.Call("begin\t" + db), "1 0");
-    ASSERT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t2"), "1 0");
-    ASSERT_EQ(writer.Call("get\t" + db + "\tPump\tPrice"), "1 0\t2");  // sent with the read
-    ASSERT_GT(TerminateConnections(), 0);
+    ASSERT_NO_FATAL_FAILURE(LoseTheSessionOfATransaction(writer, db, "open"));
     EXPECT_EQ(writer.Call(end + std::string("\t") + db), "0 8");
     EXPECT_EQ(writer.Call("set\t" + db + "\tPump\tPrice\t3"), "0 8");
     EXPECT_EQ(writer.Call("close\t" + db), "1 0");

@@ -10,18 +10,8 @@ source "$(dirname "$0")/teams.sh"
 teams_up a b || exit 1
 team_map a /mnt/plants/
 team_map b /srv/shared/
-probe_start writer a ZYBASE_SERVER_TIMEOUT=3
-probe_start reader b ZYBASE_SERVER_TIMEOUT=3
-probe_start caller b ZYBASE_SERVER_TIMEOUT=3
-for p in writer reader caller; do expect "$p starts" "1 0" "$(probe_ask $p start)"; done
-pumps=/mnt/plants/unit1/pumps
-valves=/srv/shared/unit1/valves
-expect "the writer creates" "1 0" "$(probe_ask writer $'create\t'$pumps)"
-expect "the writer opens for update" "1 0" "$(probe_ask writer $'open\t'$pumps)"
-expect "the writer writes" "1 0" "$(probe_ask writer $'set\t'$pumps$'\tP-101\tflow\t12 gpm')"
-expect "the reader opens read-only" "1 0" "$(probe_ask reader $'open-read-only\t/srv/shared/unit1/pumps')"
-expect "the caller creates" "1 0" "$(probe_ask caller $'create\t'$valves)"
-expect "the caller closes" "1 0" "$(probe_ask caller $'close\t'$valves)"
+team_trio 3
+expect "the writer's open is for update" "1 0" "$(probe_ask writer $'open\t'$pumps)"
 motors=/srv/shared/unit1/motors
 expect "the reader creates" "1 0" "$(probe_ask reader $'create\t'$motors)"
 expect "the reader closes" "1 0" "$(probe_ask reader $'close\t'$motors)"

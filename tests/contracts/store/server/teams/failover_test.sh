@@ -19,17 +19,7 @@ expect "the standby follows synchronously" 1 \
 both=("host=$TEAM_SERVER,$TEAM_STANDBY" target_session_attrs=read-write)
 team_map a /mnt/plants/ "${both[@]}"
 team_map b /srv/shared/ "${both[@]}"
-for p in writer reader caller; do
-  probe_start $p "$([ $p = writer ] && echo a || echo b)" ZYBASE_SERVER_TIMEOUT=10
-  expect "$p starts" "1 0" "$(probe_ask $p start)"
-done
-pumps=/mnt/plants/unit1/pumps
-valves=/srv/shared/unit1/valves
-expect "the writer creates" "1 0" "$(probe_ask writer $'create\t'$pumps)"
-expect "the writer writes" "1 0" "$(probe_ask writer $'set\t'$pumps$'\tP-101\tflow\t12 gpm')"
-expect "the reader opens read-only" "1 0" "$(probe_ask reader $'open-read-only\t/srv/shared/unit1/pumps')"
-expect "the caller creates" "1 0" "$(probe_ask caller $'create\t'$valves)"
-expect "the caller closes" "1 0" "$(probe_ask caller $'close\t'$valves)"
+team_trio 10
 
 # Writes, one call each, until one fails: at most 5000, for at most 60 s.
 writes=$TEAM_DIR/writes

@@ -35,6 +35,11 @@
 #   team_signal SIGNAL [CLUSTER_DIR]          signals the server's processes (STOP, CONT)
 #   team_sql SQL [CLUSTER_DIR]                runs SQL on the server (or that cluster) as its
 #                                             superuser
+#   team_trio SECONDS                         three probes under the time bound SECONDS: writer
+#                                             on a, which creates $pumps and writes it; reader on
+#                                             b, which opens it read-only; caller on b, which
+#                                             creates $valves and closes it (hosts a and b mapped
+#                                             to /mnt/plants/ and /srv/shared/ first)
 #   team_link cut|mend HOST                   takes HOST's link away, or gives it back
 #   team_throttle HOST RATE                   HOST sends at most RATE (tc's token bucket: 200kbit)
 #   finish                                    the test's exit: 0 when nothing failed and no
@@ -213,6 +218,22 @@ team_signal() {
 
 team_sql() {
   psql "host=${2:-$TEAM_PG_DIR}/socket port=5432 dbname=postgres user=postgres" -X -q -At -c "$1"
+}
+
+team_trio() {
+  local seconds=$1 p
+  for p in writer reader caller; do
+    probe_start $p "$([ $p = writer ] && echo a || echo b)" ZYBASE_SERVER_TIMEOUT="$seconds"
+    expect "$p starts" "1 0" "$(probe_ask $p start)"
+  done
+  pumps=/mnt/plants/unit1/pumps
+  valves=/srv/shared/unit1/valves
+  expect "the writer creates" "1 0" "$(probe_ask writer $'create\t'$pumps)"
+  expect "the writer writes" "1 0" "$(probe_ask writer $'set\t'$pumps$'\tP-101\tflow\t12 gpm')"
+  expect "the reader opens read-only" "1 0" \
+    "$(probe_ask reader $'open-read-only\t/srv/shared/unit1/pumps')"
+  expect "the caller creates" "1 0" "$(probe_ask caller $'create\t'$valves)"
+  expect "the caller closes" "1 0" "$(probe_ask caller $'close\t'$valves)"
 }
 
 team_link() {
