@@ -129,30 +129,25 @@ const char kReadSeriesOrInherited[] = WALK(
     " $3::bytea AND name < $4::bytea UNION ALL SELECT NULL, NULL FROM objects WHERE name ="
     " $1::bytea UNION ALL SELECT NULL, found FROM walk WHERE found IS NOT NULL";
 #undef WALK
-// The names of the series in the array parameter, each with whether the object has it, and the
-// index of the first it has not: each looked up by the key, and only the first when the object
-// has not that one.
-#define SERIES_GAP(array)                                                                    \
-  WITH_BUMP ", first AS (SELECT 1 FROM slots WHERE object = $1::bytea AND name = (" array    \
-            "::bytea[])[1]), n AS (SELECT name, i, (SELECT 1 FROM slots s WHERE s.object = " \
-            "$1::bytea AND"                                                                  \
-            " s.name = t.name) AS there FROM first, unnest(" array                           \
-            "::bytea[]) WITH ORDINALITY AS t(name, i)), gap AS (SELECT coalesce(min(i), "    \
-            "2147483647) AS i"                                                               \
-            " FROM n WHERE there IS NULL) "
-#define SERIES_GONE                                                                              \
-  "DELETE FROM slots USING bump WHERE object = $1::bytea AND name IN (SELECT n.name FROM n, gap" \
-  " WHERE n.i < gap.i)"
+// The slots of the series in the array parameter up to the first that the object has not (rows
+// from the given FROM list). Only when the object has the first one does the delete look for
+// the gap, each name looked up by the key, or read the slots: a series that is not there costs
+// one look, and a plan of few steps, which the server sets up on every run.
+#define SERIES_GONE(rows, array)                                                           \
+  "DELETE FROM " rows                                                                      \
+  " WHERE object = $1::bytea AND EXISTS (SELECT 1 FROM slots WHERE object ="               \
+  " $1::bytea AND name = (" array "::bytea[])[1]) AND name = ANY ((" array                 \
+  "::bytea[])[1:(SELECT coalesce(min(i), 2147483647) - 1 FROM unnest(" array               \
+  "::bytea[]) WITH ORDINALITY AS t(name, i) WHERE (SELECT 1 FROM slots s WHERE s.object =" \
+  " $1::bytea AND s.name = t.name) IS NULL)])"
 // The slots of the series $2 up to the first that is not there.
-const char kDeleteSeries[] = SERIES_GAP("$2") SERIES_GONE;
-// kPut of a slot that is none of the series $4, which goes up to its first gap in the same step.
-const char kPutClearing[] = SERIES_GAP(
-    "$4") ", gone AS (" SERIES_GONE
-          "), made AS (" OBJECT_ROW("bump WHERE") ")"
-          " INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea, "
-          "$3::bytea, " NEXT_SEQ
-          " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
-#undef SERIES_GAP
+const char kDeleteSeries[] = WITH_BUMP SERIES_GONE("slots USING bump", "$2");
+// kPut of a slot that is none of the series $4, which goes up to its first gap in the same step
+// (the put, which always writes, moves the counter for both).
+const char kPutClearing[] = WITH_BUMP ", gone AS (" SERIES_GONE("slots", "$4") "), made AS (" OBJECT_ROW(
+    "bump WHERE") ") INSERT INTO slots(object, name, value, seq) SELECT $1::bytea, $2::bytea,"
+                  " $3::bytea, " NEXT_SEQ
+                  " FROM bump ON CONFLICT (object, name) DO UPDATE SET value = EXCLUDED.value";
 #undef SERIES_GONE
 const char kChanges[] = "SELECT last_value FROM changes";
 // A write of an open for one call runs in a transaction of its own that takes the update lock

@@ -453,6 +453,18 @@ TEST_F(StoreSlotsTest, ARewriteOfASlotAndItsSeriesIsOneStep) {
   ASSERT_EQ(zystore::RewriteSlots(db(), "Both", nullptr, series, {{"base", "new"}}), 1);
   EXPECT_EQ(Read("Both", "base"), "new");
   EXPECT_EQ(Read("Both", "s1"), "<none>");
+  // Beside a series with a gap, alone and in the caller's transaction: the series goes up to
+  // the gap only.
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "in a transaction" : "alone");
+    const char* obj = grouped ? "GapGrouped" : "GapAlone";
+    for (const char* name : {"s1", "s2", "s4"}) ASSERT_EQ(_zy_ld_13(db(), obj, name, "old"), 1);
+    ASSERT_TRUE(!grouped || zy_store_begin(db()) == 1);
+    ASSERT_EQ(zystore::RewriteSlots(db(), obj, nullptr, series, {{"base", "new"}}), 1);
+    ASSERT_TRUE(!grouped || zy_store_commit(db()) == 1);
+    EXPECT_EQ(SlotNames(obj), (std::vector<std::string>{"s4", "base"}));
+    EXPECT_EQ(Read(obj, "base"), "new");
+  }
 
   // A text named with a line feed is refused before anything is deleted.
   EXPECT_EQ(zystore::RewriteSlots(db(), "Pump", nullptr, series, {{"s2", "x"}, {"a\nb", "y"}}), 0);
