@@ -46,6 +46,17 @@ std::uint64_t LibraryRoundTrips();
 // itemsPerCall is given, per item as "round_trips_per_item").
 void ReportRoundTrips(benchmark::State& state, std::uint64_t roundTrips, int itemsPerCall = 0);
 
+// The timed loop of a library benchmark: call() each round, the benchmark failed with what when
+// it answers false, and the round trips per call reported.
+template <typename Call>
+void TimeLibraryCalls(benchmark::State& state, const char* what, Call call) {
+  const std::uint64_t before = LibraryRoundTrips();
+  for (auto _ : state) {
+    if (!call()) state.SkipWithError(what);
+  }
+  ReportRoundTrips(state, LibraryRoundTrips() - before);
+}
+
 // A database on the server made empty by the store, which is started for it and left open for
 // update; removed, and the store ended, when it goes.
 class ServerDatabase {

@@ -29,12 +29,12 @@ namespace {
 
 using zybench::Answer;
 using zybench::Bytes;
-using zybench::LibraryRoundTrips;
 using zybench::RawServer;
 using zybench::ReportRoundTrips;
 using zybench::ServerDatabase;
 using zybench::ServerGiven;
 using zybench::Statement;
+using zybench::TimeLibraryCalls;
 
 const unsigned long kUser = 10001;
 const int kListLength = 10000;
@@ -89,12 +89,11 @@ void ServerPointRead(benchmark::State& state) {
   CzyGenericObject pump(kUser, database.db(), "Pump", 0, nullptr, 0);
   pump.OpenFile();
   char buffer[CzyValueObject::kValueBufferSize];
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
-    if (!pump.GetValue("Price", buffer)) state.SkipWithError("read");
+  TimeLibraryCalls(state, "read", [&] {
+    const bool read = pump.GetValue("Price", buffer) != 0;
     benchmark::DoNotOptimize(buffer[0]);
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+    return read;
+  });
   pump.CloseFile(1, 0);
 }
 BENCHMARK(ServerPointRead)->UseRealTime();
@@ -133,11 +132,8 @@ void ServerWriteOpen(benchmark::State& state) {
   CzyGenericObject pump(kUser, database.db(), "Pump", 0, nullptr, 0);
   pump.OpenFile();
   long round = 0;
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
-    if (!pump.SetValue("Price", Price(++round).c_str(), 0)) state.SkipWithError("write");
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+  TimeLibraryCalls(state, "write",
+                   [&] { return pump.SetValue("Price", Price(++round).c_str(), 0) != 0; });
   pump.CloseFile(1, 0);
 }
 BENCHMARK(ServerWriteOpen)->UseRealTime();
@@ -163,11 +159,8 @@ void ServerWriteNotOpen(benchmark::State& state) {
   _zy_ld_34(database.db());
   CzyGenericObject pump(kUser, database.db(), "Pump", 0, nullptr, 0);
   long round = 0;
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
-    if (!pump.SetValue("Price", Price(++round).c_str(), 0)) state.SkipWithError("write");
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+  TimeLibraryCalls(state, "write",
+                   [&] { return pump.SetValue("Price", Price(++round).c_str(), 0) != 0; });
 }
 BENCHMARK(ServerWriteNotOpen)->UseRealTime();
 
@@ -213,13 +206,12 @@ void ServerListSlots(benchmark::State& state) {
     _zy_ld_13(database.db(), "Pump", ("Slot " + std::to_string(i)).c_str(), "value");
   }
   zy_store_commit(database.db());
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
+  TimeLibraryCalls(state, "list", [&] {
     CStrList* names = lo_load_list2(database.db(), "Pump");
-    if (list2_length(names) != kListLength) state.SkipWithError("list");
+    const bool whole = list2_length(names) == kListLength;
     list2_delete(names);
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+    return whole;
+  });
 }
 BENCHMARK(ServerListSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -20,12 +20,12 @@
 namespace {
 
 using zybench::Answer;
-using zybench::LibraryRoundTrips;
 using zybench::RawServer;
 using zybench::ReportRoundTrips;
 using zybench::ServerDatabase;
 using zybench::ServerGiven;
 using zybench::Statement;
+using zybench::TimeLibraryCalls;
 
 const unsigned long kUser = 10001;
 const int kParents = 10;
@@ -62,12 +62,11 @@ void ServerInheritedRead(benchmark::State& state) {
   leaf.OpenFile();
   char buffer[CzyValueObject::kValueBufferSize];
   int inherited = 0;
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
-    if (!leaf.GetValueWithInheritance("Maker", buffer, &inherited)) state.SkipWithError("read");
+  TimeLibraryCalls(state, "read", [&] {
+    const bool read = leaf.GetValueWithInheritance("Maker", buffer, &inherited) != 0;
     benchmark::DoNotOptimize(buffer[0]);
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+    return read;
+  });
   leaf.CloseFile(1, 0);
 }
 BENCHMARK(ServerInheritedRead)->UseRealTime();
@@ -135,11 +134,9 @@ void ServerLongValueWrite(benchmark::State& state) {
   OpenPump open;
   const std::vector<std::string> texts = LongTexts();
   long round = 0;
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
-    if (!open.pump().SetValue("Notes", texts[++round % 2].c_str(), 0)) state.SkipWithError("write");
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+  TimeLibraryCalls(state, "write", [&] {
+    return open.pump().SetValue("Notes", texts[++round % 2].c_str(), 0) != 0;
+  });
   state.SetBytesProcessed(state.iterations() * kLongLength);
 }
 BENCHMARK(ServerLongValueWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -185,12 +182,11 @@ void ServerLongValueRead(benchmark::State& state) {
   OpenPump open;
   open.pump().SetValue("Notes", LongTexts()[0].c_str(), 0);
   std::vector<char> buffer(CzyValueObject::kLongValueBufferSize);
-  const auto before = LibraryRoundTrips();
-  for (auto _ : state) {
-    if (!open.pump().GetValue("Notes", buffer.data())) state.SkipWithError("read");
+  TimeLibraryCalls(state, "read", [&] {
+    const bool read = open.pump().GetValue("Notes", buffer.data()) != 0;
     benchmark::DoNotOptimize(buffer[0]);
-  }
-  ReportRoundTrips(state, LibraryRoundTrips() - before);
+    return read;
+  });
   state.SetBytesProcessed(state.iterations() * kLongLength);
 }
 BENCHMARK(ServerLongValueRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
